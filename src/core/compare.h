@@ -1,0 +1,30 @@
+// How one source file compares with its counterpart: by last-modified time, then by length.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fs.h"
+
+namespace kvl {
+
+enum CompareResult : std::int16_t {
+    SourceOlder = -1,
+    Same = 0,
+    SizeDiffers = 1,
+    SourceNewer = 2,
+    TargetMissing = 3,
+};
+
+// A file named relative to an open folder; a folder that could not be opened makes the file unreadable.
+struct FileRef {
+    const fs::Folder& folder;
+    std::string_view name;
+};
+
+CompareResult CompareFile(const FileRef& source, const FileRef& target);
+// The same for two full paths.
+CompareResult CompareFile(const std::string& SourceFile, const std::string& TargetFile);
+
+} // namespace kvl

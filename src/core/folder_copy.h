@@ -1,0 +1,26 @@
+// The two operations that change the target tree, each meeting its failures with a prompt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compare.h"
+
+namespace kvl {
+
+class Desktop;
+
+enum CopyOutcome : std::int16_t {
+    Copied = 0,
+    NotCopied = 1,
+    Aborted = -1,
+};
+
+// 0 when the folder exists on return, -1 when its creation failed and the user chose Cancel.
+std::int16_t EnsureFolder(const std::string& path, Desktop& desktop);
+
+// target names the file in the prompts; the refs are where the copy reads and writes.
+CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
+                        Desktop& desktop);
+
+} // namespace kvl

@@ -1,0 +1,30 @@
+// Folder roots of a run: the normalised folder form, the existence test and the validation of the two boxes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kvl {
+
+class Desktop;
+
+struct Roots {
+    std::string SourceRoot;
+    std::string TargetRoot;
+};
+
+// Trailing blanks removed; a separator appended unless the text is empty or already ends in one.
+std::string NormalizeFolder(std::string_view path);
+
+// 1 when the process could make path its current folder, 0 otherwise (1, not -1).
+int FolderExists(const std::string& path);
+
+Roots ReadPathBoxes(const std::string& sourceBox, const std::string& targetBox);
+
+// -1 when a run may start, 0 when refused (after its one message box). Reloads roots from the boxes once both
+// hold text, also when a later test refuses.
+std::int16_t ValidatePaths(const std::string& sourceBox, const std::string& targetBox, Roots& roots,
+                           Desktop& desktop);
+
+} // namespace kvl

@@ -1,0 +1,121 @@
+// Every text the program shows or writes, byte for byte, UTF-8. Nothing else in the code spells a user-visible text.
+#pragma once
+
+#include <string_view>
+
+namespace kvl::texts {
+
+// Line break inside a message box: a lone carriage return.
+inline constexpr std::string_view CR = "\r";
+
+// Program identity
+inline constexpr std::string_view VersionText = "Ver 0.8";
+inline constexpr std::string_view AppName = "Korvalinde";
+inline constexpr std::string_view ProjectExtension = ".KVL";
+inline constexpr std::string_view TitleText = "Korvalinde ";
+// A message box that names no title of its own shows this.
+inline constexpr std::string_view ProgramTitle = "Korvalinde";
+
+// Main window: labels, boxes, buttons, tooltips
+inline constexpr std::string_view SourceLabel = "源 目 录:";
+inline constexpr std::string_view TargetLabel = "目标目录:";
+inline constexpr std::string_view Browse = "浏览";
+inline constexpr std::string_view BrowseSourceTip = "浏览选择源文件目录";
+inline constexpr std::string_view BrowseTargetTip = "浏览选择待更新文件目录";
+inline constexpr std::string_view Bidirectional = "双向同步";
+inline constexpr std::string_view BidirectionalTip = "是否把源和目标文件同时更新";
+inline constexpr std::string_view StartCheck = "开始检查";
+inline constexpr std::string_view StopCheck = "停止检查";
+inline constexpr std::string_view CheckTip = "检查源文件与目标文件的新旧情况";
+inline constexpr std::string_view StartUpdate = "开始更新";
+inline constexpr std::string_view StopUpdate = "停止更新";
+inline constexpr std::string_view UpdateTip = "开始把目标文件用源文件进行更新操作";
+inline constexpr std::string_view ExitProgram = "退出程序";
+inline constexpr std::string_view Help = "帮助";
+inline constexpr std::string_view FontFamily = "宋体";
+
+// Main window: menus
+inline constexpr std::string_view MenuFile = "文件(&F)";
+inline constexpr std::string_view MenuOpen = "打开项目";
+inline constexpr std::string_view MenuSave = "保存项目";
+inline constexpr std::string_view MenuExit = "退    出";
+inline constexpr std::string_view MenuUpdate = "更新与检查";
+inline constexpr std::string_view MenuCheckFile = "检查文件";
+inline constexpr std::string_view MenuUpdateFile = "更新文件";
+inline constexpr std::string_view MenuShowReport = "显示结果";
+inline constexpr std::string_view MenuOption = "选项(&O)";
+inline constexpr std::string_view MenuSwitch = "转换源/目标";
+inline constexpr std::string_view MenuBidirectional = "双向同步";
+inline constexpr std::string_view MenuHelp = "帮助(&H)";
+inline constexpr std::string_view MenuHelpItem = "帮助";
+inline constexpr std::string_view MenuAbout = "关于";
+
+// About box credit lines (ours to word)
+inline constexpr std::string_view AboutCredit1 = "把一个目录树按修改时间更新到另一个目录树";
+inline constexpr std::string_view AboutCredit2 = "只复制较新或缺少的文件,从不删除任何文件";
+inline constexpr std::string_view AboutCredit3 = "Korvalinde 开发组";
+
+// Help
+inline constexpr std::string_view HelpViewer = "hh.exe";
+inline constexpr std::string_view HelpFile = "Korvalinde.chm";
+inline constexpr std::string_view HelpPage = "Korvalinde.html";
+
+// Root validation
+inline constexpr std::string_view PathsEmpty = "路径不得为空,请选择路径后再操作";
+inline constexpr std::string_view PathsEmptyTitle = "路径为空";
+inline constexpr std::string_view PathsEqual = "源路径与目标路径相同,请换路径";
+inline constexpr std::string_view TargetWithinSource = "源路径是目标路径中的子目录,请换路径!!";
+inline constexpr std::string_view SourceWithinTarget = "目标路径是源路径中的子目录,请换路径!!";
+inline constexpr std::string_view SourceMissing = "源路径不存在,请重新选择源路径";
+inline constexpr std::string_view TargetMissingFolder = "目标路径不存在,请重新选择目标路径";
+
+// Folder selection dialog
+inline constexpr std::string_view AllFilesFilter = "所有文件 (*.*)|*.*";
+inline constexpr std::string_view BrowseFileName = "readme";
+
+// Walk and runs
+inline constexpr std::string_view TreesAgree = "目标文件与源文件相同,不用更新";
+inline constexpr std::string_view CaptionCount = "条信息";
+inline constexpr std::string_view CheckCaption = "检查文件新旧情况报告..";
+inline constexpr std::string_view UpdateCaption = "Korvalinde情况报告..";
+inline constexpr std::string_view CheckingStatus = "正在检查:";
+inline constexpr std::string_view CopyingStatus = "正在COPY:";
+inline constexpr std::string_view UserInterrupt = "!!用户中断!!";
+
+// Check run report lines: SourceFile & text & TargetFile
+inline constexpr std::string_view LineSourceOlder = " 时间< ";
+inline constexpr std::string_view LineSizeDiffers = " 时间==但,大小<> ";
+inline constexpr std::string_view LineSourceNewer = " 时间> ";
+inline constexpr std::string_view LineTargetMissing = " 无对应文件 ";
+
+// Update run report lines: text & SourceFile
+inline constexpr std::string_view LineCopied = "√更新正确 ";
+inline constexpr std::string_view LineNotCopied = "×更新出错!!! ";
+inline constexpr std::string_view LineAborted = "×更新出错,中断!!! ";
+inline constexpr std::string_view LineOlderNotUpdated = "×旧文件,未更新 ";
+
+// Folder creation and copy prompts
+inline constexpr std::string_view FolderErrorOpen = "建立目录:[ ";
+inline constexpr std::string_view FolderErrorClose = "]出错!";
+inline constexpr std::string_view AttributeOpen = "文件:[ ";
+inline constexpr std::string_view AttributeClose = " ]";
+inline constexpr std::string_view AttributeQuestion = "有'系统/隐含/只读'属性,是否更新??";
+inline constexpr std::string_view RetryQuestion = "请选择是否重试?";
+inline constexpr std::string_view Error53 = "错误53#,文件找不到";
+inline constexpr std::string_view Error67 = "错误67#,文件过多";
+inline constexpr std::string_view Error70 = "错误70#,没有访问权限";
+inline constexpr std::string_view Error71 = "错误71#,磁盘尚未就绪";
+inline constexpr std::string_view Error75 = "错误75#,路径/文件访问错误";
+inline constexpr std::string_view Error76 = "错误76#,找不到路径";
+
+// Report window
+inline constexpr std::string_view ReportDesignCaption = "检查文件新旧情况报告..";
+inline constexpr std::string_view ReportTip = "快捷键:^A全选 ^I取反 ^C复制";
+inline constexpr std::string_view Ok = "确定";
+
+// Project files
+inline constexpr std::string_view ProjectFilter = "Korvalinde配置 (*.KVL)|*.KVL";
+inline constexpr std::string_view NotProjectOpen = "文件:";
+inline constexpr std::string_view NotProjectClose = "不是本程序保存的文件";
+
+} // namespace kvl::texts

@@ -1,0 +1,4 @@
+// Reading and writing the three-line project file.
+#pragma once
+
+namespace kvl {} // namespace kvl

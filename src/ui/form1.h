@@ -1,0 +1,112 @@
+// The main window. Its handlers are split by command over form1_*.cpp files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include <QMainWindow>
+
+#include "core/desktop.h"
+#include "core/roots.h"
+#include "core/run_window.h"
+#include "form2.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace kvl {
+
+class Form1 : public QMainWindow, public RunWindow {
+    Q_OBJECT
+public:
+    // appPath: the folder of the program's executable, without a trailing separator.
+    Form1(Desktop& desktop, std::string appPath, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // RunWindow
+    ReportList& report() override;
+    void beginRunDisplay() override;
+    void endRunDisplay() override;
+    void showStatus(const std::string& text) override;
+    void setProgress(float value, float maximum) override;
+    void hideProgressBar() override;
+    std::int16_t runState() const override { return RunState; }
+    void showReportWindow(const std::string& caption) override;
+    void pressUpdateButton() override;
+
+    ReportWindowSlot& reportWindow() { return reportWindow_; }
+    FileDialogSettings& commonDialog() { return CommonDialog1; }
+    const Roots& roots() const { return roots_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Load, form1.cpp
+    void createControls();
+    void createMenus();
+    void LoadDefaultProject();
+
+    // Exit, help, about, form1.cpp
+    void cmdEND_Click();
+    void cmdHelp_Click();
+    void mnuAbout_Click();
+
+    // Run control, form1_run_control.cpp
+    void cmdCheck_Click();
+    void cmdUpdate_Click();
+    void mnuShowMSG_Click();
+    void SetUpdateEnabled(bool enabled);
+    void SetCheckEnabled(bool enabled);
+
+    // Folder selection, form1_folder_selection.cpp
+    void cmdBrowseRT_Click(int index);
+    void mnuSwitchRD_Click();
+
+    // Project files, form1_project.cpp
+    void mnuOpen_Click();
+    void mnuSave_Click();
+
+    Desktop& desktop_;
+    const std::string AppPath;
+    ReportWindowSlot reportWindow_;
+    FileDialogSettings CommonDialog1;
+
+    // Members of the main window, in the order of its data model
+    Roots roots_; // SourceRoot and TargetRoot
+    std::string VersionText;
+    std::string AppName;
+    std::string TitleText;
+    std::int16_t RunState = 0;
+    std::string ProjectSignature;
+
+    std::array<QLabel*, 2> lblResouce{};
+    std::array<QLineEdit*, 2> Text1{};
+    std::array<QPushButton*, 2> cmdBrowseRT{};
+    QCheckBox* Check1 = nullptr;
+    QPushButton* cmdCheck = nullptr;
+    QPushButton* cmdUpdate = nullptr;
+    QPushButton* cmdEND = nullptr;
+    QPushButton* cmdHelp = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPlainTextEdit* txtMSG = nullptr;
+
+    QAction* mnuOpen = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuEND = nullptr;
+    QAction* mnuCheckFile = nullptr;
+    QAction* mnuUpdateFile = nullptr;
+    QAction* mnuShowMSG = nullptr;
+    QAction* mnuSwitchRD = nullptr;
+    QAction* mnuBidirectional = nullptr;
+    QAction* mnuHekp1 = nullptr;
+    QAction* mnuAbout = nullptr;
+};
+
+} // namespace kvl

@@ -1,0 +1,68 @@
+#include "scripted_desktop.h"
+
+#include <gtest/gtest.h>
+
+namespace kvl::test {
+
+ScriptedDesktop::~ScriptedDesktop() {
+    EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted box answer(s) never used";
+    EXPECT_TRUE(dialogAnswers_.empty()) << dialogAnswers_.size() << " scripted dialog answer(s) never used";
+}
+
+void ScriptedDesktop::answer(Answer answer, std::function<void()> whileShown) {
+    answers_.push_back({answer, std::move(whileShown)});
+}
+
+void ScriptedDesktop::answerDialog(std::optional<std::string> path, std::function<void()> whileShown) {
+    dialogAnswers_.push_back({std::move(path), std::move(whileShown)});
+}
+
+Answer ScriptedDesktop::showMessage(const MessageBoxRequest& request) {
+    messages.push_back(request);
+    if (answers_.empty()) {
+        ADD_FAILURE() << "unexpected message box: " << request.text;
+        return request.defaultButton;
+    }
+    ScriptedAnswer next = std::move(answers_.front());
+    answers_.pop_front();
+    if (next.whileShown)
+        next.whileShown();
+    return next.answer;
+}
+
+std::optional<std::string> ScriptedDesktop::showFileDialog(FileDialogKind kind, FileDialogSettings& settings) {
+    dialogs.push_back({kind, settings});
+    if (dialogAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected file dialog";
+        return std::nullopt;
+    }
+    ScriptedDialogAnswer next = std::move(dialogAnswers_.front());
+    dialogAnswers_.pop_front();
+    if (next.whileShown)
+        next.whileShown();
+    if (next.path)
+        settings.fileName = *next.path;
+    return next.path;
+}
+
+void ScriptedDesktop::setClipboardText(const std::string& text) { clipboard.push_back(text); }
+
+bool ScriptedDesktop::startProcess(const std::string& program, const std::vector<std::string>& arguments) {
+    processes.push_back({program, arguments});
+    return processStarts;
+}
+
+bool ScriptedDesktop::openDocument(const std::string& path) {
+    documents.push_back(path);
+    return processStarts;
+}
+
+void ScriptedDesktop::yield() {
+    ++yields;
+    if (onYield)
+        onYield(yields);
+}
+
+void ScriptedDesktop::endProgram() { ++endProgramCalls; }
+
+} // namespace kvl::test

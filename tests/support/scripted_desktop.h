@@ -1,0 +1,72 @@
+// A Desktop that answers from a script and records every call with all its arguments. A box, dialog or yield
+// the script did not expect is a test failure.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/desktop.h"
+
+namespace kvl::test {
+
+struct ScriptedAnswer {
+    Answer answer;
+    // Runs while the box is "open", before it answers: for events that happen during a modal box.
+    std::function<void()> whileShown;
+};
+
+struct ScriptedDialogAnswer {
+    std::optional<std::string> path; // nullopt: cancel
+    std::function<void()> whileShown;
+};
+
+struct DialogCall {
+    FileDialogKind kind;
+    FileDialogSettings settings; // as they were when the dialog was shown
+};
+
+struct ProcessCall {
+    std::string program;
+    std::vector<std::string> arguments;
+};
+
+class ScriptedDesktop : public Desktop {
+public:
+    ~ScriptedDesktop() override;
+
+    // Script
+    void answer(Answer answer, std::function<void()> whileShown = {});
+    void answerDialog(std::optional<std::string> path, std::function<void()> whileShown = {});
+    // Called on every yield, with the number of the yield (from 1).
+    std::function<void(int)> onYield;
+    bool processStarts = true;
+
+    // Record
+    std::vector<MessageBoxRequest> messages;
+    std::vector<DialogCall> dialogs;
+    std::vector<std::string> clipboard; // every text put there, in order
+    std::vector<ProcessCall> processes;
+    std::vector<std::string> documents;
+    int yields = 0;
+    int endProgramCalls = 0;
+
+    // Whether every scripted answer was used.
+    bool scriptUsed() const { return answers_.empty() && dialogAnswers_.empty(); }
+
+    Answer showMessage(const MessageBoxRequest& request) override;
+    std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
+    void setClipboardText(const std::string& text) override;
+    bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
+    bool openDocument(const std::string& path) override;
+    void yield() override;
+    void endProgram() override;
+
+private:
+    std::deque<ScriptedAnswer> answers_;
+    std::deque<ScriptedDialogAnswer> dialogAnswers_;
+};
+
+} // namespace kvl::test
