@@ -16,8 +16,9 @@ enum CopyOutcome : std::int16_t {
     Aborted = -1,
 };
 
-// 0 when the folder exists on return, -1 when its creation failed and the user chose Cancel.
-std::int16_t EnsureFolder(const std::string& path, Desktop& desktop);
+// 0 when the folder exists on return, -1 when its creation failed and the user chose Cancel. path is
+// TargetRoot & the folder's relative path; below the root a link to a folder counts as a name blocked.
+std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path, Desktop& desktop);
 
 // target names the file in the prompts; the refs are where the copy reads and writes.
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,

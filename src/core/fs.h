@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,9 @@ struct Listing {
 
 NativeError listFolder(const Folder& folder, Listing& out);
 
+// Whether a failure says that nothing, or no folder, is there any more under that name.
+bool isNotFound(NativeError error);
+
 // The collation of both listings: ASCII case-insensitive, the bytes as tie-break.
 bool nameLess(std::string_view a, std::string_view b);
 
@@ -93,8 +97,14 @@ NativeError findFile(const Folder& folder, std::string_view name, bool& found);
 NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out);
 NativeError clearAttributes(const Folder& folder, std::string_view name);
 
-// Creates this one folder; its parent must exist.
-NativeError makeFolder(const std::string& path);
+// Target folders are named by the tree's root and a path below it (platform separators, a trailing one
+// allowed). Below the root only real folders count: a link to a folder is not one, so nothing is ever written
+// outside the tree through it; the root itself may be a link. Components are opened one by one, so paths of
+// any length work.
+// Whether root & relative is such a folder and could be made the current folder.
+bool folderBelowExists(const std::string& root, std::string_view relative);
+// Creates the last folder of root & relative; its parent must exist as above.
+NativeError makeFolderBelow(const std::string& root, std::string_view relative);
 
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is
@@ -102,7 +112,33 @@ NativeError makeFolder(const std::string& path);
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                           std::string_view targetName);
 
+// Small whole files (the project files). Paths are whole paths; the platform's limits on their length apply.
+// Reads a regular file (a link to one is followed) in pieces, handing each to consume until it answers false
+// or the file ends. Anything but a regular file fails, so a FIFO cannot hang the caller.
+NativeError readFile(const std::string& path, const std::function<bool(std::string_view)>& consume);
+// Whether path names an ordinary file: not a folder, not hidden, not a system file.
+bool ordinaryFileExists(const std::string& path);
+// Replaces the file with bytes, fail-safe: they go to a temporary file beside it that is renamed over it, so
+// on any failure the old file is untouched and no temporary file is left. opened answers whether the file
+// could be opened for writing at all (its folder exists, it is no folder, and a file already there may be
+// written); when it is false nothing was done.
+NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
+// Project file text: the system's ANSI code page on Windows, the bytes unchanged on POSIX. toProjectText
+// answers false for a text the code page cannot hold.
+bool toProjectText(const std::string& text, std::string& out);
+std::string fromProjectText(const std::string& bytes);
+
 // The file error number of the prompts (53, 67, 70, 71, 75, 76, or another), from one table per platform.
 int fileErrorNumber(NativeError error, bool parentFolderExists);
+
+// How help is shown: a viewer program started with its arguments (Windows: the HTML Help viewer with the
+// help file as one argument, so a program folder with blanks works), or, when program is empty, a document
+// opened with the desktop's default viewer. Neither is checked for existence.
+struct HelpLaunch {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string document;
+};
+HelpLaunch helpLaunch(const std::string& appPath);
 
 } // namespace kvl::fs

@@ -59,6 +59,14 @@ inline constexpr std::string_view AboutCredit3 = "Korvalinde 开发组";
 inline constexpr std::string_view HelpViewer = "hh.exe";
 inline constexpr std::string_view HelpFile = "Korvalinde.chm";
 inline constexpr std::string_view HelpPage = "Korvalinde.html";
+// When the help viewer cannot be started at all, followed by what was to be opened (ours to word)
+inline constexpr std::string_view HelpCannotStart = "无法打开帮助:";
+
+// Message box buttons beyond texts::Ok, with the access keys of the Chinese Windows boxes
+inline constexpr std::string_view Cancel = "取消";
+inline constexpr std::string_view Retry = "重试(&R)";
+inline constexpr std::string_view Abort = "中止(&A)";
+inline constexpr std::string_view Ignore = "忽略(&I)";
 
 // Root validation
 inline constexpr std::string_view PathsEmpty = "路径不得为空,请选择路径后再操作";
@@ -87,6 +95,9 @@ inline constexpr std::string_view LineSourceOlder = " 时间< ";
 inline constexpr std::string_view LineSizeDiffers = " 时间==但,大小<> ";
 inline constexpr std::string_view LineSourceNewer = " 时间> ";
 inline constexpr std::string_view LineTargetMissing = " 无对应文件 ";
+
+// Both runs: a source folder that exists but cannot be listed, text & folder (ours to word)
+inline constexpr std::string_view LineFolderUnreadable = "×目录无法读取!!! ";
 
 // Update run report lines: text & SourceFile
 inline constexpr std::string_view LineCopied = "√更新正确 ";
@@ -117,5 +128,7 @@ inline constexpr std::string_view Ok = "确定";
 inline constexpr std::string_view ProjectFilter = "Korvalinde配置 (*.KVL)|*.KVL";
 inline constexpr std::string_view NotProjectOpen = "文件:";
 inline constexpr std::string_view NotProjectClose = "不是本程序保存的文件";
+// Save refuses a folder the project file cannot hold (ours to word)
+inline constexpr std::string_view ProjectCannotHold = "路径中含有项目文件无法保存的字符,请换路径";
 
 } // namespace kvl::texts

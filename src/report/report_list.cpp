@@ -1,16 +1,37 @@
 #include "report_list.h"
 
+#include <utility>
+
 namespace kvl {
 
 void ReportList::AddReportLine(std::string line) {
     if (ReportLineCount() < ReportLimit)
-        lines_.push_back(std::move(line));
+        append(std::move(line));
 }
 
-void ReportList::AddStopLine(std::string line) { lines_.push_back(std::move(line)); }
+void ReportList::AddStopLine(std::string line) {
+    append(std::move(line));
+}
 
-void ReportList::ClearReport() { lines_.clear(); }
+void ReportList::ClearReport() {
+    if (observer_)
+        observer_->linesAboutToBeCleared();
+    lines_.clear();
+    ++generation_;
+    if (observer_)
+        observer_->linesCleared();
+}
 
-std::int16_t ReportList::ReportLineCount() const { return static_cast<std::int16_t>(lines_.size()); }
+std::int16_t ReportList::ReportLineCount() const {
+    return static_cast<std::int16_t>(lines_.size());
+}
+
+void ReportList::append(std::string text) {
+    if (observer_)
+        observer_->linesAboutToBeAppended(lines_.size());
+    lines_.push_back({std::move(text), false});
+    if (observer_)
+        observer_->linesAppended();
+}
 
 } // namespace kvl

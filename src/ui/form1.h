@@ -3,28 +3,43 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include <QMainWindow>
 
 #include "core/desktop.h"
 #include "core/roots.h"
 #include "core/run_window.h"
+#include "end_guard_desktop.h"
 #include "form2.h"
 
 class QAction;
 class QCheckBox;
+class QFrame;
+class QKeySequence;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace kvl {
 
+class RunDisplay;
+
 class Form1 : public QMainWindow, public RunWindow {
     Q_OBJECT
 public:
+    // Outer heights in twips; the title bar, menu bar and border take FrameAndMenuHeight of them.
+    static constexpr int IdleHeight = 2050;
+    static constexpr int RunHeight = 3120;
+    static constexpr int FrameAndMenuHeight = 660;
+    // The client area the layout is drawn for, at RunHeight.
+    static constexpr int ClientWidth = 6690;
+
     // appPath: the folder of the program's executable, without a trailing separator.
     Form1(Desktop& desktop, std::string appPath, QWidget* parent = nullptr);
     ~Form1() override;
@@ -40,20 +55,36 @@ public:
     void showReportWindow(const std::string& caption) override;
     void pressUpdateButton() override;
 
+    // The folder boxes' texts as bytes; the boxes show them.
+    const std::string& boxText(int index) const { return boxTexts_[index]; }
+    void setBoxText(int index, std::string text);
+
     ReportWindowSlot& reportWindow() { return reportWindow_; }
     FileDialogSettings& commonDialog() { return CommonDialog1; }
     const Roots& roots() const { return roots_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    struct RunKind;
+    static const RunKind RunKinds[2];
+
     // Load, form1.cpp
+    void setConstants();
+    void setWindowFrame();
     void createControls();
+    void createFolderRows();
+    void createButtons();
+    void createRunDisplay();
     void createMenus();
+    QAction* addMenuItem(QMenu& menu, const char* name, std::string_view caption, const QKeySequence& shortcut,
+                         void (Form1::*handler)());
+    void setOuterHeight(int twips);
     void LoadDefaultProject();
 
-    // Exit, help, about, form1.cpp
+    // Exit, help, about, form1_exit_help_about.cpp
     void cmdEND_Click();
     void cmdHelp_Click();
     void mnuAbout_Click();
@@ -64,6 +95,10 @@ private:
     void mnuShowMSG_Click();
     void SetUpdateEnabled(bool enabled);
     void SetCheckEnabled(bool enabled);
+    void startStopRun(const RunKind& kind);
+    void startRun(const RunKind& kind);
+    void stopRun(const RunKind& kind);
+    void endRun(const RunKind& kind);
 
     // Folder selection, form1_folder_selection.cpp
     void cmdBrowseRT_Click(int index);
@@ -73,10 +108,12 @@ private:
     void mnuOpen_Click();
     void mnuSave_Click();
 
-    Desktop& desktop_;
+    EndGuardDesktop desktop_;
     const std::string AppPath;
     ReportWindowSlot reportWindow_;
     FileDialogSettings CommonDialog1;
+    std::array<std::string, 2> boxTexts_;
+    bool centred_ = false;
 
     // Members of the main window, in the order of its data model
     Roots roots_; // SourceRoot and TargetRoot
@@ -86,6 +123,7 @@ private:
     std::int16_t RunState = 0;
     std::string ProjectSignature;
 
+    QFrame* Line1 = nullptr;
     std::array<QLabel*, 2> lblResouce{};
     std::array<QLineEdit*, 2> Text1{};
     std::array<QPushButton*, 2> cmdBrowseRT{};
@@ -96,6 +134,7 @@ private:
     QPushButton* cmdHelp = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QPlainTextEdit* txtMSG = nullptr;
+    std::unique_ptr<RunDisplay> runDisplay_;
 
     QAction* mnuOpen = nullptr;
     QAction* mnuSave = nullptr;

@@ -1,0 +1,111 @@
+// The core's update and check runs as a program for bench/run-copy, with no window and no prompts, and the
+// maker of its source tree.
+//   copy_bench make SOURCE      ~1 GiB in 2,000 files plus 50,000 small files
+//   copy_bench update SOURCE TARGET
+//   copy_bench check SOURCE TARGET
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/check_run.h"
+#include "core/desktop.h"
+#include "core/run_window.h"
+#include "core/update_run.h"
+#include "report/report_list.h"
+
+namespace {
+
+class NullWindow : public kvl::RunWindow {
+public:
+    kvl::ReportList& report() override { return list_; }
+    void beginRunDisplay() override {}
+    void endRunDisplay() override {}
+    void showStatus(const std::string&) override {}
+    void setProgress(float, float) override {}
+    void hideProgressBar() override {}
+    std::int16_t runState() const override { return state_; }
+    void showReportWindow(const std::string&) override {}
+    void pressUpdateButton() override { state_ = 0; }
+    int lines() const { return list_.ReportLineCount(); }
+
+private:
+    kvl::ReportList list_;
+    std::int16_t state_ = 1;
+};
+
+// Every box answered with its default, so a failure shows as a line instead of hanging the benchmark.
+class NullDesktop : public kvl::Desktop {
+public:
+    kvl::Answer showMessage(const kvl::MessageBoxRequest& request) override {
+        ++messages;
+        return request.defaultButton == kvl::Answer::Retry ? kvl::Answer::Ignore : request.defaultButton;
+    }
+    std::optional<std::string> showFileDialog(kvl::FileDialogKind, kvl::FileDialogSettings&) override {
+        return std::nullopt;
+    }
+    void setClipboardText(const std::string&) override {}
+    bool startProcess(const std::string&, const std::vector<std::string>&) override { return false; }
+    bool openDocument(const std::string&) override { return false; }
+    void yield() override {}
+    void endProgram() override {}
+    int messages = 0;
+};
+
+bool writeFile(const std::string& path, std::size_t length, unsigned seed) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u + seed) >> 13);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+// 20 folders of 100 files of 512 KiB, and 500 folders of 100 files of 1 to 4 KiB.
+int makeSource(const std::string& root) {
+    ::mkdir(root.c_str(), 0755);
+    unsigned seed = 1;
+    auto fill = [&](const char* prefix, int folders, std::size_t smallest, std::size_t spread) {
+        for (int f = 0; f < folders; ++f) {
+            std::string folder = root + "/" + prefix + std::to_string(f);
+            ::mkdir(folder.c_str(), 0755);
+            for (int i = 0; i < 100; ++i, ++seed)
+                if (!writeFile(folder + "/file" + std::to_string(i), smallest + seed % (spread + 1), seed))
+                    return false;
+        }
+        return true;
+    };
+    return fill("large", 20, 512 * 1024, 0) && fill("small", 500, 1024, 3072) ? 0 : 1;
+}
+
+std::string asFolder(std::string path) { return path.back() == '/' ? path : path + "/"; }
+
+int run(const char* kind, const std::string& source, const std::string& target) {
+    kvl::Roots roots{asFolder(source), asFolder(target)};
+    NullWindow window;
+    NullDesktop desktop;
+    kvl::RunContext context{roots, window, desktop};
+    if (std::strcmp(kind, "update") == 0)
+        kvl::UpdateTree(context);
+    else
+        kvl::CheckTree(context);
+    std::fprintf(stderr, "%s: %d lines, %d prompts\n", kind, window.lines(), desktop.messages);
+    return desktop.messages == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "make") == 0)
+        return makeSource(argv[2]);
+    if (argc == 4 && (std::strcmp(argv[1], "update") == 0 || std::strcmp(argv[1], "check") == 0))
+        return run(argv[1], argv[2], argv[3]);
+    std::fprintf(stderr, "usage: copy_bench make SOURCE | update SOURCE TARGET | check SOURCE TARGET\n");
+    return 2;
+}

@@ -1,0 +1,89 @@
+// Select all, invert and copy on a full report (32,727 lines of ~120 characters) through the real report
+// window on the offscreen platform, with the event-loop yield after every line. Prints the median of five
+// runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QListView>
+
+#include "core/texts.h"
+#include "ui/form2.h"
+#include "ui/qt_desktop.h"
+
+namespace {
+
+std::string reportLine(int index) {
+    static const char* const people[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨帆"};
+    static const char* const folders[] = {"财务部\\年度报表", "市场部\\客户资料", "技术部\\设计文档",
+                                          "行政部\\会议纪要"};
+    const std::string relative = std::string(folders[index % 4]) + "\\" + std::to_string(2015 + index % 9) +
+                                 "年\\第" + std::to_string(1 + index % 12) + "期\\" + people[index % 6] +
+                                 "的工作总结_" + std::to_string(index) + ".docx";
+    return "D:\\共享资料\\" + relative + std::string(kvl::texts::LineSourceNewer) + "E:\\备份\\" + relative;
+}
+
+void pressCtrl(QWidget* target, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Until the list has been painted again with its new selection.
+double secondsFor(QWidget* target, Qt::Key key) {
+    const auto start = std::chrono::steady_clock::now();
+    pressCtrl(target, key);
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    kvl::QtDesktop desktop;
+    kvl::ReportWindowSlot slot(desktop, [] {});
+    kvl::Form2& form = slot.get();
+    kvl::ReportList& list = form.list();
+    for (int i = 0; i < kvl::ReportList::ReportLimit; ++i)
+        list.AddReportLine(reportLine(i));
+    list.AddStopLine(std::string(kvl::texts::UserInterrupt));
+    form.show();
+    QCoreApplication::processEvents();
+    QWidget* target = form.findChild<QListView*>("List1");
+
+    constexpr int Runs = 5;
+    std::vector<double> selectAll, invert, copy;
+    for (int run = 0; run < Runs; ++run) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list.setSelected(i, false);
+        selectAll.push_back(secondsFor(target, Qt::Key_A));
+        // Every other line: the most ranges a selection can have.
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list.setSelected(i, i % 2 == 0);
+        invert.push_back(secondsFor(target, Qt::Key_I));
+        pressCtrl(target, Qt::Key_A);
+        copy.push_back(secondsFor(target, Qt::Key_C));
+    }
+    const std::size_t copied = QGuiApplication::clipboard()->text().toUtf8().size();
+    if (copied < list.size() * 100) {
+        std::fprintf(stderr, "copy did not reach the clipboard (%zu bytes)\n", copied);
+        return 1;
+    }
+    std::printf("report.selectall %.3f\n", median(selectAll));
+    std::printf("report.invert %.3f\n", median(invert));
+    std::printf("report.copy %.3f\n", median(copy));
+    return 0;
+}

@@ -1,0 +1,111 @@
+#include "folder_copy.h"
+
+#include <functional>
+#include <optional>
+
+#include "desktop.h"
+#include "texts.h"
+
+namespace kvl {
+
+namespace {
+
+std::string concat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view part : parts)
+        out += part;
+    return out;
+}
+
+MessageBoxRequest folderErrorPrompt(const std::string& path) {
+    return {concat({texts::FolderErrorOpen, path, texts::FolderErrorClose}), Buttons::RetryCancel, Answer::Cancel,
+            Icon::None, std::nullopt};
+}
+
+MessageBoxRequest attributePrompt(const std::string& TargetFile) {
+    return {concat({texts::AttributeOpen, TargetFile, texts::AttributeClose, texts::CR, texts::CR,
+                    texts::AttributeQuestion}),
+            Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt};
+}
+
+std::string_view errorLine(int number) {
+    switch (number) {
+    case 53:
+        return texts::Error53;
+    case 67:
+        return texts::Error67;
+    case 70:
+        return texts::Error70;
+    case 71:
+        return texts::Error71;
+    case 75:
+        return texts::Error75;
+    case 76:
+        return texts::Error76;
+    default:
+        return {};
+    }
+}
+
+MessageBoxRequest copyErrorPrompt(int number) {
+    return {concat({errorLine(number), texts::CR, texts::CR, texts::RetryQuestion}), Buttons::AbortRetryIgnore,
+            Answer::Retry, Icon::None, std::nullopt};
+}
+
+// Runs one step until it succeeds or the user gives up at the copy error prompt; the outcome when given up.
+std::optional<CopyOutcome> guarded(const std::function<fs::NativeError()>& step, const FileRef& target,
+                                   Desktop& desktop) {
+    for (;;) {
+        fs::NativeError error = step();
+        if (error == 0)
+            return std::nullopt;
+        int number = fs::fileErrorNumber(error, target.folder.isOpen());
+        switch (desktop.showMessage(copyErrorPrompt(number))) {
+        case Answer::Retry:
+            continue;
+        case Answer::Abort:
+            return Aborted;
+        default:
+            return NotCopied;
+        }
+    }
+}
+
+} // namespace
+
+std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path, Desktop& desktop) {
+    std::string_view relative = std::string_view(path).substr(std::min(TargetRoot.size(), path.size()));
+    if (fs::folderBelowExists(TargetRoot, relative))
+        return 0;
+    while (fs::makeFolderBelow(TargetRoot, relative) != 0)
+        if (desktop.showMessage(folderErrorPrompt(path)) != Answer::Retry)
+            return -1;
+    return 0;
+}
+
+CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
+                        Desktop& desktop) {
+    bool found = false;
+    if (auto given = guarded([&] { return fs::findFile(target.folder, target.name, found); }, target, desktop))
+        return *given;
+    if (found) {
+        std::uint32_t attributes = 0;
+        auto readAttributes = [&] { return fs::readAttributes(target.folder, target.name, attributes); };
+        if (auto given = guarded(readAttributes, target, desktop))
+            return *given;
+        const std::uint32_t protectedBits = fs::attributes::ReadOnly | fs::attributes::Hidden | fs::attributes::System;
+        if ((attributes & protectedBits) != 0) {
+            if (desktop.showMessage(attributePrompt(TargetFile)) != Answer::Ok)
+                return NotCopied;
+            auto clear = [&] { return fs::clearAttributes(target.folder, target.name); };
+            if (auto given = guarded(clear, target, desktop))
+                return *given;
+        }
+    }
+    auto copy = [&] { return fs::copyReplacing(source.folder, source.name, target.folder, target.name); };
+    if (auto given = guarded(copy, target, desktop))
+        return *given;
+    return Copied;
+}
+
+} // namespace kvl

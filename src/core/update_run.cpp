@@ -1,0 +1,55 @@
+#include "update_run.h"
+
+#include "folder_copy.h"
+#include "report/report_list.h"
+#include "run_window.h"
+#include "texts.h"
+
+namespace kvl {
+
+namespace {
+
+void report(const RunContext& run, std::string_view prefix, const std::string& SourceFile) {
+    std::string line(prefix);
+    line += SourceFile;
+    run.window.report().AddReportLine(std::move(line));
+}
+
+void copyFile(const RunContext& run, const WalkFile& file) {
+    run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
+    CopyOutcome outcome = CopyOneFile(file.source, file.target, file.TargetFile, run.desktop);
+    if (outcome < 0) {
+        report(run, texts::LineAborted, file.SourceFile);
+        run.window.pressUpdateButton();
+    } else if (outcome == Copied) {
+        report(run, texts::LineCopied, file.SourceFile);
+    } else {
+        report(run, texts::LineNotCopied, file.SourceFile);
+    }
+}
+
+} // namespace
+
+void UpdateFileAction(const RunContext& run, const WalkFile& file) {
+    switch (CompareFile(file.source, file.target)) {
+    case SourceNewer:
+    case TargetMissing:
+        copyFile(run, file);
+        break;
+    case SourceOlder:
+        report(run, texts::LineOlderNotUpdated, file.SourceFile);
+        break;
+    case Same:
+    case SizeDiffers:
+        break;
+    }
+}
+
+void UpdateTree(const RunContext& run) {
+    auto ensureFolder = [&run](const std::string& TargetFolder) {
+        return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.desktop);
+    };
+    WalkTree(run, texts::UpdateCaption, ensureFolder, [&run](const WalkFile& file) { UpdateFileAction(run, file); });
+}
+
+} // namespace kvl

@@ -1,0 +1,145 @@
+#include "walk.h"
+
+#include <chrono>
+#include <deque>
+
+#include "desktop.h"
+#include "report/report_list.h"
+#include "run_window.h"
+#include "texts.h"
+
+namespace kvl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Folders whose files are not visited pass without a yield; after this long without one the walk yields
+// anyway, so a long stretch of empty folders cannot freeze the window or the stop button.
+constexpr auto QuietLimit = std::chrono::milliseconds(50);
+
+// The folder of a queue entry, ending in one separator. Unlike NormalizeFolder it keeps trailing blanks,
+// which belong to the folder's name.
+std::string folderOf(const std::string& entry) {
+    if (!entry.empty() && entry.back() == fs::FolderSeparator)
+        return entry;
+    return entry + fs::FolderSeparator;
+}
+
+class Walk {
+public:
+    Walk(const RunContext& run, const FolderHook& hook, const FileAction& action)
+        : run_(run), hook_(hook), action_(action), lastYield_(Clock::now()) {
+        queue_.push_back(run.roots.SourceRoot);
+    }
+
+    void walk() {
+        while (run_.window.runState() == 1 && !queue_.empty()) {
+            ++value_;
+            std::string entry = std::move(queue_.front());
+            queue_.pop_front();
+            if (visitFolder(entry))
+                lastYield_ = Clock::now();
+            else
+                keepAlive();
+        }
+    }
+
+private:
+    // Answers whether any of the folder's files was visited.
+    bool visitFolder(const std::string& entry) {
+        fs::NativeError error = 0;
+        fs::Folder source = fs::Folder::open(entry, error);
+        if (error == 0)
+            error = fs::listFolder(source, listing_);
+        if (error != 0) {
+            showProgress();
+            reportUnlistable(entry, error);
+            return false;
+        }
+        maximum_ += listing_.subfolders.size();
+        showProgress();
+        currentFolder_ = folderOf(entry);
+        for (const std::string& name : listing_.subfolders)
+            queue_.push_back(currentFolder_ + name);
+        const std::string& SourceRoot = run_.roots.SourceRoot;
+        std::string TargetFolder =
+            run_.roots.TargetRoot + currentFolder_.substr(std::min(SourceRoot.size(), currentFolder_.size()));
+        if (hook_ && hook_(TargetFolder) != 0)
+            return false;
+        return visitFiles(source, TargetFolder);
+    }
+
+    bool visitFiles(const fs::Folder& source, const std::string& TargetFolder) {
+        fs::NativeError ignored = 0;
+        fs::Folder target = fs::Folder::open(TargetFolder, ignored);
+        for (const std::string& name : listing_.files) {
+            sourceFile_.assign(currentFolder_).append(name);
+            targetFile_.assign(TargetFolder).append(name);
+            action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name}, FileRef{target, name}});
+            run_.desktop.yield();
+            if (run_.window.runState() == 0)
+                break;
+        }
+        return !listing_.files.empty();
+    }
+
+    // A folder gone since it was queued stays silent; one that is there but cannot be listed is reported, so
+    // that a run never ends by saying the trees agree when it could not look.
+    void reportUnlistable(const std::string& entry, fs::NativeError error) {
+        if (fs::isNotFound(error))
+            return;
+        run_.window.report().AddReportLine(std::string(texts::LineFolderUnreadable) + folderOf(entry));
+    }
+
+    void showProgress() {
+        run_.window.setProgress(static_cast<float>(value_), static_cast<float>(maximum_));
+    }
+
+    void keepAlive() {
+        Clock::time_point now = Clock::now();
+        if (now - lastYield_ < QuietLimit)
+            return;
+        run_.desktop.yield();
+        lastYield_ = now;
+    }
+
+    const RunContext& run_;
+    const FolderHook& hook_;
+    const FileAction& action_;
+    std::deque<std::string> queue_;
+    fs::Listing listing_;
+    std::string currentFolder_;
+    std::string sourceFile_;
+    std::string targetFile_;
+    std::uint64_t value_ = 0;
+    std::uint64_t maximum_ = 1;
+    Clock::time_point lastYield_;
+};
+
+void showOutcome(const RunContext& run, std::string_view CaptionPrefix) {
+    std::int16_t n = run.window.report().ReportLineCount();
+    if (n != 0) {
+        std::string caption(CaptionPrefix);
+        caption += std::to_string(n);
+        caption += texts::CaptionCount;
+        run.window.showReportWindow(caption);
+        return;
+    }
+    run.window.hideProgressBar();
+    run.desktop.showMessage({std::string(texts::TreesAgree), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
+}
+
+} // namespace
+
+void WalkTree(const RunContext& run, std::string_view CaptionPrefix, const FolderHook& hook,
+              const FileAction& action) {
+    run.window.report().ClearReport();
+    Walk walk(run, hook, action);
+    run.window.beginRunDisplay();
+    walk.walk();
+    run.window.endRunDisplay();
+    showOutcome(run, CaptionPrefix);
+}
+
+} // namespace kvl

@@ -1,0 +1,47 @@
+#include "project_store.h"
+
+#include "core/fs.h"
+
+namespace kvl {
+
+std::string DefaultProjectFile(const std::string& appPath, std::string_view signature) {
+    return appPath + fs::FolderSeparator + std::string(signature);
+}
+
+ProjectLines ReadProjectFile(const std::string& path) {
+    ProjectLineReader reader;
+    fs::NativeError error =
+        fs::readFile(path, [&reader](std::string_view bytes) { return reader.feed(bytes); });
+    return error ? reader.broken() : reader.finish();
+}
+
+OpenedProject OpenProjectFile(const std::string& path, std::string_view signature) {
+    ProjectLines read = ReadProjectFile(path);
+    if (read.count == 0)
+        return {};
+    if (read.lines[0] != signature)
+        return {OpenVerdict::NotProject, {}};
+    if (read.count < 3)
+        return {};
+    return {OpenVerdict::Folders, {read.lines[1], read.lines[2]}};
+}
+
+std::optional<ProjectFolders> LoadProjectFile(const std::string& path, std::string_view signature) {
+    if (!fs::ordinaryFileExists(path))
+        return std::nullopt;
+    ProjectLines read = ReadProjectFile(path);
+    if (read.count == 0 || read.lines[0] != signature)
+        return std::nullopt;
+    return ProjectFolders{read.lines[1], read.lines[2]};
+}
+
+void SaveProjectFiles(const std::string& chosenFile, const std::string& defaultFile,
+                      const std::string& bytes) {
+    bool opened = false;
+    fs::writeFileReplacing(chosenFile, bytes, opened);
+    if (!opened)
+        return;
+    fs::writeFileReplacing(defaultFile, bytes, opened);
+}
+
+} // namespace kvl

@@ -1,0 +1,45 @@
+// Project files on disk: what open and start-up take from one, and the writes of a save.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "project_file.h"
+
+namespace kvl {
+
+// AppPath, a separator and the signature: the default project file beside the program.
+std::string DefaultProjectFile(const std::string& appPath, std::string_view signature);
+
+// The file's lines as far as they could be read; none when it cannot be opened.
+ProjectLines ReadProjectFile(const std::string& path);
+
+enum class OpenVerdict {
+    Silent,     // not opened, or ended before the third line: the boxes keep their text
+    NotProject, // the first line is not the signature
+    Folders,
+};
+
+struct ProjectFolders {
+    std::string source;
+    std::string target;
+};
+
+struct OpenedProject {
+    OpenVerdict verdict = OpenVerdict::Silent;
+    ProjectFolders folders;
+};
+
+// Open project: the folders only when all three lines were read.
+OpenedProject OpenProjectFile(const std::string& path, std::string_view signature);
+
+// Start-up: nullopt leaves the boxes as they are; a line the file lacks is an empty folder.
+std::optional<ProjectFolders> LoadProjectFile(const std::string& path, std::string_view signature);
+
+// Writes the chosen file, then the default file unless the chosen one could not even be opened. Failures are
+// silent; each file is replaced whole or left as it was.
+void SaveProjectFiles(const std::string& chosenFile, const std::string& defaultFile,
+                      const std::string& bytes);
+
+} // namespace kvl

@@ -1,0 +1,50 @@
+#include "qt_desktop.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QTranslator>
+#include <QUrl>
+
+#include "display_text.h"
+
+namespace kvl {
+
+QtDesktop::QtDesktop() : translator_(std::make_unique<QTranslator>()) {
+    if (translator_->load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator_.get());
+}
+
+QtDesktop::~QtDesktop() { QCoreApplication::removeTranslator(translator_.get()); }
+
+void QtDesktop::setClipboardText(const std::string& text) {
+    QGuiApplication::clipboard()->setText(toDisplay(text));
+}
+
+bool QtDesktop::startProcess(const std::string& program, const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QFile::decodeName(QByteArray::fromStdString(argument));
+    return QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(program)), list);
+}
+
+bool QtDesktop::openDocument(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+}
+
+void QtDesktop::yield() { QCoreApplication::processEvents(); }
+
+void QtDesktop::endProgram() {
+    // At once, from wherever the call comes: no event is handled any more, nothing is saved. Every temporary
+    // file of ours lives only inside one call that never yields, so none can be left behind.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
+}
+
+} // namespace kvl

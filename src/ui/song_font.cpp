@@ -1,0 +1,29 @@
+#include "song_font.h"
+
+#include "core/texts.h"
+#include "display_text.h"
+
+namespace kvl {
+
+namespace {
+
+constexpr const char* InstalledCjkFamily = "WenQuanYi Micro Hei";
+
+const QString& songFamily() {
+    static const QString family = [] {
+        QString name = toDisplay(texts::FontFamily);
+        QFont::insertSubstitution(name, InstalledCjkFamily);
+        return name;
+    }();
+    return family;
+}
+
+} // namespace
+
+QFont songFont(double points) {
+    QFont font(songFamily());
+    font.setPointSizeF(points);
+    return font;
+}
+
+} // namespace kvl

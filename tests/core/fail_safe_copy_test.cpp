@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+#include "copy_test_support.h"
+#include "core/folder_copy.h"
+#include "faults/fault_control.h"
+#include "faults/real_faults.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
+
+namespace kvl::test {
+namespace {
+
+const fs::FileTime SourceTime = timeAt(1'700'000'000, 987'654'321);
+const fs::FileTime OldTime = timeAt(1'600'000'000, 123);
+const std::string OldBytes = "the old target, which must survive";
+
+std::string sourceBytes(std::size_t length) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>('a' + (i * 7919) % 26);
+    return bytes;
+}
+
+// source/f and an older <target folder>/f.
+struct Copy {
+    TempTree tree;
+    std::string targetFolder;
+    std::string source;
+
+    Copy(std::size_t length, std::function<std::string(const TempTree&)> makeTargetFolder = {})
+        : source(sourceBytes(length)) {
+        tree.file("source/f", source, SourceTime);
+        targetFolder = makeTargetFolder ? makeTargetFolder(tree) : tree.folder("target");
+    }
+    std::string target() const { return targetFolder + "/f"; }
+    void writeOldTarget() const {
+        int fd = ::open(target().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, OldBytes.data(), OldBytes.size()), static_cast<ssize_t>(OldBytes.size()));
+        ::close(fd);
+        ASSERT_EQ(fs::setModifiedTime(target(), OldTime), 0);
+    }
+    std::string targetBytes() const { return readAll(target()); }
+    fs::FileTime targetTime() const {
+        fs::FileFacts facts;
+        fs::readFacts(target(), facts);
+        return facts.modified;
+    }
+    static std::string readAll(const std::string& path) {
+        std::string bytes;
+        int fd = ::open(path.c_str(), O_RDONLY);
+        char buffer[65536];
+        for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        if (fd >= 0)
+            ::close(fd);
+        return bytes;
+    }
+    CopyOutcome run(Desktop& desktop) const {
+        fs::Folder sourceFolder = openFolder(tree.path("source"));
+        fs::Folder target = openFolder(targetFolder);
+        return CopyOneFile({sourceFolder, "f"}, {target, "f"}, this->target(), desktop);
+    }
+    void expectOldTargetIntact() const {
+        EXPECT_EQ(targetBytes(), OldBytes);
+        EXPECT_EQ(targetTime(), OldTime);
+        EXPECT_EQ(namesIn(targetFolder), std::vector<std::string>{"f"}) << "a temporary file was left";
+    }
+};
+
+// A failure of the copy step: a cause put in place (with its proof), and what takes it away again.
+struct Failure {
+    const char* name;
+    std::size_t length;
+    std::function<std::string(const TempTree&)> targetFolder; // empty: target/
+    std::function<std::shared_ptr<void>(const Copy&)> cause;  // null when the cause could not be made
+    std::function<bool(const Copy&)> fired;
+    std::string_view firstLine;
+};
+
+template <typename Fault> std::shared_ptr<void> kept(std::shared_ptr<Fault> fault, bool inPlace) {
+    return inPlace ? fault : nullptr;
+}
+
+std::shared_ptr<void> armed(const std::string& call, int mode, int error) {
+    faults::arm(call, "/.kvl", mode, error);
+    return std::shared_ptr<void>(new int(0), [](void* token) {
+        faults::disarm();
+        delete static_cast<int*>(token);
+    });
+}
+
+bool shimStruck(const Copy&) { return faults::fired() > 0; }
+
+TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
+    ASSERT_TRUE(faults::shimLoaded());
+    ASSERT_TRUE(faults::enterPrivateMountNamespace());
+    std::shared_ptr<faults::TinyTmpfs> tmpfs;
+    std::shared_ptr<faults::Immutable> frozen;
+    const std::vector<Failure> failures = {
+        {"file system full", 300 * 1024,
+         [&](const TempTree& t) {
+             std::string folder = t.folder("tiny");
+             tmpfs = std::make_shared<faults::TinyTmpfs>(folder, "128k");
+             return folder;
+         },
+         [&](const Copy&) { return kept(tmpfs, tmpfs->mounted()); },
+         [&](const Copy& c) { return writingFailsWith(c.targetFolder, c.source.size(), ENOSPC); }, ""},
+        {"I/O error in copy_file_range", 100 * 1024, {},
+         [](const Copy&) { return armed("copy_file_range", kvl_fault_fail, EIO); }, shimStruck, ""},
+        {"I/O error writing, after copy_file_range was refused", 100 * 1024, {},
+         [](const Copy&) {
+             faults::arm("copy_file_range", "/.kvl", kvl_fault_fail, EXDEV);
+             return armed("write", kvl_fault_fail, EIO);
+         },
+         [](const Copy&) { return faults::fired() >= 2; }, ""},
+        {"source ends early (short copy)", 100 * 1024, {},
+         [](const Copy&) { return armed("copy_file_range", kvl_fault_end, 0); }, shimStruck, ""},
+        {"rename refused (immutable target)", 1000, {},
+         [&](const Copy& c) {
+             frozen = std::make_shared<faults::Immutable>(c.target());
+             return kept(frozen, frozen->set());
+         },
+         [](const Copy& c) { return ::rename(c.target().c_str(), (c.target() + "2").c_str()) != 0 && errno == EPERM; },
+         "错误70#,没有访问权限"},
+        {"time cannot be set", 1000, {},
+         [](const Copy&) { return armed("futimens", kvl_fault_fail, EPERM); }, shimStruck, "错误70#,没有访问权限"},
+    };
+    for (const Failure& row : failures) {
+        SCOPED_TRACE(row.name);
+        Copy copy(row.length, row.targetFolder);
+        copy.writeOldTarget();
+        std::shared_ptr<void> cause = row.cause(copy);
+        ASSERT_TRUE(cause) << "the fault could not be caused";
+        ScriptedDesktop desktop;
+        desktop.answer(Answer::Retry, [&] {
+            EXPECT_TRUE(row.fired(copy)) << "the fault did not fire";
+            copy.expectOldTargetIntact();
+            cause.reset();
+            frozen.reset();
+            if (tmpfs) {
+                ASSERT_TRUE(tmpfs->resize("2m"));
+            }
+        });
+
+        EXPECT_EQ(copy.run(desktop), Copied);
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].text, copyErrorText(row.firstLine));
+        EXPECT_EQ(copy.targetBytes(), copy.source);
+        EXPECT_EQ(copy.targetTime(), SourceTime);
+        EXPECT_EQ(namesIn(copy.targetFolder), std::vector<std::string>{"f"});
+        tmpfs.reset();
+    }
+}
+
+TEST(FailSafeCopy, TransfersThatComeUpShortStillCopyEveryByte) {
+    ASSERT_TRUE(faults::shimLoaded());
+    struct Case {
+        const char* name;
+        std::function<void()> arm;
+        int atLeastFired;
+    };
+    const Case cases[] = {
+        {"copy_file_range moves half each time", [] { faults::arm("copy_file_range", "/.kvl", kvl_fault_short); },
+         2},
+        {"refused copy_file_range, short writes",
+         [] {
+             faults::arm("copy_file_range", "/.kvl", kvl_fault_fail, EOPNOTSUPP);
+             faults::arm("write", "/.kvl", kvl_fault_short);
+         },
+         3},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Copy copy(700 * 1024);
+        copy.writeOldTarget();
+        row.arm();
+        ScriptedDesktop desktop;
+        CopyOutcome outcome = copy.run(desktop);
+        int fired = faults::fired();
+        faults::disarm();
+
+        EXPECT_GE(fired, row.atLeastFired);
+        EXPECT_EQ(outcome, Copied);
+        EXPECT_EQ(copy.targetBytes(), copy.source);
+        EXPECT_EQ(copy.targetTime(), SourceTime);
+    }
+}
+
+TEST(FailSafeCopy, KilledInTheMiddleOfALargeFileLeavesTheOldTarget) {
+    ASSERT_TRUE(faults::shimLoaded());
+    Copy copy(64 * 1024 * 1024);
+    copy.writeOldTarget();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        faults::arm("copy_file_range", "/.kvl", kvl_fault_stop);
+        fs::Folder source = openFolder(copy.tree.path("source"));
+        fs::Folder target = openFolder(copy.targetFolder);
+        fs::copyReplacing(source, "f", target, "f");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the copy did not reach its middle";
+    std::vector<std::string> names = namesIn(copy.targetFolder);
+    ASSERT_EQ(names.size(), 2u);
+    std::string partial = names[0] == "f" ? names[1] : names[0];
+    struct stat facts {};
+    ASSERT_EQ(::stat((copy.targetFolder + "/" + partial).c_str(), &facts), 0);
+    EXPECT_GT(facts.st_size, 0);
+    EXPECT_LT(facts.st_size, static_cast<off_t>(copy.source.size()));
+
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(copy.targetBytes(), OldBytes);
+    EXPECT_EQ(copy.targetTime(), OldTime);
+}
+
+} // namespace
+} // namespace kvl::test
+
+int main(int argc, char** argv) {
+    kvl::test::faults::preloadShim(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

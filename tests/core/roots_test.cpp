@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "core/desktop.h"
+#include "core/roots.h"
+#include "core/texts.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
+
+namespace kvl {
+namespace {
+
+// '/' in a row stands for the platform's separator.
+std::string separated(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '/')
+            c = fs::FolderSeparator;
+    return out;
+}
+
+TEST(NormalizeFolder, TrimsTrailingBlanksAndEndsInOneSeparator) {
+    struct Row {
+        const char* name;
+        std::string_view path;
+        std::string_view normalised;
+    };
+    const Row rows[] = {
+        {"trailing blanks removed, separator added", "data/in  ", "data/in/"},
+        {"only blanks become empty", "   ", ""},
+        {"empty stays empty", "", ""},
+        {"existing trailing separator kept single", "data/in/", "data/in/"},
+        {"blanks after a trailing separator", "data/in/  ", "data/in/"},
+        {"leading blanks kept", "  data", "  data/"},
+        {"doubled separators and case kept", "Data//IN", "Data//IN/"},
+        {"blank before the separator kept", "data /  ", "data /"},
+        {"a tab is not a blank", "data\t", "data\t/"},
+        {"the file-system root unchanged", "/", "/"},
+        {"a drive root unchanged", "C:/", "C:/"},
+        {"relative path kept", "data", "data/"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NormalizeFolder(separated(row.path)), separated(row.normalised));
+    }
+}
+
+class ValidatePathsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"src", "SRC", "dst", "a", "ab", "a/sub"})
+            tree.folder(name);
+        tree.file("f.txt", "x", test::timeAt(1'600'000'000));
+    }
+
+    // A row's box text: "@name" is that entry of the tree, with any blanks or separator after it kept.
+    std::string box(std::string_view text) const {
+        if (text.empty() || text.front() != '@')
+            return separated(text);
+        std::size_t end = text.find_first_of(" /", 1);
+        std::string_view name = text.substr(1, end == std::string_view::npos ? end : end - 1);
+        std::string_view rest = end == std::string_view::npos ? "" : text.substr(end);
+        return tree.path(name) + separated(rest);
+    }
+
+    test::TempTree tree;
+};
+
+TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromStepTwo) {
+    struct Row {
+        const char* name;
+        std::string_view source;
+        std::string_view target;
+        std::string_view refusal; // empty: accepted
+        Icon icon = Icon::None;
+        std::optional<std::string_view> title = std::nullopt;
+    };
+    const std::string_view emptyTitle = texts::PathsEmptyTitle;
+    const Row rows[] = {
+        {"empty source", "", "@dst", texts::PathsEmpty, Icon::None, emptyTitle},
+        {"empty target", "@src", "", texts::PathsEmpty, Icon::None, emptyTitle},
+        {"both empty", "", "", texts::PathsEmpty, Icon::None, emptyTitle},
+        {"both only blanks are equal", "  ", "   ", texts::PathsEqual},
+        {"target of blanks lies within every source", "@src", "  ", texts::TargetWithinSource},
+        {"source of blanks lies within every target", "  ", "@dst", texts::SourceWithinTarget},
+        {"differ only in a trailing separator", "@src", "@src/", texts::PathsEqual},
+        {"differ only in trailing blanks", "@src  ", "@src", texts::PathsEqual},
+        {"source below target", "@a/sub", "@a", texts::TargetWithinSource},
+        {"target below source", "@a", "@a/sub", texts::SourceWithinTarget},
+        {"file-system root as source", "/", "@dst", texts::SourceWithinTarget},
+        {"siblings a and ab are not nested", "@a", "@ab", ""},
+        {"roots differing only in case go on and pass", "@src", "@SRC", ""},
+        {"a file named as source", "@f.txt", "@dst", texts::SourceMissing},
+        {"missing source and target: only the source box", "@none1", "@none2", texts::SourceMissing},
+        {"missing target", "@src", "@none", texts::TargetMissingFolder, Icon::Exclamation},
+        {"a file named as target", "@src", "@f.txt", texts::TargetMissingFolder, Icon::Exclamation},
+        {"two existing separate folders", "@src", "@dst", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string source = box(row.source);
+        const std::string target = box(row.target);
+        test::ScriptedDesktop desktop;
+        if (!row.refusal.empty())
+            desktop.answer(Answer::Ok);
+        const Roots before{"earlier source", "earlier target"};
+        Roots roots = before;
+
+        std::int16_t answer = ValidatePaths(source, target, roots, desktop);
+
+        EXPECT_EQ(answer, row.refusal.empty() ? -1 : 0);
+        if (row.refusal.empty()) {
+            EXPECT_TRUE(desktop.messages.empty());
+        } else {
+            ASSERT_EQ(desktop.messages.size(), 1u);
+            const MessageBoxRequest& shown = desktop.messages.front();
+            EXPECT_EQ(shown.text, row.refusal);
+            EXPECT_EQ(shown.buttons, Buttons::Ok);
+            EXPECT_EQ(shown.defaultButton, Answer::Ok);
+            EXPECT_EQ(shown.icon, row.icon);
+            EXPECT_EQ(shown.title, row.title ? std::optional<std::string>(*row.title) : std::nullopt);
+        }
+        const bool refusedAtStepOne = source.empty() || target.empty();
+        const Roots expected = refusedAtStepOne ? before : ReadPathBoxes(source, target);
+        EXPECT_EQ(roots.SourceRoot, expected.SourceRoot);
+        EXPECT_EQ(roots.TargetRoot, expected.TargetRoot);
+    }
+}
+
+TEST_F(ValidatePathsTest, ReadPathBoxesNormalisesEachBoxOnItsOwn) {
+    Roots roots = ReadPathBoxes(tree.path("src") + "  ", "   ");
+    EXPECT_EQ(roots.SourceRoot, tree.path("src") + fs::FolderSeparator);
+    EXPECT_EQ(roots.TargetRoot, "");
+}
+
+} // namespace
+} // namespace kvl

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "copy_test_support.h"
+#include "core/check_run.h"
+#include "core/update_run.h"
+#include "faults/real_faults.h"
+#include "support/recording_window.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
+
+namespace kvl::test {
+namespace {
+
+const fs::FileTime T1 = timeAt(1'600'000'000, 111'111'111);
+const fs::FileTime T2 = timeAt(1'700'000'000, 222'222'222);
+
+// A source tree src/ and a target tree dst/ under one temporary folder, and a run over them.
+struct Trees {
+    TempTree tree;
+    Roots roots;
+    RecordingWindow window;
+    ScriptedDesktop desktop;
+
+    Trees() {
+        roots.SourceRoot = tree.folder("src") + "/";
+        roots.TargetRoot = tree.folder("dst") + "/";
+    }
+    std::string source(const std::string& relative) const { return roots.SourceRoot + relative; }
+    void update() { UpdateTree({roots, window, desktop}); }
+    void check() { CheckTree({roots, window, desktop}); }
+};
+
+std::string line(std::string_view prefix, const std::string& path) { return std::string(prefix) + path; }
+
+struct FileCase {
+    const char* name;
+    const char* path; // below both roots
+    const char* sourceBytes;
+    fs::FileTime sourceTime;
+    const char* targetBytes; // null: no target
+    fs::FileTime targetTime;
+    const char* linePrefix;  // null: no line
+    const char* bytesAfter;
+    fs::FileTime timeAfter;
+};
+
+const FileCase Cases[] = {
+    {"missing file", "a-missing.txt", "new", T2, nullptr, {}, "√更新正确 ", "new", T2},
+    {"missing folder", "b-folder/inner.txt", "inner", T2, nullptr, {}, "√更新正确 ", "inner", T2},
+    {"newer source", "c-newer.txt", "newer", T2, "old", T1, "√更新正确 ", "newer", T2},
+    {"older source", "d-older.txt", "older", T1, "kept", T2, "×旧文件,未更新 ", "kept", T2},
+    {"equal time, other length", "e-size.txt", "longer", T2, "short", T2, nullptr, "short", T2},
+    {"identical", "f-same.txt", "same", T2, "same", T2, nullptr, "same", T2},
+};
+
+TEST(UpdateRun, CopiesWhatIsNewerOrMissingAndReportsIt) {
+    Trees trees;
+    for (const FileCase& row : Cases) {
+        trees.tree.file(std::string("src/") + row.path, row.sourceBytes, row.sourceTime);
+        if (row.targetBytes)
+            trees.tree.file(std::string("dst/") + row.path, row.targetBytes, row.targetTime);
+    }
+    trees.tree.folder("src/g-empty");
+
+    trees.update();
+
+    // The root's files come first, then those of b-folder: the walk is breadth-first.
+    std::vector<std::string> lines, statuses;
+    for (const char* path : {"a-missing.txt", "c-newer.txt", "d-older.txt", "b-folder/inner.txt"})
+        for (const FileCase& row : Cases)
+            if (row.path == std::string(path)) {
+                lines.push_back(line(row.linePrefix, trees.source(path)));
+                if (row.linePrefix == std::string("√更新正确 "))
+                    statuses.push_back(line("正在COPY:", trees.source(path)));
+            }
+    EXPECT_EQ(trees.window.lines(), lines);
+    EXPECT_EQ(trees.window.statuses, statuses);
+    EXPECT_EQ(trees.window.reportCaption, "Korvalinde情况报告..4条信息");
+    EXPECT_TRUE(trees.desktop.messages.empty());
+    for (const FileCase& row : Cases) {
+        SCOPED_TRACE(row.name);
+        std::string relative = std::string("dst/") + row.path;
+        EXPECT_EQ(trees.tree.read(relative), row.bytesAfter);
+        EXPECT_EQ(trees.tree.facts(relative).modified, row.timeAfter);
+    }
+    EXPECT_TRUE(trees.tree.exists("dst/g-empty")) << "an empty folder gets its counterpart";
+
+    trees.check();
+    EXPECT_EQ(trees.window.lines(),
+              (std::vector<std::string>{trees.source("d-older.txt") + " 时间< " + trees.roots.TargetRoot + "d-older.txt",
+                                        trees.source("e-size.txt") + " 时间==但,大小<> " + trees.roots.TargetRoot +
+                                            "e-size.txt"}));
+}
+
+TEST(UpdateRun, IdenticalTreesEndWithTheAgreementBox) {
+    Trees trees;
+    trees.tree.file("src/x/same.txt", "same", T1);
+    trees.tree.file("dst/x/same.txt", "same", T1);
+    trees.tree.file("src/size.txt", "longer", T1);
+    trees.tree.file("dst/size.txt", "short", T1);
+    trees.desktop.answer(Answer::Ok);
+
+    trees.update();
+
+    EXPECT_TRUE(trees.window.lines().empty());
+    EXPECT_TRUE(trees.window.statuses.empty());
+    ASSERT_EQ(trees.desktop.messages.size(), 1u);
+    EXPECT_EQ(trees.desktop.messages[0].text, "目标文件与源文件相同,不用更新");
+    EXPECT_EQ(trees.desktop.messages[0].buttons, Buttons::Ok);
+}
+
+TEST(UpdateRun, AbortAtACopyErrorStopsTheRun) {
+    Trees trees;
+    trees.tree.file("src/a.txt", "a", T2);
+    trees.tree.file("src/b.txt", "b", T2);
+    trees.tree.file("src/later/c.txt", "c", T2);
+    trees.tree.folder("dst/a.txt/blocked");
+    trees.desktop.answer(Answer::Abort);
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(),
+              (std::vector<std::string>{line("×更新出错,中断!!! ", trees.source("a.txt")), "!!用户中断!!"}));
+    ASSERT_EQ(trees.desktop.messages.size(), 1u);
+    EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText("错误75#,路径/文件访问错误"));
+    EXPECT_EQ(trees.window.reportCaption, "Korvalinde情况报告..2条信息");
+    EXPECT_FALSE(trees.tree.exists("dst/b.txt"));
+    EXPECT_FALSE(trees.tree.exists("dst/later"));
+    EXPECT_EQ(trees.window.statuses, std::vector<std::string>{line("正在COPY:", trees.source("a.txt"))});
+}
+
+TEST(UpdateRun, IgnoreAndDeclineGiveTheNotCopiedLineAndTheRunGoesOn) {
+    Trees trees;
+    trees.tree.file("src/a.txt", "a", T2);
+    trees.tree.file("src/b.txt", "b", T2);
+    trees.tree.file("src/c.txt", "c", T2);
+    trees.tree.folder("dst/a.txt/blocked");
+    trees.tree.file("dst/b.txt", "old", T1);
+    ASSERT_EQ(::chmod(trees.tree.path("dst/b.txt").c_str(), 0444), 0);
+    trees.desktop.answer(Answer::Ignore);
+    trees.desktop.answer(Answer::Cancel);
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("×更新出错!!! ", trees.source("a.txt")),
+                                                               line("×更新出错!!! ", trees.source("b.txt")),
+                                                               line("√更新正确 ", trees.source("c.txt"))}));
+    EXPECT_EQ(trees.tree.read("dst/b.txt"), "old");
+}
+
+TEST(UpdateRun, CancelAtTheFolderPromptLeavesOutItsFilesAndAsksForEachFolderBelow) {
+    Trees trees;
+    trees.tree.file("src/x/f1.txt", "1", T2);
+    trees.tree.file("src/x/y/f2.txt", "2", T2);
+    trees.tree.file("src/x/y/z/f3.txt", "3", T2);
+    trees.tree.file("src/w.txt", "w", T2);
+    trees.tree.file("dst/x", "a file where the folder should be", T1);
+    for (int i = 0; i < 3; ++i)
+        trees.desktop.answer(Answer::Cancel);
+
+    trees.update();
+
+    ASSERT_EQ(trees.desktop.messages.size(), 3u);
+    EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.roots.TargetRoot + "x/"));
+    EXPECT_EQ(trees.desktop.messages[1].text, folderErrorText(trees.roots.TargetRoot + "x/y/"));
+    EXPECT_EQ(trees.desktop.messages[2].text, folderErrorText(trees.roots.TargetRoot + "x/y/z/"));
+    EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("w.txt"))});
+    EXPECT_EQ(trees.window.statuses, std::vector<std::string>{line("正在COPY:", trees.source("w.txt"))});
+}
+
+} // namespace
+} // namespace kvl::test

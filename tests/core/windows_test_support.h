@@ -1,0 +1,111 @@
+// What the Windows tests do to a tree beyond files and folders: attributes, links, files held open by another
+// party, and whether wine stands in for Windows.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/fs.h"
+
+namespace kvl::test {
+
+inline std::wstring wide(std::string_view text) {
+    std::wstring out(text.size(), L'\0');
+    int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                     static_cast<int>(out.size()));
+    out.resize(static_cast<std::size_t>(std::max(size, 0)));
+    return out;
+}
+
+inline std::string narrow(std::wstring_view text) {
+    std::string out(text.size() * 3, '\0');
+    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
+                                     static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(std::max(size, 0)));
+    return out;
+}
+
+inline void setAttributes(const std::string& path, DWORD attributes) {
+    ASSERT_TRUE(::SetFileAttributesW(wide(path).c_str(), attributes)) << path << ": " << ::GetLastError();
+}
+
+inline DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(wide(path).c_str()); }
+
+// A symbolic link to a folder, a reparse point; false where none could be made (wine 8 answers success but
+// makes nothing).
+inline bool makeFolderLink(const std::string& target, const std::string& at) {
+    const DWORD flags = SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+    if (!::CreateSymbolicLinkW(wide(at).c_str(), wide(target).c_str(), flags))
+        return false;
+    DWORD attributes = attributesOf(at);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+constexpr const char* NoFolderLinkReason = "no symbolic link to a folder could be made here";
+
+// A file opened by another party that shares nothing, so every other open, move and delete of it fails.
+class HeldOpen {
+public:
+    explicit HeldOpen(const std::string& path)
+        : handle_(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                nullptr)) {}
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    ~HeldOpen() { release(); }
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release() {
+        if (held())
+            ::CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// Every name in a folder but . and .., in NameOrder: a temporary file left behind shows here.
+inline std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = ::FindFirstFileW(wide(folder + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::wstring_view name = entry.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(narrow(name));
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end(), fs::nameLess);
+    return names;
+}
+
+// Wine leaves a few of Windows's refusals out; its ntdll names itself.
+inline bool underWine() {
+    HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+inline fs::Folder openFolder(const std::string& path) {
+    fs::NativeError error = 0;
+    return fs::Folder::open(path, error);
+}
+
+// The prompts' texts, spelled out here rather than taken from the texts, so that a wrong text is caught.
+inline std::string copyErrorText(std::string_view firstLine) {
+    return std::string(firstLine) + "\r\r请选择是否重试?";
+}
+
+inline std::string attributeText(const std::string& TargetFile) {
+    return "文件:[ " + TargetFile + " ]\r\r有'系统/隐含/只读'属性,是否更新??";
+}
+
+inline std::string folderErrorText(const std::string& path) { return "建立目录:[ " + path + "]出错!"; }
+
+} // namespace kvl::test

@@ -1,0 +1,9 @@
+// What an armed fault does to the call it strikes; shared by the preloaded shim and the tests that arm it.
+#pragma once
+
+enum {
+    kvl_fault_fail = 1,  // fails with the armed errno
+    kvl_fault_short = 2, // moves half of what was asked, then goes on normally
+    kvl_fault_end = 3,   // reports the end of the file early
+    kvl_fault_stop = 4,  // moves half, then stops the process (SIGSTOP) so that a test can kill it mid-copy
+};

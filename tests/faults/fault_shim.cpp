@@ -1,0 +1,144 @@
+// Preloaded into a test program: makes chosen libc calls fail, come up short or stop, on files whose path holds
+// a given text. Dormant until a test arms it through kvl_fault_arm.
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fault_modes.h"
+
+namespace {
+
+struct Armed {
+    std::string call;
+    std::string pathPart;
+    int mode = 0;
+    int error = 0;
+    int skip = 0;
+};
+
+// A few faults at once, such as a refused copy_file_range and then a failing write.
+constexpr int MostFaults = 4;
+Armed faults[MostFaults];
+int armedCount = 0;
+bool active = false;
+std::atomic<int> fired{0};
+
+template <typename Function> Function next(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+std::string pathOf(int fd) {
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    ssize_t length = readlink(link, target, sizeof target - 1);
+    return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
+}
+
+// The fault that strikes this call, if any; counts down the calls each lets through first.
+const Armed* strike(const char* call, const std::string& path) {
+    for (int i = 0; i < armedCount; ++i) {
+        Armed& fault = faults[i];
+        if (fault.call != call || path.find(fault.pathPart) == std::string::npos)
+            continue;
+        if (fault.skip > 0) {
+            --fault.skip;
+            continue;
+        }
+        ++fired;
+        return &fault;
+    }
+    return nullptr;
+}
+
+int failWith(int error) {
+    errno = error;
+    return -1;
+}
+
+ssize_t stopAfter(ssize_t moved) {
+    raise(SIGSTOP);
+    return moved;
+}
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void kvl_fault_arm(const char* call, const char* pathPart, int mode,
+                                                          int error, int skip) {
+    if (!active) {
+        armedCount = 0;
+        fired = 0;
+    }
+    if (armedCount < MostFaults)
+        faults[armedCount++] = Armed{call, pathPart, mode, error, skip};
+    active = true;
+}
+
+__attribute__((visibility("default"))) void kvl_fault_disarm() { active = false; }
+
+__attribute__((visibility("default"))) int kvl_fault_fired() { return fired; }
+
+ssize_t write(int fd, const void* bytes, size_t length) {
+    static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    const Armed* fault = active ? strike("write", pathOf(fd)) : nullptr;
+    if (fault && fault->mode == kvl_fault_short && length > 1)
+        return real(fd, bytes, length / 2);
+    if (fault && fault->mode == kvl_fault_stop)
+        return stopAfter(real(fd, bytes, length / 2));
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(fd, bytes, length);
+}
+
+ssize_t read(int fd, void* bytes, size_t length) {
+    static auto real = next<ssize_t (*)(int, void*, size_t)>("read");
+    const Armed* fault = active ? strike("read", pathOf(fd)) : nullptr;
+    if (fault && fault->mode == kvl_fault_end)
+        return 0;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(fd, bytes, length);
+}
+
+ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t length,
+                        unsigned int flags) {
+    static auto real =
+        next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned int)>("copy_file_range");
+    const Armed* fault = active ? strike("copy_file_range", pathOf(out)) : nullptr;
+    if (fault && fault->mode == kvl_fault_short && length > 1)
+        return real(in, inOffset, out, outOffset, length / 2, flags);
+    if (fault && fault->mode == kvl_fault_stop)
+        return stopAfter(real(in, inOffset, out, outOffset, length / 2, flags));
+    if (fault && fault->mode == kvl_fault_end)
+        return 0;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(in, inOffset, out, outOffset, length, flags);
+}
+
+int renameat(int oldFolder, const char* oldName, int newFolder, const char* newName) {
+    static auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    const Armed* fault = active ? strike("renameat", newName) : nullptr;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(oldFolder, oldName, newFolder, newName);
+}
+
+int futimens(int fd, const struct timespec times[2]) {
+    static auto real = next<int (*)(int, const struct timespec[2])>("futimens");
+    const Armed* fault = active ? strike("futimens", pathOf(fd)) : nullptr;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(fd, times);
+}
+
+} // extern "C"

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "core/fs.h"
+#include "project/project_file.h"
+
+namespace kvl {
+namespace {
+
+ProjectLines readWhole(std::string_view bytes) {
+    ProjectLineReader reader;
+    reader.feed(bytes);
+    return reader.finish();
+}
+
+// Whether project text is the bytes themselves (POSIX). On Windows it is the ANSI code page, which
+// project_code_page_windows_test covers.
+bool projectTextIsBytes() {
+    std::string out;
+    return fs::toProjectText("\xff", out) && out == "\xff";
+}
+
+constexpr const char* CodePageReason = "project text is the ANSI code page here, not the bytes";
+
+// One byte at a time, stopping when the reader wants no more: line ends split across pieces.
+ProjectLines readBytewise(std::string_view bytes) {
+    ProjectLineReader reader;
+    for (char byte : bytes)
+        if (!reader.feed(std::string_view(&byte, 1)))
+            break;
+    return reader.finish();
+}
+
+TEST(ProjectLineReader, EndsLinesAtCrLfOrLoneCrAndReadsAtMostThree) {
+    struct Row {
+        const char* name;
+        std::string_view bytes;
+        int count;
+        std::array<std::string_view, 3> lines;
+    };
+    const Row rows[] = {
+        {"three lines ending in CR LF", "sig\r\nC:\\a\\\r\nD:\\b\\\r\n", 3, {"sig", "C:\\a\\", "D:\\b\\"}},
+        {"lone CR line ends", "sig\rx\ry\r", 3, {"sig", "x", "y"}},
+        {"a lone LF ends no line", "sig\nx\ny\n", 1, {"sig\nx\ny\n", "", ""}},
+        {"last line without a line end", "sig\r\nx\r\ny", 3, {"sig", "x", "y"}},
+        {"only the signature", "sig\r\n", 1, {"sig", "", ""}},
+        {"only the signature, no line end", "sig", 1, {"sig", "", ""}},
+        {"ends before line 3", "sig\r\nx\r\n", 2, {"sig", "x", ""}},
+        {"empty file", "", 0, {"", "", ""}},
+        {"empty lines count", "\r\n\r\n\r\n", 3, {"", "", ""}},
+        {"lines after the third are not read", "a\r\nb\r\nc\r\nd\r\ne", 3, {"a", "b", "c"}},
+        {"CR CR LF is a lone CR and then CR LF", "a\r\r\nb", 3, {"a", "", "b"}},
+        {"LF CR keeps the LF in the line", "a\n\rb\r\n", 2, {"a\n", "b", ""}},
+        {"bytes kept as they are", "s\r\n\xff\xfe \t\r\n \r\n", 3, {"s", "\xff\xfe \t", " "}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const ProjectLines& read : {readWhole(row.bytes), readBytewise(row.bytes)}) {
+            EXPECT_EQ(read.count, row.count);
+            for (std::size_t i = 0; i < 3; ++i)
+                EXPECT_EQ(read.lines[i], fs::fromProjectText(std::string(row.lines[i]))) << "line " << i + 1;
+        }
+    }
+}
+
+TEST(ProjectLineReader, BrokenReadKeepsOnlyCompletedLines) {
+    ProjectLineReader reader;
+    reader.feed("sig\r\npart");
+    ProjectLines read = reader.broken();
+    EXPECT_EQ(read.count, 1);
+    EXPECT_EQ(read.lines[0], "sig");
+    EXPECT_EQ(read.lines[1], "");
+}
+
+TEST(ProjectFileBytes, WritesThreeLinesEachWithCrLfAndNothingElse) {
+    EXPECT_EQ(ProjectFileBytes("Korvalinde.KVL", "", ""), "Korvalinde.KVL\r\n\r\n\r\n");
+    if (!projectTextIsBytes())
+        GTEST_SKIP() << CodePageReason;
+    EXPECT_EQ(ProjectFileBytes("Korvalinde.KVL", "/a/", " b\xff/"), "Korvalinde.KVL\r\n/a/\r\n b\xff/\r\n");
+}
+
+TEST(ProjectFileBytes, RefusesAFolderWithALineEndInside) {
+    struct Row {
+        const char* name;
+        std::string source;
+        std::string target;
+    };
+    const Row rows[] = {
+        {"CR in the source", "/a\rb/", "/c/"},
+        {"LF in the source", "/a\nb/", "/c/"},
+        {"CR in the target", "/a/", "/c\r/"},
+        {"LF at the end of the target", "/a/", "/c/\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ProjectFileBytes("Korvalinde.KVL", row.source, row.target), std::nullopt);
+    }
+}
+
+TEST(ProjectFileBytes, WhatIsWrittenReadsBackAsTheSameFolders) {
+    if (!projectTextIsBytes())
+        GTEST_SKIP() << CodePageReason;
+    const std::string source = "/data/\xe6\xba\x90 \xc0/";
+    const std::string target = "  /t//x/";
+    std::optional<std::string> bytes = ProjectFileBytes("Korvalinde.KVL", source, target);
+    ASSERT_TRUE(bytes);
+    ProjectLines read = readWhole(*bytes);
+    EXPECT_EQ(read.count, 3);
+    EXPECT_EQ(read.lines[1], source);
+    EXPECT_EQ(read.lines[2], target);
+}
+
+} // namespace
+} // namespace kvl

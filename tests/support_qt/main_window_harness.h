@@ -1,0 +1,61 @@
+// A main window on the scripted desktop, its program folder a temporary one, shown and active on the offscreen
+// platform. Every yield runs the pending Qt events, so clicks and keys delivered during a run are handled
+// inside it as in the real program.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <Qt>
+
+#include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
+#include "ui/form1.h"
+
+class QAction;
+class QPushButton;
+
+namespace kvl::test {
+
+class MainWindowHarness {
+public:
+    // The program's folder is appSubfolder of appFolder (appFolder itself when empty). prepareAppFolder runs
+    // before the window is made, e.g. to lay a default project beside the program.
+    explicit MainWindowHarness(std::string_view appSubfolder = {},
+                               const std::function<void(const TempTree&)>& prepareAppFolder = {});
+    ~MainWindowHarness();
+
+    ScriptedDesktop desktop;
+    TempTree appFolder;
+
+    const std::string& appPath() const { return appPath_; }
+    Form1& window() { return *window_; }
+    template <class Control> Control& control(const char* name) {
+        auto* found = window_->findChild<Control*>(name);
+        if (!found)
+            throw std::runtime_error(std::string("no control ") + name);
+        return *found;
+    }
+    QPushButton& button(const char* name);
+    QAction& menuItem(const char* name);
+
+    // As the user does it: a left click on a button, a key typed into the active window.
+    void click(const char* buttonName);
+    void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Runs action inside yield number n of the run under way (counted from the harness's start).
+    void atYield(int n, std::function<void()> action);
+
+    std::vector<std::string> reportLines();
+    bool reportShown();
+
+private:
+    std::string appPath_;
+    std::unique_ptr<Form1> window_;
+    std::vector<std::pair<int, std::function<void()>>> yieldActions_;
+};
+
+} // namespace kvl::test
