@@ -84,7 +84,9 @@ int makeSource(const std::string& root) {
     return fill("large", 20, 512 * 1024, 0) && fill("small", 500, 1024, 3072) ? 0 : 1;
 }
 
-std::string asFolder(std::string path) { return path.back() == '/' ? path : path + "/"; }
+std::string asFolder(std::string path) {
+    return path.back() == '/' ? path : path + "/";
+}
 
 int run(const char* kind, const std::string& source, const std::string& target) {
     kvl::Roots roots{asFolder(source), asFolder(target)};

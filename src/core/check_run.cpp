@@ -39,7 +39,8 @@ void CheckFileAction(const RunContext& run, const WalkFile& file) {
 }
 
 void CheckTree(const RunContext& run) {
-    WalkTree(run, texts::CheckCaption, FolderHook(), [&run](const WalkFile& file) { CheckFileAction(run, file); });
+    WalkTree(run, texts::CheckCaption, FolderHook(),
+             [&run](const WalkFile& file) { CheckFileAction(run, file); });
 }
 
 } // namespace kvl

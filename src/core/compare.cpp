@@ -4,8 +4,8 @@ namespace kvl {
 
 namespace {
 
-CompareResult compareFacts(fs::NativeError sourceError, const fs::FileFacts& source, fs::NativeError targetError,
-                           const fs::FileFacts& target) {
+CompareResult compareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
+                           fs::NativeError targetError, const fs::FileFacts& target) {
     // A source gone or unreadable since it was listed: the pair cannot be compared, so the check reports it
     // and the update tries the copy, whose failure prompts with the real error.
     if (sourceError != 0 || targetError != 0)

@@ -18,8 +18,8 @@ std::string concat(std::initializer_list<std::string_view> parts) {
 }
 
 MessageBoxRequest folderErrorPrompt(const std::string& path) {
-    return {concat({texts::FolderErrorOpen, path, texts::FolderErrorClose}), Buttons::RetryCancel, Answer::Cancel,
-            Icon::None, std::nullopt};
+    return {concat({texts::FolderErrorOpen, path, texts::FolderErrorClose}), Buttons::RetryCancel,
+            Answer::Cancel, Icon::None, std::nullopt};
 }
 
 MessageBoxRequest attributePrompt(const std::string& TargetFile) {
@@ -48,8 +48,8 @@ std::string_view errorLine(int number) {
 }
 
 MessageBoxRequest copyErrorPrompt(int number) {
-    return {concat({errorLine(number), texts::CR, texts::CR, texts::RetryQuestion}), Buttons::AbortRetryIgnore,
-            Answer::Retry, Icon::None, std::nullopt};
+    return {concat({errorLine(number), texts::CR, texts::CR, texts::RetryQuestion}),
+            Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt};
 }
 
 // Runs one step until it succeeds or the user gives up at the copy error prompt; the outcome when given up.
@@ -71,6 +71,22 @@ std::optional<CopyOutcome> guarded(const std::function<fs::NativeError()>& step,
     }
 }
 
+// The attribute read, the protection test and the clear: the outcome when the target is to be left alone.
+std::optional<CopyOutcome> unprotect(const FileRef& target, const std::string& TargetFile, Desktop& desktop) {
+    std::uint32_t attributes = 0;
+    auto read = [&] { return fs::readAttributes(target.folder, target.name, attributes); };
+    if (auto given = guarded(read, target, desktop))
+        return given;
+    const std::uint32_t protectedBits =
+        fs::attributes::ReadOnly | fs::attributes::Hidden | fs::attributes::System;
+    if ((attributes & protectedBits) == 0)
+        return std::nullopt;
+    if (desktop.showMessage(attributePrompt(TargetFile)) != Answer::Ok)
+        return NotCopied;
+    auto clear = [&] { return fs::clearAttributes(target.folder, target.name); };
+    return guarded(clear, target, desktop);
+}
+
 } // namespace
 
 std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path, Desktop& desktop) {
@@ -86,21 +102,12 @@ std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
                         Desktop& desktop) {
     bool found = false;
-    if (auto given = guarded([&] { return fs::findFile(target.folder, target.name, found); }, target, desktop))
+    auto find = [&] { return fs::findFile(target.folder, target.name, found); };
+    if (auto given = guarded(find, target, desktop))
         return *given;
     if (found) {
-        std::uint32_t attributes = 0;
-        auto readAttributes = [&] { return fs::readAttributes(target.folder, target.name, attributes); };
-        if (auto given = guarded(readAttributes, target, desktop))
+        if (auto given = unprotect(target, TargetFile, desktop))
             return *given;
-        const std::uint32_t protectedBits = fs::attributes::ReadOnly | fs::attributes::Hidden | fs::attributes::System;
-        if ((attributes & protectedBits) != 0) {
-            if (desktop.showMessage(attributePrompt(TargetFile)) != Answer::Ok)
-                return NotCopied;
-            auto clear = [&] { return fs::clearAttributes(target.folder, target.name); };
-            if (auto given = guarded(clear, target, desktop))
-                return *given;
-        }
     }
     auto copy = [&] { return fs::copyReplacing(source.folder, source.name, target.folder, target.name); };
     if (auto given = guarded(copy, target, desktop))

@@ -60,7 +60,7 @@ private:
 };
 
 // One folder's entries by name, each list in NameOrder. Links to folders are neither subfolders nor files;
-// links to files count as files; special files (FIFO, socket, device) are left out.
+// links to files count as files; special files (FIFO, socket, device) and dangling links are left out.
 struct Listing {
     std::vector<std::string> subfolders;
     std::vector<std::string> files;

@@ -18,7 +18,9 @@ constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
 // Longest piece of a path handed to one openat; well below PATH_MAX so every piece is accepted.
 constexpr std::size_t PathPiece = PATH_MAX / 2;
 
-FileTime fileTime(const struct timespec& time) { return fileTimeFromUnix(time.tv_sec, time.tv_nsec); }
+FileTime fileTime(const struct timespec& time) {
+    return fileTimeFromUnix(time.tv_sec, time.tv_nsec);
+}
 
 void closeKeepingErrno(int fd) {
     int saved = errno;
@@ -26,7 +28,8 @@ void closeKeepingErrno(int fd) {
     errno = saved;
 }
 
-// The next piece of path from start: whole components, at most PathPiece bytes unless one component is longer.
+// The next piece of path from start: whole components, at most PathPiece bytes unless one component is
+// longer.
 std::size_t pieceEnd(const std::string& path, std::size_t start) {
     std::size_t end = start;
     for (;;) {
@@ -62,7 +65,7 @@ int openPath(const std::string& path, int flags) {
     return base;
 }
 
-// The folder that holds the last component of path, and that component; "" when path has no folder part.
+// The folder that holds the last component of path, and that component; AT_FDCWD for a bare name.
 int openParent(const std::string& path, std::string& name) {
     std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) {
@@ -131,7 +134,9 @@ Kind kindOfEntry(int folder, const dirent& entry) {
     return S_ISREG(facts.st_mode) ? Kind::File : Kind::Other;
 }
 
-bool isDotEntry(const char* name) { return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)); }
+bool isDotEntry(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
 
 unsigned char folded(char c) {
     auto byte = static_cast<unsigned char>(c);
@@ -177,7 +182,9 @@ Folder Folder::open(const std::string& path, NativeError& error) {
     return Folder(fd, path);
 }
 
-bool Folder::isOpen() const { return handle_ >= 0; }
+bool Folder::isOpen() const {
+    return handle_ >= 0;
+}
 
 NativeError listFolder(const Folder& folder, Listing& out) {
     out.subfolders.clear();
@@ -225,7 +232,9 @@ NativeError listFolder(const Folder& folder, Listing& out) {
     return 0;
 }
 
-bool isNotFound(NativeError error) { return error == ENOENT || error == ENOTDIR; }
+bool isNotFound(NativeError error) {
+    return error == ENOENT || error == ENOTDIR;
+}
 
 bool nameLess(std::string_view a, std::string_view b) {
     std::size_t common = std::min(a.size(), b.size());
@@ -237,9 +246,8 @@ bool nameLess(std::string_view a, std::string_view b) {
     }
     if (a.size() != b.size())
         return a.size() < b.size();
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
+    // char_traits<char> compares as unsigned char, so the bytes decide.
+    return a < b;
 }
 
 NativeError readFacts(const Folder& folder, std::string_view name, FileFacts& out) {

@@ -1,202 +1,31 @@
-// The writing half of the POSIX file-system layer: attributes, folder creation, the fail-safe copy and the
-// errno table of the prompts.
+// The writing half of the POSIX file-system layer: attributes, folder creation and the errno table of the
+// prompts. The copy itself is in fs_posix_copy.cpp.
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "fs.h"
+#include "fs_posix_descriptor.h"
 
 namespace kvl::fs {
 
 namespace {
 
-int descriptor(const Folder& folder) { return static_cast<int>(folder.handle()); }
+using posix::Descriptor;
 
-std::string nameText(std::string_view name) { return std::string(name); }
-
-bool isHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now, so that a failure of the last write-back is seen.
-    NativeError close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-// Removes the temporary file unless the copy reached its rename.
-class TemporaryFile {
-public:
-    TemporaryFile(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (!kept_)
-            ::unlinkat(folder_, name_.c_str(), 0);
-    }
-    const std::string& name() const { return name_; }
-    void keep() { kept_ = true; }
-
-private:
-    int folder_;
-    std::string name_;
-    bool kept_ = false;
-};
-
-// A name of our own, short enough for any folder: a 255-byte target name leaves no room for a suffix.
-std::string temporaryName() {
-    static std::atomic<unsigned> counter{0};
-    char text[32];
-    static const unsigned process = static_cast<unsigned>(::getpid()) & 0xfffffu;
-    std::snprintf(text, sizeof text, ".kvl%05x%04x", process,
-                  counter.fetch_add(1) & 0xffffu);
-    return text;
+int descriptor(const Folder& folder) {
+    return static_cast<int>(folder.handle());
 }
 
-mode_t currentUmask() {
-    static const mode_t mask = [] {
-        mode_t value = ::umask(022);
-        ::umask(value);
-        return value;
-    }();
-    return mask;
+std::string nameText(std::string_view name) {
+    return std::string(name);
 }
 
-// Created with the source's permission bits, so that a change is needed only where the umask took some away.
-NativeError createTemporary(int folder, mode_t mode, int& fd, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName();
-        fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0)
-            return 0;
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
-}
-
-// O_NONBLOCK so that a FIFO put in place of the file cannot hang the run; on a regular file it changes nothing.
-NativeError openSource(int folder, std::string_view name, int& fd, struct stat& facts) {
-    fd = ::openat(folder, nameText(name).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    if (::fstat(fd, &facts) != 0)
-        return errno;
-    if (S_ISDIR(facts.st_mode))
-        return EISDIR;
-    if (!S_ISREG(facts.st_mode))
-        return EINVAL;
-    return 0;
-}
-
-bool refusesFileRange(int error) {
-    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
-}
-
-NativeError writeAll(int out, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = ::write(out, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
-NativeError copyByReadWrite(int in, int out, std::uint64_t& copied) {
-    static thread_local std::array<char, 256 * 1024> buffer;
-    for (;;) {
-        ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (got == 0)
-            return 0;
-        if (NativeError error = writeAll(out, buffer.data(), static_cast<std::size_t>(got)))
-            return error;
-        copied += static_cast<std::uint64_t>(got);
-    }
-}
-
-// Copies up to length bytes; copied tells how many arrived, so that a source cut short is seen.
-NativeError copyBytes(int in, int out, std::uint64_t length, std::uint64_t& copied) {
-    copied = 0;
-    while (copied < length) {
-        std::uint64_t wanted = std::min<std::uint64_t>(length - copied, 1u << 30);
-        ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(wanted), 0);
-        if (moved > 0) {
-            copied += static_cast<std::uint64_t>(moved);
-            continue;
-        }
-        if (moved == 0)
-            return 0;
-        if (errno == EINTR)
-            continue;
-        if (copied == 0 && refusesFileRange(errno))
-            return copyByReadWrite(in, out, copied);
-        return errno;
-    }
-    return 0;
-}
-
-bool sameTime(const struct timespec& a, const struct timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// The source must still be what it was when the copy began, or the copy's contents would not match its time.
-NativeError confirmUnchanged(int in, const struct stat& before) {
-    struct stat after {};
-    if (::fstat(in, &after) != 0)
-        return errno;
-    if (after.st_size != before.st_size || !sameTime(after.st_mtim, before.st_mtim))
-        return EAGAIN;
-    return 0;
-}
-
-NativeError giveFacts(int out, const struct stat& source) {
-    mode_t mode = source.st_mode & 0777;
-    if ((mode & currentUmask()) != 0 && ::fchmod(out, mode) != 0)
-        return errno;
-    const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    if (::futimens(out, times) != 0)
-        return errno;
-    return 0;
-}
-
-NativeError copyThrough(int in, const struct stat& source, int out) {
-    std::uint64_t length = static_cast<std::uint64_t>(source.st_size);
-    std::uint64_t copied = 0;
-    if (NativeError error = copyBytes(in, out, length, copied))
-        return error;
-    if (copied != length)
-        return EAGAIN;
-    if (NativeError error = confirmUnchanged(in, source))
-        return error;
-    return giveFacts(out, source);
+bool isHiddenName(std::string_view name) {
+    return !name.empty() && name.front() == '.';
 }
 
 std::vector<std::string> folderNames(std::string_view relative) {
@@ -230,68 +59,6 @@ NativeError openBelow(const std::string& root, const std::vector<std::string>& n
     return 0;
 }
 
-// The rename replaces a link at the target itself, never what it points to.
-NativeError replaceWith(int folder, TemporaryFile& temporary, const std::string& target) {
-    if (::renameat(folder, temporary.name().c_str(), folder, target.c_str()) != 0)
-        return errno;
-    temporary.keep();
-    return 0;
-}
-
-NativeError linkUnnamed(int fd, int folder, const std::string& name) {
-    if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
-        return 0;
-    if (errno != ENOENT)
-        return errno;
-    // Without CAP_DAC_READ_SEARCH the kernel refuses an empty path; the descriptor's /proc entry serves.
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    return ::linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-}
-
-NativeError linkUnderTemporaryName(int fd, int folder, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName();
-        NativeError error = linkUnnamed(fd, folder, name);
-        if (error != EEXIST)
-            return error;
-    }
-    return EEXIST;
-}
-
-// A file without a name until it is complete: a kill leaves nothing behind, and a missing target costs one
-// link. A link never replaces, so a target that exists is replaced through a temporary name.
-NativeError copyUnnamed(int in, const struct stat& source, int fd, int folder, const std::string& target) {
-    Descriptor out(fd);
-    if (NativeError copied = copyThrough(in, source, out.get()))
-        return copied;
-    NativeError linked = linkUnnamed(out.get(), folder, target);
-    if (linked != EEXIST)
-        return linked != 0 ? linked : out.close();
-    std::string name;
-    if (NativeError named = linkUnderTemporaryName(out.get(), folder, name))
-        return named;
-    TemporaryFile temporary(folder, name);
-    if (NativeError closed = out.close())
-        return closed;
-    return replaceWith(folder, temporary, target);
-}
-
-// For file systems without unnamed files: a temporary name of our own from the start.
-NativeError copyNamed(int in, const struct stat& source, int folder, const std::string& target) {
-    int fd = -1;
-    std::string name;
-    if (NativeError created = createTemporary(folder, source.st_mode & 0777, fd, name))
-        return created;
-    Descriptor out(fd);
-    TemporaryFile temporary(folder, name);
-    if (NativeError copied = copyThrough(in, source, out.get()))
-        return copied;
-    if (NativeError closed = out.close())
-        return closed;
-    return replaceWith(folder, temporary, target);
-}
-
 struct ErrorRow {
     NativeError error;
     int number;
@@ -299,10 +66,10 @@ struct ErrorRow {
 
 // ENOENT is not here: it depends on whether the parent folder exists.
 constexpr std::array<ErrorRow, 20> ErrorTable{{
-    {ENOTDIR, 76},      {EMFILE, 67},  {ENFILE, 67}, {EACCES, 70},    {EPERM, 70},  {EROFS, 70},
-    {ETXTBSY, 70},      {EBUSY, 70},   {ENXIO, 71},  {ENODEV, 71},    {ENOMEDIUM, 71},
-    {EISDIR, 75},       {ENAMETOOLONG, 75},          {ELOOP, 75},     {EEXIST, 75}, {EINVAL, 75},
-    {EIO, 57},          {ENOSPC, 61},  {EDQUOT, 61}, {EFBIG, 61},
+    {ENOTDIR, 76},   {EMFILE, 67},  {ENFILE, 67},       {EACCES, 70}, {EPERM, 70},
+    {EROFS, 70},     {ETXTBSY, 70}, {EBUSY, 70},        {ENXIO, 71},  {ENODEV, 71},
+    {ENOMEDIUM, 71}, {EISDIR, 75},  {ENAMETOOLONG, 75}, {ELOOP, 75},  {EEXIST, 75},
+    {EINVAL, 75},    {EIO, 57},     {ENOSPC, 61},       {EDQUOT, 61}, {EFBIG, 61},
 }};
 
 } // namespace
@@ -342,7 +109,8 @@ NativeError clearAttributes(const Folder& folder, std::string_view name) {
     if (S_ISLNK(facts.st_mode) || (facts.st_mode & S_IWUSR) != 0)
         return 0;
     // NOFOLLOW: a link put in its place meanwhile is refused rather than followed.
-    if (::fchmodat(descriptor(folder), text.c_str(), (facts.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fchmodat(descriptor(folder), text.c_str(), (facts.st_mode & 07777) | S_IWUSR,
+                   AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     return 0;
 }
@@ -365,24 +133,6 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative) 
         return error;
     Descriptor parent(fd);
     return ::mkdirat(parent.get(), names.back().c_str(), 0777) == 0 ? 0 : errno;
-}
-
-NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName) {
-    if (!sourceFolder.isOpen() || !targetFolder.isOpen())
-        return ENOENT;
-    int sourceFd = -1;
-    struct stat source {};
-    NativeError error = openSource(descriptor(sourceFolder), sourceName, sourceFd, source);
-    Descriptor in(sourceFd);
-    if (error)
-        return error;
-    int folder = descriptor(targetFolder);
-    std::string target = nameText(targetName);
-    int unnamed = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, source.st_mode & 0777);
-    if (unnamed >= 0)
-        return copyUnnamed(in.get(), source, unnamed, folder, target);
-    return copyNamed(in.get(), source, folder, target);
 }
 
 int fileErrorNumber(NativeError error, bool parentFolderExists) {

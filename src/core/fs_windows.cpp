@@ -16,11 +16,44 @@ constexpr std::int64_t TicksPerSecond = 10'000'000;
 // Below this the plain path works for every call, folder creation included (MAX_PATH less an 8.3 name).
 constexpr std::size_t PlainPathLimit = MAX_PATH - 12;
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isDriveLetter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// A drive or share, then names joined by single backslashes, none of them . or ..: nothing for Win32's path
+// parsing to resolve. Given the \\?\ prefix it is taken as written, so a listed name such as "aux.c",
+// "CON" or one ending in a dot or blank is that file, not a device or another name.
+bool isCanonicalAbsolute(std::wstring_view path) {
+    std::size_t start = 0;
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\' && isDriveLetter(path[0]))
+        start = 3;
+    else if (path.size() > 2 && path.starts_with(L"\\\\") && path[2] != L'?' && path[2] != L'.')
+        start = 2;
+    else
+        return false;
+    if (path.find(L'/') != std::wstring_view::npos)
+        return false;
+    while (start < path.size()) {
+        std::size_t end = std::min(path.find(L'\\', start), path.size());
+        std::wstring_view name = path.substr(start, end - start);
+        if (name.empty() || name == L"." || name == L"..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
 
-std::uint64_t lengthOf(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::uint64_t lengthOf(DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+}
 
 NativeError factsOfHandle(HANDLE handle, FileFacts& out) {
     BY_HANDLE_FILE_INFORMATION info{};
@@ -43,14 +76,15 @@ NativeError factsThroughLink(const std::wstring& path, FileFacts& out) {
     return factsOfHandle(file.get(), out);
 }
 
-bool isDot(const wchar_t* name) { return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0)); }
+bool isDot(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
+}
 
 void addEntry(const WIN32_FIND_DATAW& entry, Listing& out) {
     if (isDot(entry.cFileName) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DEVICE))
         return;
     bool folder = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
-    bool link = entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT;
-    if (folder && link)
+    if (folder && isLink(entry))
         return;
     (folder ? out.subfolders : out.files).push_back(narrow(entry.cFileName));
 }
@@ -63,21 +97,21 @@ bool widen(std::string_view text, std::wstring& out) {
     out.clear();
     if (text.empty())
         return true;
-    int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                                     nullptr, 0);
+    int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                     static_cast<int>(text.size()), nullptr, 0);
     if (size <= 0)
         return false;
     out.resize(static_cast<std::size_t>(size));
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out.data(),
-                          size);
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                          out.data(), size);
     return true;
 }
 
 std::string narrow(std::wstring_view text) {
     if (text.empty())
         return {};
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
+    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                     nullptr, nullptr);
     std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
                           nullptr);
@@ -87,7 +121,13 @@ std::string narrow(std::wstring_view text) {
 NativeError win32Path(std::string_view path, std::wstring& out) {
     if (!widen(path, out))
         return ERROR_NO_UNICODE_TRANSLATION;
-    if (out.size() < PlainPathLimit || out.starts_with(L"\\\\?\\"))
+    if (out.starts_with(L"\\\\?\\"))
+        return 0;
+    if (isCanonicalAbsolute(out)) {
+        out = (out[1] == L':' ? L"\\\\?\\" : L"\\\\?\\UNC") + out.substr(out[1] == L':' ? 0 : 1);
+        return 0;
+    }
+    if (out.size() < PlainPathLimit)
         return 0;
     DWORD size = ::GetFullPathNameW(out.c_str(), 0, nullptr, nullptr);
     if (size == 0)
@@ -96,7 +136,7 @@ NativeError win32Path(std::string_view path, std::wstring& out) {
     size = ::GetFullPathNameW(out.c_str(), size, full.data(), nullptr);
     full.resize(size);
     if (full.starts_with(L"\\\\"))
-        out = L"\\\\?\\UNC\\" + full.substr(2);
+        out = L"\\\\?\\UNC" + full.substr(1);
     else
         out = L"\\\\?\\" + full;
     return 0;
@@ -108,6 +148,26 @@ std::string joined(std::string_view folder, std::string_view name) {
         out += FolderSeparator;
     out += name;
     return out;
+}
+
+// Only name surrogates (symbolic links, junctions) lead elsewhere; other reparse points, such as the
+// placeholders of cloud storage, are the file or folder itself. Wine gives its links no tag at all.
+bool isLink(const WIN32_FIND_DATAW& entry) {
+    DWORD tag = entry.dwReserved0;
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           (tag == 0 || IsReparseTagNameSurrogate(tag));
+}
+
+bool isLink(const std::wstring& path, DWORD attributes) {
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    WIN32_FIND_DATAW entry{};
+    HANDLE search =
+        ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return true;
+    ::FindClose(search);
+    return isLink(entry);
 }
 
 DWORD attributesOf(const std::wstring& path, NativeError& error) {
@@ -151,7 +211,9 @@ Folder Folder::open(const std::string& path, NativeError& error) {
     return Folder(0, path);
 }
 
-bool Folder::isOpen() const { return handle_ >= 0; }
+bool Folder::isOpen() const {
+    return handle_ >= 0;
+}
 
 NativeError listFolder(const Folder& folder, Listing& out) {
     out = {};
@@ -161,8 +223,8 @@ NativeError listFolder(const Folder& folder, Listing& out) {
     if (NativeError error = win32Path(joined(folder.path(), "*"), pattern))
         return error;
     WIN32_FIND_DATAW entry{};
-    HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
-                                       FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                       nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
         NativeError error = static_cast<NativeError>(::GetLastError());
         // A drive root has no . and .., so an empty one has no entry at all.
@@ -244,12 +306,13 @@ bool folderEnterable(const std::string& path) {
     if (path.empty() || win32Path(path, wide) != 0)
         return false;
     Handle folder(::CreateFileW(wide.c_str(), FILE_TRAVERSE | SYNCHRONIZE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!folder.valid())
         return false;
     BY_HANDLE_FILE_INFORMATION info{};
-    return ::GetFileInformationByHandle(folder.get(), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    return ::GetFileInformationByHandle(folder.get(), &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 } // namespace kvl::fs

@@ -14,12 +14,17 @@ namespace kvl::fs::windows {
 bool widen(std::string_view text, std::wstring& out);
 std::string narrow(std::wstring_view text);
 
-// The path as Win32 calls take it: past MAX_PATH it is made absolute and given the \\?\ prefix, which the
-// callers of the layer never see.
+// The path as Win32 calls take it, with the \\?\ prefix that the callers of the layer never see: an absolute
+// path with nothing to resolve gets it as written, so that listed names are the files they name; any other
+// path past MAX_PATH is made absolute first.
 NativeError win32Path(std::string_view path, std::wstring& out);
 
 // folder & name, with one separator between them.
 std::string joined(std::string_view folder, std::string_view name);
+
+// Whether an entry, or the entry at path with these attributes, is a link to elsewhere.
+bool isLink(const WIN32_FIND_DATAW& entry);
+bool isLink(const std::wstring& path, DWORD attributes);
 
 // The attributes of path, or INVALID_FILE_ATTRIBUTES with error set.
 DWORD attributesOf(const std::wstring& path, NativeError& error);

@@ -12,7 +12,9 @@ namespace {
 
 using namespace windows;
 
-NativeError lastError() { return static_cast<NativeError>(::GetLastError()); }
+NativeError lastError() {
+    return static_cast<NativeError>(::GetLastError());
+}
 
 std::string folderOf(const std::string& path) {
     std::size_t cut = path.find_last_of("\\/");
@@ -42,8 +44,9 @@ NativeError checkWritable(const std::wstring& path, DWORD& attributes) {
         return error;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return ERROR_ACCESS_DENIED;
-    Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr));
+    Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              0, nullptr));
     return file.valid() ? 0 : lastError();
 }
 
@@ -54,13 +57,16 @@ NativeError writeAll(HANDLE file, const std::string& bytes) {
         DWORD written = 0;
         if (!::WriteFile(file, bytes.data() + done, wanted, &written, nullptr))
             return lastError();
+        if (written == 0)
+            return ERROR_WRITE_FAULT;
         done += written;
     }
     return ::FlushFileBuffers(file) ? 0 : lastError();
 }
 
 // A new file of our own beside path; it takes over the hidden and system bits of the file it will replace.
-HANDLE createTemporary(const std::string& path, DWORD attributes, std::wstring& temporary, NativeError& error) {
+HANDLE createTemporary(const std::string& path, DWORD attributes, std::wstring& temporary,
+                       NativeError& error) {
     const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = temporaryPath(path);
@@ -73,15 +79,19 @@ HANDLE createTemporary(const std::string& path, DWORD attributes, std::wstring& 
     return INVALID_HANDLE_VALUE;
 }
 
-bool isUtf8(UINT codePage) { return codePage == CP_UTF8 || (codePage == CP_ACP && ::GetACP() == CP_UTF8); }
+bool isUtf8(UINT codePage) {
+    return codePage == CP_UTF8 || (codePage == CP_ACP && ::GetACP() == CP_UTF8);
+}
 
-// code page to UTF-16 to code page, refusing what the target cannot hold rather than putting a '?' in its place.
+// code page to UTF-16 to code page, refusing what the target cannot hold rather than putting a '?' in its
+// place.
 bool convert(UINT from, UINT to, std::string_view text, std::string& out) {
     out.clear();
     if (text.empty())
         return true;
     DWORD strict = isUtf8(from) ? MB_ERR_INVALID_CHARS : 0;
-    int wideSize = ::MultiByteToWideChar(from, strict, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    int wideSize =
+        ::MultiByteToWideChar(from, strict, text.data(), static_cast<int>(text.size()), nullptr, 0);
     if (wideSize <= 0)
         return false;
     std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
@@ -154,7 +164,9 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
     return error;
 }
 
-bool toProjectText(const std::string& text, std::string& out) { return convert(CP_UTF8, CP_ACP, text, out); }
+bool toProjectText(const std::string& text, std::string& out) {
+    return convert(CP_UTF8, CP_ACP, text, out);
+}
 
 std::string fromProjectText(const std::string& bytes) {
     std::string out;

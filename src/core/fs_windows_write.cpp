@@ -13,7 +13,9 @@ namespace {
 
 using namespace windows;
 
-NativeError lastError() { return static_cast<NativeError>(::GetLastError()); }
+NativeError lastError() {
+    return static_cast<NativeError>(::GetLastError());
+}
 
 NativeError pathOf(const Folder& folder, std::string_view name, std::wstring& out) {
     if (!folder.isOpen())
@@ -36,8 +38,8 @@ std::vector<std::string> folderNames(std::string_view relative) {
 }
 
 // Walks root and the first count names below it, each a real folder, not a link to one.
-NativeError realFoldersBelow(const std::string& root, const std::vector<std::string>& names, std::size_t count,
-                             std::string& path) {
+NativeError realFoldersBelow(const std::string& root, const std::vector<std::string>& names,
+                             std::size_t count, std::string& path) {
     path = root;
     for (std::size_t i = 0; i < count; ++i) {
         path = joined(path, names[i]);
@@ -48,7 +50,7 @@ NativeError realFoldersBelow(const std::string& root, const std::vector<std::str
         DWORD attributes = attributesOf(wide, error);
         if (error)
             return error;
-        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || isLink(wide, attributes))
             return ERROR_PATH_NOT_FOUND;
     }
     return 0;
@@ -86,8 +88,10 @@ private:
     bool kept_ = false;
 };
 
-// CopyFileW gives the copy the source's contents, time and attributes, as the platform's whole-file copy does.
-NativeError copyToTemporary(const std::wstring& source, const Folder& targetFolder, TemporaryFile& temporary) {
+// CopyFileW gives the copy the source's contents, time and attributes, as the platform's whole-file copy
+// does.
+NativeError copyToTemporary(const std::wstring& source, const Folder& targetFolder,
+                            TemporaryFile& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::wstring path = temporaryPath(targetFolder);
         if (::CopyFileW(source.c_str(), path.c_str(), TRUE)) {
@@ -121,6 +125,17 @@ NativeError confirmCopy(const std::wstring& copy, const BY_HANDLE_FILE_INFORMATI
     return ::SetFileTime(file.get(), nullptr, nullptr, &source.ftLastWriteTime) ? 0 : lastError();
 }
 
+// A folder in the file's place is no matter of permission but of the path, as the POSIX side finds it.
+NativeError moveError(const std::wstring& target) {
+    NativeError error = lastError();
+    NativeError ignored = 0;
+    DWORD attributes = attributesOf(target, ignored);
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ERROR_DIRECTORY;
+    return error;
+}
+
 struct ErrorRow {
     NativeError error;
     int number;
@@ -128,28 +143,17 @@ struct ErrorRow {
 
 // ERROR_FILE_NOT_FOUND is not here: it depends on whether the parent folder exists.
 constexpr std::array<ErrorRow, 22> ErrorTable{{
-    {ERROR_PATH_NOT_FOUND, 76},
-    {ERROR_INVALID_DRIVE, 76},
-    {ERROR_BAD_NETPATH, 76},
-    {ERROR_TOO_MANY_OPEN_FILES, 67},
-    {ERROR_ACCESS_DENIED, 70},
-    {ERROR_SHARING_VIOLATION, 70},
-    {ERROR_LOCK_VIOLATION, 70},
-    {ERROR_WRITE_PROTECT, 70},
-    {ERROR_NOT_READY, 71},
-    {ERROR_INVALID_NAME, 75},
-    {ERROR_BAD_PATHNAME, 75},
-    {ERROR_FILENAME_EXCED_RANGE, 75},
-    {ERROR_DIRECTORY, 75},
-    {ERROR_FILE_EXISTS, 75},
-    {ERROR_ALREADY_EXISTS, 75},
-    {ERROR_NO_UNICODE_TRANSLATION, 75},
-    {ERROR_HANDLE_EOF, 62},
-    {ERROR_DISK_FULL, 61},
-    {ERROR_HANDLE_DISK_FULL, 61},
-    {ERROR_CRC, 57},
-    {ERROR_IO_DEVICE, 57},
-    {ERROR_SEEK, 57},
+    {ERROR_PATH_NOT_FOUND, 76},   {ERROR_INVALID_DRIVE, 76},
+    {ERROR_BAD_NETPATH, 76},      {ERROR_TOO_MANY_OPEN_FILES, 67},
+    {ERROR_ACCESS_DENIED, 70},    {ERROR_SHARING_VIOLATION, 70},
+    {ERROR_LOCK_VIOLATION, 70},   {ERROR_WRITE_PROTECT, 70},
+    {ERROR_NOT_READY, 71},        {ERROR_INVALID_NAME, 75},
+    {ERROR_BAD_PATHNAME, 75},     {ERROR_FILENAME_EXCED_RANGE, 75},
+    {ERROR_DIRECTORY, 75},        {ERROR_FILE_EXISTS, 75},
+    {ERROR_ALREADY_EXISTS, 75},   {ERROR_NO_UNICODE_TRANSLATION, 75},
+    {ERROR_HANDLE_EOF, 62},       {ERROR_DISK_FULL, 61},
+    {ERROR_HANDLE_DISK_FULL, 61}, {ERROR_CRC, 57},
+    {ERROR_IO_DEVICE, 57},        {ERROR_SEEK, 57},
 }};
 
 } // namespace
@@ -232,7 +236,7 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
         return error;
     // The move replaces a link at the target itself, never what it points to.
     if (!::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return lastError();
+        return moveError(target);
     temporary.keep();
     return 0;
 }

@@ -49,7 +49,8 @@ void UpdateTree(const RunContext& run) {
     auto ensureFolder = [&run](const std::string& TargetFolder) {
         return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.desktop);
     };
-    WalkTree(run, texts::UpdateCaption, ensureFolder, [&run](const WalkFile& file) { UpdateFileAction(run, file); });
+    WalkTree(run, texts::UpdateCaption, ensureFolder,
+             [&run](const WalkFile& file) { UpdateFileAction(run, file); });
 }
 
 } // namespace kvl

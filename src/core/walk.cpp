@@ -92,9 +92,7 @@ private:
         run_.window.report().AddReportLine(std::string(texts::LineFolderUnreadable) + folderOf(entry));
     }
 
-    void showProgress() {
-        run_.window.setProgress(static_cast<float>(value_), static_cast<float>(maximum_));
-    }
+    void showProgress() { run_.window.setProgress(static_cast<float>(value_), static_cast<float>(maximum_)); }
 
     void keepAlive() {
         Clock::time_point now = Clock::now();
@@ -127,7 +125,8 @@ void showOutcome(const RunContext& run, std::string_view CaptionPrefix) {
         return;
     }
     run.window.hideProgressBar();
-    run.desktop.showMessage({std::string(texts::TreesAgree), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
+    run.desktop.showMessage(
+        {std::string(texts::TreesAgree), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
 }
 
 } // namespace

@@ -27,11 +27,9 @@ std::int16_t ReportList::ReportLineCount() const {
 }
 
 void ReportList::append(std::string text) {
-    if (observer_)
-        observer_->linesAboutToBeAppended(lines_.size());
     lines_.push_back({std::move(text), false});
     if (observer_)
-        observer_->linesAppended();
+        observer_->lineAppended();
 }
 
 } // namespace kvl

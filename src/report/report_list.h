@@ -8,11 +8,10 @@
 
 namespace kvl {
 
-// Told around every change of the lines, so a view can keep its rows in step one line at a time.
+// Told of every change of the lines, so a view can keep its rows in step.
 class ReportListObserver {
 public:
-    virtual void linesAboutToBeAppended(std::size_t first) = 0;
-    virtual void linesAppended() = 0;
+    virtual void lineAppended() = 0;
     virtual void linesAboutToBeCleared() = 0;
     virtual void linesCleared() = 0;
 

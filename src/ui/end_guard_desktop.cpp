@@ -6,7 +6,8 @@ Answer EndGuardDesktop::showMessage(const MessageBoxRequest& request) {
     return ended_ ? request.defaultButton : desktop_.showMessage(request);
 }
 
-std::optional<std::string> EndGuardDesktop::showFileDialog(FileDialogKind kind, FileDialogSettings& settings) {
+std::optional<std::string> EndGuardDesktop::showFileDialog(FileDialogKind kind,
+                                                           FileDialogSettings& settings) {
     if (ended_)
         return std::nullopt;
     return desktop_.showFileDialog(kind, settings);
@@ -21,7 +22,9 @@ bool EndGuardDesktop::startProcess(const std::string& program, const std::vector
     return !ended_ && desktop_.startProcess(program, arguments);
 }
 
-bool EndGuardDesktop::openDocument(const std::string& path) { return !ended_ && desktop_.openDocument(path); }
+bool EndGuardDesktop::openDocument(const std::string& path) {
+    return !ended_ && desktop_.openDocument(path);
+}
 
 void EndGuardDesktop::yield() {
     if (!ended_)

@@ -127,7 +127,8 @@ void Form1::createButtons() {
         {"cmdHelp", texts::Help, {}, 5040, &Form1::cmdHelp, &Form1::cmdHelp_Click},
     };
     for (const Button& b : buttons) {
-        QPushButton* button = makeButton(*centralWidget(), b.name, b.caption, twipsRect(*this, b.left, 810, 1230, 510));
+        QPushButton* button =
+            makeButton(*centralWidget(), b.name, b.caption, twipsRect(*this, b.left, 810, 1230, 510));
         button->setFont(songFont(ButtonFontPoints));
         button->setToolTip(toDisplay(b.tip));
         connect(button, &QPushButton::clicked, this, b.handler);
@@ -156,13 +157,15 @@ void Form1::createMenus() {
 
     QMenu* run = menuBar()->addMenu(toDisplay(texts::MenuUpdate));
     run->setObjectName("mnuUpdate");
-    mnuCheckFile = addMenuItem(*run, "mnuCheckFile", texts::MenuCheckFile, Qt::Key_F3, &Form1::cmdCheck_Click);
+    mnuCheckFile =
+        addMenuItem(*run, "mnuCheckFile", texts::MenuCheckFile, Qt::Key_F3, &Form1::cmdCheck_Click);
     mnuUpdateFile = addMenuItem(*run, "mnuUpdateFile", texts::MenuUpdateFile, {}, &Form1::cmdUpdate_Click);
     mnuShowMSG = addMenuItem(*run, "mnuShowMSG", texts::MenuShowReport, Qt::Key_F5, &Form1::mnuShowMSG_Click);
 
     QMenu* option = menuBar()->addMenu(toDisplay(texts::MenuOption));
     option->setObjectName("mnuOption");
-    mnuSwitchRD = addMenuItem(*option, "mnuSwitchRD", texts::MenuSwitch, Qt::Key_F8, &Form1::mnuSwitchRD_Click);
+    mnuSwitchRD =
+        addMenuItem(*option, "mnuSwitchRD", texts::MenuSwitch, Qt::Key_F8, &Form1::mnuSwitchRD_Click);
     mnuBidirectional = addMenuItem(*option, "mnuBidirectional", texts::MenuBidirectional, {}, nullptr);
     mnuBidirectional->setEnabled(false);
 
@@ -172,8 +175,8 @@ void Form1::createMenus() {
     mnuAbout = addMenuItem(*help, "mnuAbout", texts::MenuAbout, {}, &Form1::mnuAbout_Click);
 }
 
-QAction* Form1::addMenuItem(QMenu& menu, const char* name, std::string_view caption, const QKeySequence& shortcut,
-                            void (Form1::*handler)()) {
+QAction* Form1::addMenuItem(QMenu& menu, const char* name, std::string_view caption,
+                            const QKeySequence& shortcut, void (Form1::*handler)()) {
     QAction* item = menu.addAction(toDisplay(caption));
     item->setObjectName(name);
     item->setShortcut(shortcut);
@@ -184,7 +187,8 @@ QAction* Form1::addMenuItem(QMenu& menu, const char* name, std::string_view capt
 
 void Form1::setOuterHeight(int twips) {
     // Qt's window height leaves out the frame that the window manager draws, so only the menu bar is added.
-    setFixedSize(twipsX(*this, ClientWidth), menuBar()->sizeHint().height() + twipsY(*this, twips - FrameAndMenuHeight));
+    setFixedSize(twipsX(*this, ClientWidth),
+                 menuBar()->sizeHint().height() + twipsY(*this, twips - FrameAndMenuHeight));
 }
 
 void Form1::showEvent(QShowEvent* event) {

@@ -79,8 +79,8 @@ private:
     void createButtons();
     void createRunDisplay();
     void createMenus();
-    QAction* addMenuItem(QMenu& menu, const char* name, std::string_view caption, const QKeySequence& shortcut,
-                         void (Form1::*handler)());
+    QAction* addMenuItem(QMenu& menu, const char* name, std::string_view caption,
+                         const QKeySequence& shortcut, void (Form1::*handler)());
     void setOuterHeight(int twips);
     void LoadDefaultProject();
 

@@ -23,8 +23,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::cmdHelp_Click() {
     fs::HelpLaunch help = fs::helpLaunch(AppPath);
     const bool byDocument = help.program.empty();
-    const bool started =
-        byDocument ? desktop_.openDocument(help.document) : desktop_.startProcess(help.program, help.arguments);
+    const bool started = byDocument ? desktop_.openDocument(help.document)
+                                    : desktop_.startProcess(help.program, help.arguments);
     if (started)
         return;
     std::string text = std::string(texts::HelpCannotStart) + (byDocument ? help.document : help.program);
@@ -33,8 +33,8 @@ void Form1::cmdHelp_Click() {
 
 void Form1::mnuAbout_Click() {
     const std::string cr(texts::CR);
-    std::string text = TitleText + VersionText + cr + cr + "      " + std::string(texts::AboutCredit1) + cr + cr +
-                       std::string(texts::AboutCredit2) + cr + cr + std::string(texts::AboutCredit3);
+    std::string text = TitleText + VersionText + cr + cr + "      " + std::string(texts::AboutCredit1) + cr +
+                       cr + std::string(texts::AboutCredit2) + cr + cr + std::string(texts::AboutCredit3);
     desktop_.showMessage({std::move(text), Buttons::Ok, Answer::Ok, Icon::None, std::string()});
 }
 

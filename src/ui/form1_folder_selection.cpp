@@ -17,6 +17,7 @@ void Form1::cmdBrowseRT_Click(int index) {
     if (!chosen)
         return;
     std::size_t lastSeparator = chosen->rfind(fs::FolderSeparator);
+    // A name without any folder part is a failure like any other: the box stays as it was.
     if (lastSeparator == std::string::npos)
         return;
     setBoxText(index, chosen->substr(0, lastSeparator + 1));

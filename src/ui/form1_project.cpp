@@ -44,6 +44,7 @@ void Form1::mnuSave_Click() {
     if (RunState != 1)
         roots_ = saved;
     std::optional<std::string> bytes = ProjectFileBytes(ProjectSignature, saved.SourceRoot, saved.TargetRoot);
+    // Before the dialog: no file the user could choose would hold these folders.
     if (!bytes) {
         desktop_.showMessage(plainMessage(std::string(texts::ProjectCannotHold)));
         return;

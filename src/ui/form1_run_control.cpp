@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "core/update_run.h"
 #include "display_text.h"
+#include "run_display.h"
 
 namespace kvl {
 
@@ -25,11 +26,17 @@ const Form1::RunKind Form1::RunKinds[2] = {
     {&Form1::cmdUpdate, texts::StartUpdate, texts::StopUpdate, &Form1::SetCheckEnabled, &UpdateTree},
 };
 
-void Form1::cmdCheck_Click() { startStopRun(RunKinds[0]); }
+void Form1::cmdCheck_Click() {
+    startStopRun(RunKinds[0]);
+}
 
-void Form1::cmdUpdate_Click() { startStopRun(RunKinds[1]); }
+void Form1::cmdUpdate_Click() {
+    startStopRun(RunKinds[1]);
+}
 
-void Form1::pressUpdateButton() { cmdUpdate_Click(); }
+void Form1::pressUpdateButton() {
+    cmdUpdate_Click();
+}
 
 void Form1::SetUpdateEnabled(bool enabled) {
     cmdUpdate->setEnabled(enabled);
@@ -56,7 +63,8 @@ void Form1::startRun(const RunKind& kind) {
         endRun(kind);
         return;
     }
-    setProgress(0, 1);
+    runDisplay_->setProgress(0, 1);
+    runDisplay_->flush();
     ProgressBar1->show();
     kind.run(RunContext{roots_, *this, desktop_});
     endRun(kind);

@@ -6,7 +6,9 @@
 
 namespace kvl {
 
-ReportList& Form1::report() { return reportWindow_.get().list(); }
+ReportList& Form1::report() {
+    return reportWindow_.get().list();
+}
 
 void Form1::beginRunDisplay() {
     runDisplay_->clearStatus();
@@ -18,10 +20,16 @@ void Form1::endRunDisplay() {
     setOuterHeight(IdleHeight);
 }
 
-void Form1::showStatus(const std::string& text) { runDisplay_->setStatus(text); }
+void Form1::showStatus(const std::string& text) {
+    runDisplay_->setStatus(text);
+}
 
-void Form1::setProgress(float value, float maximum) { runDisplay_->setProgress(value, maximum); }
+void Form1::setProgress(float value, float maximum) {
+    runDisplay_->setProgress(value, maximum);
+}
 
-void Form1::hideProgressBar() { ProgressBar1->hide(); }
+void Form1::hideProgressBar() {
+    ProgressBar1->hide();
+}
 
 } // namespace kvl

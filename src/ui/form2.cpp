@@ -93,6 +93,7 @@ void Form2::keyPressEvent(QKeyEvent* event) {
 
 void Form2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    parts_->model.showNewLines();
     if (parts_->centred || !screen())
         return;
     parts_->centred = true;

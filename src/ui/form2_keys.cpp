@@ -42,7 +42,8 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
     const std::optional<KeyOperation> operation = keyOperationOf(*static_cast<QKeyEvent*>(event));
     if (!operation)
         return false;
-    // A key whose pass ended early is dropped: the list's own Ctrl+A would select lines the pass never saw.
+    // A key whose pass ended early is dropped: its control may be gone, or the list's own Ctrl+A would
+    // select lines the pass never saw.
     return !runKeyOperation(*operation) || *operation == KeyOperation::Copy;
 }
 
@@ -88,6 +89,7 @@ void Form2::showProgress(std::size_t index, std::size_t count) {
 
 void Form2::endKeyOperation() {
     Parts& p = *parts_;
+    p.model.showNewLines();
     p.selection->showFlags();
     if (--p.operationDepth == 0) {
         p.List1->show();

@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFile>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QTranslator>
 #include <QUrl>
 
 #include "display_text.h"
+#include "native_path.h"
 
 namespace kvl {
 
@@ -21,7 +21,9 @@ QtDesktop::QtDesktop() : translator_(std::make_unique<QTranslator>()) {
         QCoreApplication::installTranslator(translator_.get());
 }
 
-QtDesktop::~QtDesktop() { QCoreApplication::removeTranslator(translator_.get()); }
+QtDesktop::~QtDesktop() {
+    QCoreApplication::removeTranslator(translator_.get());
+}
 
 void QtDesktop::setClipboardText(const std::string& text) {
     QGuiApplication::clipboard()->setText(toDisplay(text));
@@ -30,15 +32,17 @@ void QtDesktop::setClipboardText(const std::string& text) {
 bool QtDesktop::startProcess(const std::string& program, const std::vector<std::string>& arguments) {
     QStringList list;
     for (const std::string& argument : arguments)
-        list << QFile::decodeName(QByteArray::fromStdString(argument));
-    return QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(program)), list);
+        list << qtPath(argument);
+    return QProcess::startDetached(qtPath(program), list);
 }
 
 bool QtDesktop::openDocument(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(qtPath(path)));
 }
 
-void QtDesktop::yield() { QCoreApplication::processEvents(); }
+void QtDesktop::yield() {
+    QCoreApplication::processEvents();
+}
 
 void QtDesktop::endProgram() {
     // At once, from wherever the call comes: no event is handled any more, nothing is saved. Every temporary

@@ -1,8 +1,8 @@
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 
 #include "display_text.h"
+#include "native_path.h"
 #include "qt_desktop.h"
 
 namespace kvl {
@@ -29,7 +29,7 @@ void applySettings(QFileDialog& dialog, FileDialogKind kind, const FileDialogSet
     const bool save = kind == FileDialogKind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && (settings.flags & dialog_flags::FileMustExist) ? QFileDialog::ExistingFile
-                                                                                : QFileDialog::AnyFile);
+                                                                               : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(settings.flags & dialog_flags::OverwritePrompt));
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     const QStringList filters = nameFilters(settings.filter);
@@ -37,9 +37,9 @@ void applySettings(QFileDialog& dialog, FileDialogKind kind, const FileDialogSet
     if (settings.filterIndex >= 1 && settings.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[settings.filterIndex - 1]);
     if (!settings.initialFolder.empty())
-        dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(settings.initialFolder)));
+        dialog.setDirectory(qtPath(settings.initialFolder));
     if (!settings.fileName.empty())
-        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(settings.fileName)));
+        dialog.selectFile(qtPath(settings.fileName));
 }
 
 } // namespace
@@ -49,7 +49,7 @@ std::optional<std::string> QtDesktop::showFileDialog(FileDialogKind kind, FileDi
     applySettings(dialog, kind, settings);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    settings.fileName = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+    settings.fileName = corePath(dialog.selectedFiles().constFirst());
     settings.filterIndex = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     return settings.fileName;
 }

@@ -34,7 +34,8 @@ std::vector<BoxButton> buttonsOf(Buttons set) {
     case Buttons::RetryCancel:
         return {retry, cancel};
     case Buttons::AbortRetryIgnore:
-        return {{QMessageBox::Abort, Answer::Abort, texts::Abort}, retry,
+        return {{QMessageBox::Abort, Answer::Abort, texts::Abort},
+                retry,
                 {QMessageBox::Ignore, Answer::Ignore, texts::Ignore}};
     }
     return {ok};
@@ -83,7 +84,8 @@ Answer QtDesktop::showMessage(const MessageBoxRequest& request) {
     const std::vector<BoxButton> buttons = buttonsOf(request.buttons);
 
     CopyableMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(toDisplay(title));
+    // Qt shows the program's file name in place of an empty title; a lone blank shows as empty.
+    box.setWindowTitle(title.empty() ? QStringLiteral(" ") : toDisplay(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(onScreen(request.text));
     box.setIcon(request.icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon);

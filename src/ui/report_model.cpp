@@ -4,8 +4,18 @@
 #include "display_text.h"
 
 namespace kvl {
+namespace {
+
+// New lines show this soon after they are appended.
+constexpr int BatchMs = 50;
+
+} // namespace
 
 ReportModel::ReportModel(ReportList& list, QObject* parent) : QAbstractListModel(parent), list_(list) {
+    batch_.setSingleShot(true);
+    batch_.setInterval(BatchMs);
+    connect(&batch_, &QTimer::timeout, this, &ReportModel::showNewLines);
+    rows_ = static_cast<int>(list_.size());
     list_.setObserver(this);
 }
 
@@ -14,11 +24,11 @@ ReportModel::~ReportModel() {
 }
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(list_.size());
+    return parent.isValid() ? 0 : rows_;
 }
 
 QVariant ReportModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || static_cast<std::size_t>(index.row()) >= list_.size())
+    if (!index.isValid() || index.row() >= rows_)
         return {};
     if (role == Qt::DisplayRole)
         return toDisplay(list_.line(static_cast<std::size_t>(index.row())));
@@ -28,20 +38,28 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-void ReportModel::linesAboutToBeAppended(std::size_t first) {
-    const int row = static_cast<int>(first);
-    beginInsertRows(QModelIndex(), row, row);
-}
-
-void ReportModel::linesAppended() {
+void ReportModel::showNewLines() {
+    batch_.stop();
+    const int lines = static_cast<int>(list_.size());
+    if (lines <= rows_)
+        return;
+    beginInsertRows(QModelIndex(), rows_, lines - 1);
+    rows_ = lines;
     endInsertRows();
 }
 
+void ReportModel::lineAppended() {
+    if (!batch_.isActive())
+        batch_.start();
+}
+
 void ReportModel::linesAboutToBeCleared() {
+    batch_.stop();
     beginResetModel();
 }
 
 void ReportModel::linesCleared() {
+    rows_ = 0;
     endResetModel();
 }
 

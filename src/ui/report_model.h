@@ -1,7 +1,9 @@
-// The report lines as rows of a list view. Rows follow the list through its observer, one line at a time.
+// The report lines as rows of a list view. New lines join the rows in batches: a view shown during a run
+// would otherwise lay out and repaint itself for every line (milliseconds each), far slower than the run.
 #pragma once
 
 #include <QAbstractListModel>
+#include <QTimer>
 
 #include "report/report_list.h"
 
@@ -16,13 +18,17 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+    // Makes every line a row now.
+    void showNewLines();
+
 private:
-    void linesAboutToBeAppended(std::size_t first) override;
-    void linesAppended() override;
+    void lineAppended() override;
     void linesAboutToBeCleared() override;
     void linesCleared() override;
 
     ReportList& list_;
+    int rows_ = 0;
+    QTimer batch_;
 };
 
 } // namespace kvl

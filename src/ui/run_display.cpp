@@ -9,7 +9,8 @@
 
 namespace kvl {
 
-RunDisplay::RunDisplay(QPlainTextEdit& status, QProgressBar& progress) : status_(status), progress_(progress) {
+RunDisplay::RunDisplay(QPlainTextEdit& status, QProgressBar& progress)
+    : status_(status), progress_(progress) {
     progress_.setRange(0, ProgressSteps);
     paintLater_.setSingleShot(true);
     QObject::connect(&paintLater_, &QTimer::timeout, [this] { flush(); });

@@ -13,8 +13,8 @@ void WrappingCheckBox::paintEvent(QPaintEvent*) {
     option.text.clear();
     painter.drawControl(QStyle::CE_CheckBox, option);
     QRect captionRect = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
-    style()->drawItemText(&painter, captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, palette(),
-                          isEnabled(), caption, QPalette::WindowText);
+    style()->drawItemText(&painter, captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                          palette(), isEnabled(), caption, QPalette::WindowText);
 }
 
 } // namespace kvl

@@ -62,9 +62,9 @@ TEST(CheckTree, ShowsEveryFileInTheStatusBoxInWalkOrder) {
     PairsFixture run(Table);
     run.check();
     const Lines expected = {
-        expand("正在检查:Sequal", run.roots), expand("正在检查:Smissing", run.roots),
-        expand("正在检查:Snewer", run.roots), expand("正在检查:Solder", run.roots),
-        expand("正在检查:Ssize", run.roots),  expand("正在检查:Sd/f1", run.roots),
+        expand("正在检查:Sequal", run.roots),  expand("正在检查:Smissing", run.roots),
+        expand("正在检查:Snewer", run.roots),  expand("正在检查:Solder", run.roots),
+        expand("正在检查:Ssize", run.roots),   expand("正在检查:Sd/f1", run.roots),
         expand("正在检查:Sd/e/f2", run.roots),
     };
     EXPECT_EQ(run.window.statuses, expected);

@@ -23,17 +23,21 @@ struct Case {
 
 TEST(CompareFile, AnswersByTimeThenLength) {
     const std::vector<Case> cases = {
-        {"target older by one nanosecond", [](const TempTree& t) { t.file("target/f", "abc", timeAt(1'700'000'000, 499'999'999)); },
-         false, SourceNewer},
-        {"target newer by one nanosecond", [](const TempTree& t) { t.file("target/f", "abc", timeAt(1'700'000'000, 500'000'001)); },
-         false, SourceOlder},
-        {"equal time, other length", [](const TempTree& t) { t.file("target/f", "abcd", Base); }, false, SizeDiffers},
-        {"equal time and length, other contents", [](const TempTree& t) { t.file("target/f", "xyz", Base); }, false,
-         Same},
+        {"target older by one nanosecond",
+         [](const TempTree& t) { t.file("target/f", "abc", timeAt(1'700'000'000, 499'999'999)); }, false,
+         SourceNewer},
+        {"target newer by one nanosecond",
+         [](const TempTree& t) { t.file("target/f", "abc", timeAt(1'700'000'000, 500'000'001)); }, false,
+         SourceOlder},
+        {"equal time, other length", [](const TempTree& t) { t.file("target/f", "abcd", Base); }, false,
+         SizeDiffers},
+        {"equal time and length, other contents", [](const TempTree& t) { t.file("target/f", "xyz", Base); },
+         false, Same},
         {"target missing", [](const TempTree& t) { t.folder("target"); }, false, TargetMissing},
         {"target folder missing", [](const TempTree&) {}, false, TargetMissing},
         {"target a folder", [](const TempTree& t) { t.folder("target/f"); }, false, TargetMissing},
-        {"target unreadable", [](const TempTree& t) {
+        {"target unreadable",
+         [](const TempTree& t) {
              t.file("target/f", "abc", Base);
              ::chmod(t.path("target").c_str(), 0600);
          },

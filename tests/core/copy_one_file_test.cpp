@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <filesystem>
+#include <memory>
 
 #include "copy_test_support.h"
 #include "core/folder_copy.h"

@@ -31,10 +31,10 @@ struct Pair {
     fs::NativeError copy(std::string_view sourceName = "f", std::string_view targetName = "f") const {
         return fs::copyReplacing(source, sourceName, target, targetName);
     }
-    void expectOldTargetAlone() const {
+    void expectOldTargetAlone(const Names& names = {"f"}) const {
         EXPECT_EQ(tree.read("target/f"), "old");
         EXPECT_EQ(tree.facts("target/f").modified, OldTime);
-        EXPECT_EQ(namesIn(tree.path("target")), Names{"f"});
+        EXPECT_EQ(namesIn(tree.path("target")), names);
     }
 };
 
@@ -62,6 +62,7 @@ TEST(WindowsCopy, RealFailuresGiveTheirFileErrorNumbersAndLeaveTheOldTarget) {
         const char* name;
         int number;
         std::function<fs::NativeError(Pair&)> cause;
+        Names left = {"f"};
     };
     const Row rows[] = {
         {"missing source file", 53, [](Pair& pair) { return pair.copy("missing"); }},
@@ -85,6 +86,13 @@ TEST(WindowsCopy, RealFailuresGiveTheirFileErrorNumbersAndLeaveTheOldTarget) {
              return pair.copy();
          }},
         {"name Windows does not allow", 75, [](Pair& pair) { return pair.copy("f", "a?b"); }},
+        {"a folder in the target's place",
+         75,
+         [](Pair& pair) {
+             pair.tree.folder("target/sub");
+             return pair.copy("f", "sub");
+         },
+         {"f", "sub"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -92,7 +100,7 @@ TEST(WindowsCopy, RealFailuresGiveTheirFileErrorNumbersAndLeaveTheOldTarget) {
         fs::NativeError error = row.cause(pair);
         ASSERT_NE(error, 0);
         EXPECT_EQ(fs::fileErrorNumber(error, true), row.number) << "GetLastError " << error;
-        pair.expectOldTargetAlone();
+        pair.expectOldTargetAlone(row.left);
     }
 }
 
@@ -125,19 +133,20 @@ TEST(WindowsErrorNumbers, MapsTheWin32CodesOfTheSixNumbers) {
         int number;
     };
     const Row rows[] = {
-        {ERROR_FILE_NOT_FOUND, true, 53},      {ERROR_FILE_NOT_FOUND, false, 76},
-        {ERROR_PATH_NOT_FOUND, true, 76},      {ERROR_TOO_MANY_OPEN_FILES, true, 67},
-        {ERROR_ACCESS_DENIED, true, 70},       {ERROR_SHARING_VIOLATION, true, 70},
-        {ERROR_LOCK_VIOLATION, true, 70},      {ERROR_WRITE_PROTECT, true, 70},
-        {ERROR_NOT_READY, true, 71},           {ERROR_INVALID_NAME, true, 75},
-        {ERROR_BAD_PATHNAME, true, 75},        {ERROR_FILENAME_EXCED_RANGE, true, 75},
+        {ERROR_FILE_NOT_FOUND, true, 53}, {ERROR_FILE_NOT_FOUND, false, 76},
+        {ERROR_PATH_NOT_FOUND, true, 76}, {ERROR_TOO_MANY_OPEN_FILES, true, 67},
+        {ERROR_ACCESS_DENIED, true, 70},  {ERROR_SHARING_VIOLATION, true, 70},
+        {ERROR_LOCK_VIOLATION, true, 70}, {ERROR_WRITE_PROTECT, true, 70},
+        {ERROR_NOT_READY, true, 71},      {ERROR_INVALID_NAME, true, 75},
+        {ERROR_BAD_PATHNAME, true, 75},   {ERROR_FILENAME_EXCED_RANGE, true, 75},
     };
     for (const Row& row : rows)
         EXPECT_EQ(fs::fileErrorNumber(static_cast<fs::NativeError>(row.error), row.parentExists), row.number)
             << row.error;
     for (DWORD outside : {ERROR_DISK_FULL, ERROR_INVALID_PARAMETER, ERROR_NOT_SUPPORTED}) {
         int number = fs::fileErrorNumber(static_cast<fs::NativeError>(outside), true);
-        EXPECT_TRUE(number != 53 && number != 67 && number != 70 && number != 71 && number != 75 && number != 76)
+        EXPECT_TRUE(number != 53 && number != 67 && number != 70 && number != 71 && number != 75 &&
+                    number != 76)
             << outside << " gave " << number;
     }
 }

@@ -25,7 +25,9 @@ inline std::string attributeText(const std::string& TargetFile) {
     return "文件:[ " + TargetFile + " ]\r\r有'系统/隐含/只读'属性,是否更新??";
 }
 
-inline std::string folderErrorText(const std::string& path) { return "建立目录:[ " + path + "]出错!"; }
+inline std::string folderErrorText(const std::string& path) {
+    return "建立目录:[ " + path + "]出错!";
+}
 
 // Every name in a folder but . and .., sorted: a temporary file left behind shows here.
 inline std::vector<std::string> namesIn(const std::string& folder) {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,10 +17,10 @@ namespace {
 struct Case {
     const char* name;
     std::function<void(const TempTree&)> make;
-    const char* folder;              // below the root, with its trailing separator
-    std::vector<Answer> answers;     // to the folder error prompt, in order
+    const char* folder;          // below the root, with its trailing separator
+    std::vector<Answer> answers; // to the folder error prompt, in order
     std::int16_t result;
-    bool existsAfter;                // as a real folder below the root
+    bool existsAfter; // as a real folder below the root
 };
 
 TEST(EnsureFolder, CreatesOrPromptsAsTheCaseDemands) {
@@ -29,18 +29,29 @@ TEST(EnsureFolder, CreatesOrPromptsAsTheCaseDemands) {
         {"missing folder is created", [](const TempTree&) {}, "a/", {}, 0, true},
         {"the root itself", [](const TempTree&) {}, "", {}, 0, true},
         {"name blocked by a file, Retry twice then Cancel",
-         [](const TempTree& t) { t.file("target/a", "x", timeAt(1)); }, "a/",
-         {Answer::Retry, Answer::Retry, Answer::Cancel}, -1, false},
+         [](const TempTree& t) { t.file("target/a", "x", timeAt(1)); },
+         "a/",
+         {Answer::Retry, Answer::Retry, Answer::Cancel},
+         -1,
+         false},
         {"parent missing", [](const TempTree&) {}, "a/b/", {Answer::Cancel}, -1, false},
         {"link to a folder outside the tree",
-         [](const TempTree& t) { std::filesystem::create_directory_symlink(t.folder("outside"), t.path("target/a")); },
-         "a/", {Answer::Cancel}, -1, false},
+         [](const TempTree& t) {
+             std::filesystem::create_directory_symlink(t.folder("outside"), t.path("target/a"));
+         },
+         "a/",
+         {Answer::Cancel},
+         -1,
+         false},
         {"folder below a linked folder",
          [](const TempTree& t) {
              t.folder("outside/b");
              std::filesystem::create_directory_symlink(t.path("outside"), t.path("target/a"));
          },
-         "a/b/", {Answer::Retry, Answer::Cancel}, -1, false},
+         "a/b/",
+         {Answer::Retry, Answer::Cancel},
+         -1,
+         false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,12 +23,12 @@ TEST(FileErrorNumber, MapsTheErrnoTable) {
         int number;
     };
     const Row rows[] = {
-        {ENOENT, true, 53},      {ENOENT, false, 76}, {ENOTDIR, true, 76}, {EMFILE, true, 67},
-        {ENFILE, true, 67},      {EACCES, true, 70},  {EPERM, true, 70},   {EROFS, true, 70},
-        {ETXTBSY, true, 70},     {EBUSY, true, 70},   {ENXIO, true, 71},   {ENODEV, true, 71},
-        {ENOMEDIUM, true, 71},   {EISDIR, true, 75},  {ENAMETOOLONG, true, 75}, {ELOOP, true, 75},
-        {EEXIST, true, 75},      {EINVAL, true, 75},  {EIO, true, 57},     {ENOSPC, true, 61},
-        {EDQUOT, true, 61},      {EFBIG, true, 61},
+        {ENOENT, true, 53},    {ENOENT, false, 76}, {ENOTDIR, true, 76},      {EMFILE, true, 67},
+        {ENFILE, true, 67},    {EACCES, true, 70},  {EPERM, true, 70},        {EROFS, true, 70},
+        {ETXTBSY, true, 70},   {EBUSY, true, 70},   {ENXIO, true, 71},        {ENODEV, true, 71},
+        {ENOMEDIUM, true, 71}, {EISDIR, true, 75},  {ENAMETOOLONG, true, 75}, {ELOOP, true, 75},
+        {EEXIST, true, 75},    {EINVAL, true, 75},  {EIO, true, 57},          {ENOSPC, true, 61},
+        {EDQUOT, true, 61},    {EFBIG, true, 61},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.error) + (row.parentExists ? " parent" : " no parent"));
@@ -76,13 +76,15 @@ TEST(CopyErrorPrompt, FirstLineComesFromTheRealFailure) {
              source = "gone";
              return std::make_shared<int>();
          },
-         {}, "错误53#,文件找不到"},
+         {},
+         "错误53#,文件找不到"},
         {"missing target folder",
          [](const TempTree& t, std::string&, std::string& folder, std::string&) -> std::shared_ptr<void> {
              folder = t.path("target/missing");
              return std::make_shared<int>();
          },
-         {}, "错误76#,找不到路径"},
+         {},
+         "错误76#,找不到路径"},
         {"permission denied (capabilities dropped)",
          [](const TempTree& t, std::string&, std::string&, std::string&) -> std::shared_ptr<void> {
              ::chmod(t.path("target").c_str(), 0555);
@@ -98,38 +100,31 @@ TEST(CopyErrorPrompt, FirstLineComesFromTheRealFailure) {
              auto fault = std::make_shared<faults::Immutable>(t.path("target"));
              return fault->set() && creationFailsWith(t.path("target"), EPERM) ? fault : nullptr;
          },
-         {}, "错误70#,没有访问权限"},
+         {},
+         "错误70#,没有访问权限"},
         {"read-only file system",
          [](const TempTree& t, std::string&, std::string&, std::string&) -> std::shared_ptr<void> {
              auto fault = std::make_shared<faults::ReadOnlyBind>(t.path("target"));
              return fault->mounted() && creationFailsWith(t.path("target"), EROFS) ? fault : nullptr;
          },
-         {}, "错误70#,没有访问权限"},
+         {},
+         "错误70#,没有访问权限"},
         {"file system full",
          [](const TempTree& t, std::string&, std::string& folder, std::string&) -> std::shared_ptr<void> {
              folder = t.folder("tiny");
              auto fault = std::make_shared<faults::TinyTmpfs>(folder, "64k");
              return fault->mounted() && writingFailsWith(folder, Source.size(), ENOSPC) ? fault : nullptr;
          },
-         {}, ""},
-        {"too many open files",
-         [](const TempTree&, std::string&, std::string&, std::string&) { return std::make_shared<int>(); },
-         [](const std::string&) -> std::shared_ptr<void> {
-             auto fault = std::make_shared<faults::OpenFileLimit>();
-             int fd = ::open("/dev/null", O_RDONLY);
-             bool limited = fd < 0 && errno == EMFILE;
-             if (fd >= 0)
-                 ::close(fd);
-             return limited ? fault : nullptr;
-         },
-         "错误67#,文件过多"},
+         {},
+         ""},
         {"target path is a folder",
          [](const TempTree& t, std::string&, std::string&, std::string& target) -> std::shared_ptr<void> {
              target = "folder";
              t.folder("target/folder/inner");
              return std::make_shared<int>();
          },
-         {}, "错误75#,路径/文件访问错误"},
+         {},
+         "错误75#,路径/文件访问错误"},
     };
     for (const Cause& row : causes) {
         SCOPED_TRACE(row.name);
@@ -160,6 +155,35 @@ TEST(CopyErrorPrompt, FirstLineComesFromTheRealFailure) {
         EXPECT_FALSE(desktop.messages[0].title.has_value());
         EXPECT_EQ(tree.read("target/t"), "old");
     }
+}
+
+TEST(CopyErrorPrompt, TooManyOpenFiles) {
+    TempTree tree;
+    tree.file("source/s", "new", timeAt(2000));
+    tree.file("target/t", "old", timeAt(1000));
+    fs::Folder source = openFolder(tree.path("source"));
+    fs::Folder target = openFolder(tree.path("target"));
+    ScriptedDesktop desktop;
+    desktop.answer(Answer::Ignore);
+    desktop.answer(Answer::Ignore);
+    // The sanitizers' type check needs descriptors the first time it meets a type: meet it before the limit.
+    Desktop& asked = desktop;
+    asked.showMessage({});
+
+    faults::OpenFileLimit limit;
+    int probe = ::open("/dev/null", O_RDONLY);
+    int error = errno;
+    CopyOutcome outcome = CopyOneFile({source, "s"}, {target, "t"}, tree.path("target/t"), desktop);
+    limit.lift();
+    if (probe >= 0)
+        ::close(probe);
+
+    ASSERT_EQ(probe, -1);
+    ASSERT_EQ(error, EMFILE);
+    EXPECT_EQ(outcome, NotCopied);
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_EQ(desktop.messages[1].text, copyErrorText("错误67#,文件过多"));
+    EXPECT_EQ(tree.read("target/t"), "old");
 }
 
 } // namespace

@@ -89,15 +89,27 @@ template <typename Fault> std::shared_ptr<void> kept(std::shared_ptr<Fault> faul
     return inPlace ? fault : nullptr;
 }
 
-std::shared_ptr<void> armed(const std::string& call, int mode, int error) {
-    faults::arm(call, "/.kvl", mode, error);
+// Faults from the shim strike only files in the target folder, named or not.
+std::string inTarget(const Copy& copy) {
+    return copy.targetFolder + "/";
+}
+
+std::shared_ptr<void> armed(const Copy& copy, const std::string& call, int mode, int error) {
+    faults::arm(call, inTarget(copy), mode, error);
     return std::shared_ptr<void>(new int(0), [](void* token) {
         faults::disarm();
         delete static_cast<int*>(token);
     });
 }
 
-bool shimStruck(const Copy&) { return faults::fired() > 0; }
+std::function<bool(const Copy&)> struck(const std::string& call) {
+    return [call](const Copy&) { return faults::fired(call) > 0; };
+}
+
+// Where unnamed files are refused the copy goes through a temporary name; both ways must be as safe.
+void refuseUnnamedFiles() {
+    faults::arm("openat", "O_TMPFILE", kvl_fault_fail, EOPNOTSUPP);
+}
 
 TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
     ASSERT_TRUE(faults::shimLoaded());
@@ -113,50 +125,75 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
          },
          [&](const Copy&) { return kept(tmpfs, tmpfs->mounted()); },
          [&](const Copy& c) { return writingFailsWith(c.targetFolder, c.source.size(), ENOSPC); }, ""},
-        {"I/O error in copy_file_range", 100 * 1024, {},
-         [](const Copy&) { return armed("copy_file_range", kvl_fault_fail, EIO); }, shimStruck, ""},
-        {"I/O error writing, after copy_file_range was refused", 100 * 1024, {},
-         [](const Copy&) {
-             faults::arm("copy_file_range", "/.kvl", kvl_fault_fail, EXDEV);
-             return armed("write", kvl_fault_fail, EIO);
+        {"I/O error in copy_file_range",
+         100 * 1024,
+         {},
+         [](const Copy& c) { return armed(c, "copy_file_range", kvl_fault_fail, EIO); },
+         struck("copy_file_range"),
+         ""},
+        {"I/O error writing, after copy_file_range was refused",
+         100 * 1024,
+         {},
+         [](const Copy& c) {
+             faults::arm("copy_file_range", inTarget(c), kvl_fault_fail, EXDEV);
+             return armed(c, "write", kvl_fault_fail, EIO);
          },
-         [](const Copy&) { return faults::fired() >= 2; }, ""},
-        {"source ends early (short copy)", 100 * 1024, {},
-         [](const Copy&) { return armed("copy_file_range", kvl_fault_end, 0); }, shimStruck, ""},
-        {"rename refused (immutable target)", 1000, {},
+         [](const Copy&) { return faults::fired("copy_file_range") > 0 && faults::fired("write") > 0; },
+         ""},
+        {"source ends early (short copy)",
+         100 * 1024,
+         {},
+         [](const Copy& c) { return armed(c, "copy_file_range", kvl_fault_end, 0); },
+         struck("copy_file_range"),
+         ""},
+        {"rename refused (immutable target)",
+         1000,
+         {},
          [&](const Copy& c) {
              frozen = std::make_shared<faults::Immutable>(c.target());
              return kept(frozen, frozen->set());
          },
-         [](const Copy& c) { return ::rename(c.target().c_str(), (c.target() + "2").c_str()) != 0 && errno == EPERM; },
+         [](const Copy& c) {
+             return ::rename(c.target().c_str(), (c.target() + "2").c_str()) != 0 && errno == EPERM;
+         },
          "错误70#,没有访问权限"},
-        {"time cannot be set", 1000, {},
-         [](const Copy&) { return armed("futimens", kvl_fault_fail, EPERM); }, shimStruck, "错误70#,没有访问权限"},
+        {"time cannot be set",
+         1000,
+         {},
+         [](const Copy& c) { return armed(c, "futimens", kvl_fault_fail, EPERM); },
+         struck("futimens"),
+         "错误70#,没有访问权限"},
     };
-    for (const Failure& row : failures) {
-        SCOPED_TRACE(row.name);
-        Copy copy(row.length, row.targetFolder);
-        copy.writeOldTarget();
-        std::shared_ptr<void> cause = row.cause(copy);
-        ASSERT_TRUE(cause) << "the fault could not be caused";
-        ScriptedDesktop desktop;
-        desktop.answer(Answer::Retry, [&] {
-            EXPECT_TRUE(row.fired(copy)) << "the fault did not fire";
-            copy.expectOldTargetIntact();
-            cause.reset();
-            frozen.reset();
-            if (tmpfs) {
-                ASSERT_TRUE(tmpfs->resize("2m"));
-            }
-        });
+    for (bool named : {false, true}) {
+        for (const Failure& row : failures) {
+            SCOPED_TRACE(std::string(row.name) + (named ? ", through a temporary name" : ", unnamed file"));
+            Copy copy(row.length, row.targetFolder);
+            copy.writeOldTarget();
+            if (named)
+                refuseUnnamedFiles();
+            std::shared_ptr<void> cause = row.cause(copy);
+            ASSERT_TRUE(cause) << "the fault could not be caused";
+            ScriptedDesktop desktop;
+            desktop.answer(Answer::Retry, [&] {
+                EXPECT_TRUE(row.fired(copy)) << "the fault did not fire";
+                EXPECT_EQ(faults::fired("openat"), named ? 1 : 0);
+                copy.expectOldTargetIntact();
+                cause.reset();
+                frozen.reset();
+                if (tmpfs) {
+                    ASSERT_TRUE(tmpfs->resize("2m"));
+                }
+            });
 
-        EXPECT_EQ(copy.run(desktop), Copied);
-        ASSERT_EQ(desktop.messages.size(), 1u);
-        EXPECT_EQ(desktop.messages[0].text, copyErrorText(row.firstLine));
-        EXPECT_EQ(copy.targetBytes(), copy.source);
-        EXPECT_EQ(copy.targetTime(), SourceTime);
-        EXPECT_EQ(namesIn(copy.targetFolder), std::vector<std::string>{"f"});
-        tmpfs.reset();
+            EXPECT_EQ(copy.run(desktop), Copied);
+            faults::disarm();
+            ASSERT_EQ(desktop.messages.size(), 1u);
+            EXPECT_EQ(desktop.messages[0].text, copyErrorText(row.firstLine));
+            EXPECT_EQ(copy.targetBytes(), copy.source);
+            EXPECT_EQ(copy.targetTime(), SourceTime);
+            EXPECT_EQ(namesIn(copy.targetFolder), std::vector<std::string>{"f"});
+            tmpfs.reset();
+        }
     }
 }
 
@@ -164,65 +201,106 @@ TEST(FailSafeCopy, TransfersThatComeUpShortStillCopyEveryByte) {
     ASSERT_TRUE(faults::shimLoaded());
     struct Case {
         const char* name;
-        std::function<void()> arm;
-        int atLeastFired;
+        std::function<void(const Copy&)> arm;
+        const char* shortCall;
     };
     const Case cases[] = {
-        {"copy_file_range moves half each time", [] { faults::arm("copy_file_range", "/.kvl", kvl_fault_short); },
-         2},
+        {"copy_file_range moves half each time",
+         [](const Copy& c) { faults::arm("copy_file_range", inTarget(c), kvl_fault_short); },
+         "copy_file_range"},
         {"refused copy_file_range, short writes",
-         [] {
-             faults::arm("copy_file_range", "/.kvl", kvl_fault_fail, EOPNOTSUPP);
-             faults::arm("write", "/.kvl", kvl_fault_short);
+         [](const Copy& c) {
+             faults::arm("copy_file_range", inTarget(c), kvl_fault_fail, EOPNOTSUPP);
+             faults::arm("write", inTarget(c), kvl_fault_short);
          },
-         3},
+         "write"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         Copy copy(700 * 1024);
         copy.writeOldTarget();
-        row.arm();
+        row.arm(copy);
         ScriptedDesktop desktop;
         CopyOutcome outcome = copy.run(desktop);
-        int fired = faults::fired();
+        int fired = faults::fired(row.shortCall);
         faults::disarm();
 
-        EXPECT_GE(fired, row.atLeastFired);
+        EXPECT_GE(fired, 2) << "every transfer came up short, so there were several";
         EXPECT_EQ(outcome, Copied);
         EXPECT_EQ(copy.targetBytes(), copy.source);
         EXPECT_EQ(copy.targetTime(), SourceTime);
     }
 }
 
+TEST(FailSafeCopy, TheLongestNameLeavesRoomForTheTemporaryOne) {
+    ASSERT_TRUE(faults::shimLoaded());
+    const std::string name(255, 'n');
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "through a temporary name" : "unnamed file");
+        TempTree tree;
+        tree.file("source/" + name, "new", SourceTime);
+        tree.file("target/" + name, "old", OldTime);
+        fs::Folder source = openFolder(tree.path("source"));
+        fs::Folder target = openFolder(tree.path("target"));
+        if (named)
+            refuseUnnamedFiles();
+        fs::NativeError error = fs::copyReplacing(source, name, target, name);
+        EXPECT_EQ(faults::fired("openat"), named ? 1 : 0);
+        faults::disarm();
+
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(tree.read("target/" + name), "new");
+        EXPECT_EQ(namesIn(tree.path("target")), std::vector<std::string>{name});
+    }
+}
+
+// The size of the file the stopped child is writing into the folder, found through its descriptors.
+off_t sizeOfFileBeingWritten(pid_t child, const std::string& folder) {
+    std::string descriptors = "/proc/" + std::to_string(child) + "/fd";
+    for (const std::string& fd : namesIn(descriptors)) {
+        char target[4096];
+        ssize_t length = ::readlink((descriptors + "/" + fd).c_str(), target, sizeof target - 1);
+        if (length <= 0 || std::string(target, static_cast<std::size_t>(length)).rfind(folder + "/", 0) != 0)
+            continue;
+        struct stat facts {};
+        if (::stat((descriptors + "/" + fd).c_str(), &facts) == 0 && S_ISREG(facts.st_mode))
+            return facts.st_size;
+    }
+    return -1;
+}
+
 TEST(FailSafeCopy, KilledInTheMiddleOfALargeFileLeavesTheOldTarget) {
     ASSERT_TRUE(faults::shimLoaded());
-    Copy copy(64 * 1024 * 1024);
-    copy.writeOldTarget();
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        faults::arm("copy_file_range", "/.kvl", kvl_fault_stop);
-        fs::Folder source = openFolder(copy.tree.path("source"));
-        fs::Folder target = openFolder(copy.targetFolder);
-        fs::copyReplacing(source, "f", target, "f");
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-    ASSERT_TRUE(WIFSTOPPED(status)) << "the copy did not reach its middle";
-    std::vector<std::string> names = namesIn(copy.targetFolder);
-    ASSERT_EQ(names.size(), 2u);
-    std::string partial = names[0] == "f" ? names[1] : names[0];
-    struct stat facts {};
-    ASSERT_EQ(::stat((copy.targetFolder + "/" + partial).c_str(), &facts), 0);
-    EXPECT_GT(facts.st_size, 0);
-    EXPECT_LT(facts.st_size, static_cast<off_t>(copy.source.size()));
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "through a temporary name" : "unnamed file");
+        Copy copy(64 * 1024 * 1024);
+        copy.writeOldTarget();
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (named)
+                refuseUnnamedFiles();
+            faults::arm("copy_file_range", inTarget(copy), kvl_fault_stop);
+            fs::Folder source = openFolder(copy.tree.path("source"));
+            fs::Folder target = openFolder(copy.targetFolder);
+            fs::copyReplacing(source, "f", target, "f");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the copy did not reach its middle";
+        off_t written = sizeOfFileBeingWritten(child, copy.targetFolder);
+        EXPECT_GT(written, 0);
+        EXPECT_LT(written, static_cast<off_t>(copy.source.size()));
 
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(copy.targetBytes(), OldBytes);
-    EXPECT_EQ(copy.targetTime(), OldTime);
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(copy.targetBytes(), OldBytes);
+        EXPECT_EQ(copy.targetTime(), OldTime);
+        // A temporary name stays behind after a kill; it is ours, beside the intact target.
+        EXPECT_EQ(namesIn(copy.targetFolder).size(), named ? 2u : 1u);
+    }
 }
 
 } // namespace

@@ -17,7 +17,7 @@ std::string currentFolder() {
     return ::getcwd(buffer, sizeof buffer) ? buffer : "";
 }
 
-// What the spec's own test answers: make the path current, then go back.
+// The question asked the old way: make the path current, then go back.
 int chdirAnswer(const std::string& path) {
     int back = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     bool entered = !path.empty() && ::chdir(path.c_str()) == 0;

@@ -31,7 +31,8 @@ TEST(WindowsListing, ListsHiddenAndSystemFilesButNoDots) {
     fs::Listing listing;
     ASSERT_EQ(fs::listFolder(openFolder(tree.root()), listing), 0);
 
-    EXPECT_EQ(listing.files, (Names{".dot", "A.txt", "b.txt", "hidden", "read only", "system", "源文件.txt"}));
+    EXPECT_EQ(listing.files,
+              (Names{".dot", "A.txt", "b.txt", "hidden", "read only", "system", "源文件.txt"}));
     EXPECT_EQ(listing.subfolders, (Names{"hidden folder", "sub", "Sub2"}));
 }
 
@@ -160,6 +161,8 @@ TEST(WindowsLongPaths, FoldersFilesAndCopiesPastMaxPath) {
     fs::Listing listing;
     ASSERT_EQ(fs::listFolder(target, listing), 0);
     EXPECT_EQ(listing.files, Names{"copy"});
+    removeLongTree(tree.path(level));
+    EXPECT_FALSE(tree.exists(level));
 }
 
 TEST(WindowsFolderLinks, AreNotListedAndNoFolderBelowTheRootButTheRootMayBeOne) {

@@ -174,7 +174,8 @@ TEST(HostileTreeCheck, EachCaseEndsWithTheLinesItMust) {
             ASSERT_EQ(f.desktop.messages.size(), 1u);
             EXPECT_EQ(f.desktop.messages[0].text, "目标文件与源文件相同,不用更新");
         } else {
-            EXPECT_EQ(f.window.reportCaption, "检查文件新旧情况报告.." + std::to_string(expected.size()) + "条信息");
+            EXPECT_EQ(f.window.reportCaption,
+                      "检查文件新旧情况报告.." + std::to_string(expected.size()) + "条信息");
         }
         ASSERT_FALSE(f.window.progress.empty());
         EXPECT_EQ(f.window.progress.back().value, f.window.progress.back().maximum);

@@ -33,7 +33,8 @@ inline void makeSocket(const std::string& at) {
     std::memcpy(address.sun_path, at.c_str(), at.size() + 1);
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
     ::close(fd);
 }
 
@@ -64,7 +65,8 @@ inline void writeDeepFile(const std::string& folderPath, const std::string& name
     fs::NativeError error = 0;
     fs::Folder folder = fs::Folder::open(folderPath, error);
     ASSERT_EQ(error, 0);
-    int fd = ::openat(static_cast<int>(folder.handle()), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::openat(static_cast<int>(folder.handle()), name.c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << std::strerror(errno);
     EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(fd);

@@ -31,7 +31,9 @@ struct Trees {
     void check() { CheckTree({roots, window, desktop}); }
 };
 
-std::string line(std::string_view prefix, const std::string& path) { return std::string(prefix) + path; }
+std::string line(std::string_view prefix, const std::string& path) {
+    return std::string(prefix) + path;
+}
 
 struct FileCase {
     const char* name;
@@ -40,7 +42,7 @@ struct FileCase {
     fs::FileTime sourceTime;
     const char* targetBytes; // null: no target
     fs::FileTime targetTime;
-    const char* linePrefix;  // null: no line
+    const char* linePrefix; // null: no line
     const char* bytesAfter;
     fs::FileTime timeAfter;
 };
@@ -88,9 +90,9 @@ TEST(UpdateRun, CopiesWhatIsNewerOrMissingAndReportsIt) {
 
     trees.check();
     EXPECT_EQ(trees.window.lines(),
-              (std::vector<std::string>{trees.source("d-older.txt") + " 时间< " + trees.roots.TargetRoot + "d-older.txt",
-                                        trees.source("e-size.txt") + " 时间==但,大小<> " + trees.roots.TargetRoot +
-                                            "e-size.txt"}));
+              (std::vector<std::string>{
+                  trees.source("d-older.txt") + " 时间< " + trees.roots.TargetRoot + "d-older.txt",
+                  trees.source("e-size.txt") + " 时间==但,大小<> " + trees.roots.TargetRoot + "e-size.txt"}));
 }
 
 TEST(UpdateRun, IdenticalTreesEndWithTheAgreementBox) {
@@ -144,8 +146,8 @@ TEST(UpdateRun, IgnoreAndDeclineGiveTheNotCopiedLineAndTheRunGoesOn) {
     trees.update();
 
     EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("×更新出错!!! ", trees.source("a.txt")),
-                                                               line("×更新出错!!! ", trees.source("b.txt")),
-                                                               line("√更新正确 ", trees.source("c.txt"))}));
+                                                              line("×更新出错!!! ", trees.source("b.txt")),
+                                                              line("√更新正确 ", trees.source("c.txt"))}));
     EXPECT_EQ(trees.tree.read("dst/b.txt"), "old");
 }
 

@@ -73,7 +73,7 @@ TEST(WalkTree, VisitsBreadthFirstWithTheHookBeforeEachFolderFiles) {
 TEST(WalkTree, ProgressEndsAtFoldersTakenAndKnown) {
     struct Row {
         const char* name;
-        int stopAtYield;        // 0: never
+        int stopAtYield;         // 0: never
         const char* removeFirst; // a source folder removed while the root's files are visited
         float value, maximum;
     };
@@ -117,7 +117,8 @@ TEST(WalkTree, EndsWithTheReportWindowCaptionCountingItsLines) {
             f.window.list.AddReportLine(file.SourceFile);
     });
 
-    EXPECT_EQ(f.window.lines(), (Lines{f.S + "r1", f.S + "a" + f.sep() + "a1", f.S + "a" + f.sep() + "x" + f.sep() + "x1"}));
+    EXPECT_EQ(f.window.lines(),
+              (Lines{f.S + "r1", f.S + "a" + f.sep() + "a1", f.S + "a" + f.sep() + "x" + f.sep() + "x1"}));
     EXPECT_EQ(f.window.events, (Lines{"begin", "end", "showReport"}));
     EXPECT_EQ(f.window.reportCaption, "检查文件新旧情况报告..3条信息");
     EXPECT_TRUE(f.desktop.messages.empty());

@@ -35,7 +35,9 @@ inline void setAttributes(const std::string& path, DWORD attributes) {
     ASSERT_TRUE(::SetFileAttributesW(wide(path).c_str(), attributes)) << path << ": " << ::GetLastError();
 }
 
-inline DWORD attributesOf(const std::string& path) { return ::GetFileAttributesW(wide(path).c_str()); }
+inline DWORD attributesOf(const std::string& path) {
+    return ::GetFileAttributesW(wide(path).c_str());
+}
 
 // A symbolic link to a folder, a reparse point; false where none could be made (wine 8 answers success but
 // makes nothing).
@@ -53,8 +55,8 @@ constexpr const char* NoFolderLinkReason = "no symbolic link to a folder could b
 class HeldOpen {
 public:
     explicit HeldOpen(const std::string& path)
-        : handle_(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
-                                nullptr)) {}
+        : handle_(::CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                0, nullptr)) {}
     HeldOpen(const HeldOpen&) = delete;
     HeldOpen& operator=(const HeldOpen&) = delete;
     ~HeldOpen() { release(); }
@@ -86,6 +88,36 @@ inline std::vector<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
+// Removes a folder and everything below it through \\?\ paths: std::filesystem here stops at MAX_PATH.
+inline void removeLongTree(const std::string& folder) {
+    const std::wstring path = L"\\\\?\\" + wide(folder);
+    WIN32_FIND_DATAW entry{};
+    HANDLE search = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring_view name = entry.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::string below = folder + "\\" + narrow(name);
+            const DWORD attributes = entry.dwFileAttributes;
+            if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                // A link goes alone; what it leads to stays.
+                const std::wstring link = L"\\\\?\\" + wide(below);
+                if (!::RemoveDirectoryW(link.c_str()))
+                    ::DeleteFileW(link.c_str());
+            } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeLongTree(below);
+            } else {
+                const std::wstring file = L"\\\\?\\" + wide(below);
+                ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                ::DeleteFileW(file.c_str());
+            }
+        } while (::FindNextFileW(search, &entry));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(path.c_str());
+}
+
 // Wine leaves a few of Windows's refusals out; its ntdll names itself.
 inline bool underWine() {
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
@@ -106,6 +138,8 @@ inline std::string attributeText(const std::string& TargetFile) {
     return "文件:[ " + TargetFile + " ]\r\r有'系统/隐含/只读'属性,是否更新??";
 }
 
-inline std::string folderErrorText(const std::string& path) { return "建立目录:[ " + path + "]出错!"; }
+inline std::string folderErrorText(const std::string& path) {
+    return "建立目录:[ " + path + "]出错!";
+}
 
 } // namespace kvl::test

@@ -16,7 +16,9 @@ template <typename Function> Function shimFunction(const char* name) {
 
 } // namespace
 
-bool shimLoaded() { return shimFunction<void (*)()>("kvl_fault_disarm") != nullptr; }
+bool shimLoaded() {
+    return shimFunction<void (*)()>("kvl_fault_disarm") != nullptr;
+}
 
 void preloadShim(int argc, char** argv) {
     (void)argc;
@@ -32,12 +34,20 @@ void preloadShim(int argc, char** argv) {
 }
 
 void arm(const std::string& call, const std::string& pathPart, int mode, int error, int skip) {
-    shimFunction<void (*)(const char*, const char*, int, int, int)>("kvl_fault_arm")(call.c_str(), pathPart.c_str(),
-                                                                                   mode, error, skip);
+    shimFunction<void (*)(const char*, const char*, int, int, int)>("kvl_fault_arm")(
+        call.c_str(), pathPart.c_str(), mode, error, skip);
 }
 
-void disarm() { shimFunction<void (*)()>("kvl_fault_disarm")(); }
+void setHook(void (*hook)()) {
+    shimFunction<void (*)(void (*)())>("kvl_fault_set_hook")(hook);
+}
 
-int fired() { return shimFunction<int (*)()>("kvl_fault_fired")(); }
+void disarm() {
+    shimFunction<void (*)()>("kvl_fault_disarm")();
+}
+
+int fired(const std::string& call) {
+    return shimFunction<int (*)(const char*)>("kvl_fault_fired")(call.c_str());
+}
 
 } // namespace kvl::test::faults

@@ -11,11 +11,14 @@ namespace kvl::test::faults {
 void preloadShim(int argc, char** argv);
 bool shimLoaded();
 
-// Faults the named call (write, read, copy_file_range, renameat, futimens) on paths that hold pathPart, after
-// letting skip such calls through, until disarmed. Up to four faults may be armed together.
+// Faults the named call (write, read, copy_file_range, openat, renameat, futimens) on paths that hold
+// pathPart ("O_TMPFILE" for an unnamed file's openat), after letting skip such calls through, until disarmed.
+// Up to four faults may be armed together.
 void arm(const std::string& call, const std::string& pathPart, int mode, int error = 0, int skip = 0);
+// What a fault in kvl_fault_hook mode calls.
+void setHook(void (*hook)());
 void disarm();
-// How many calls the armed faults have struck since they were armed.
-int fired();
+// How many calls the faults armed on that call have struck since they were armed.
+int fired(const std::string& call);
 
 } // namespace kvl::test::faults

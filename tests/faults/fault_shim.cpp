@@ -1,8 +1,8 @@
-// Preloaded into a test program: makes chosen libc calls fail, come up short or stop, on files whose path holds
-// a given text. Dormant until a test arms it through kvl_fault_arm.
-#include <atomic>
+// Preloaded into a test program: makes chosen libc calls fail, come up short or stop, on files whose path
+// holds a given text. Dormant until a test arms it through kvl_fault_arm.
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -21,6 +21,7 @@ struct Armed {
     int mode = 0;
     int error = 0;
     int skip = 0;
+    int fired = 0;
 };
 
 // A few faults at once, such as a refused copy_file_range and then a failing write.
@@ -28,7 +29,7 @@ constexpr int MostFaults = 4;
 Armed faults[MostFaults];
 int armedCount = 0;
 bool active = false;
-std::atomic<int> fired{0};
+void (*hook)() = nullptr;
 
 template <typename Function> Function next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
@@ -52,7 +53,9 @@ const Armed* strike(const char* call, const std::string& path) {
             --fault.skip;
             continue;
         }
-        ++fired;
+        ++fault.fired;
+        if (fault.mode == kvl_fault_hook && hook)
+            hook();
         return &fault;
     }
     return nullptr;
@@ -74,18 +77,28 @@ extern "C" {
 
 __attribute__((visibility("default"))) void kvl_fault_arm(const char* call, const char* pathPart, int mode,
                                                           int error, int skip) {
-    if (!active) {
+    if (!active)
         armedCount = 0;
-        fired = 0;
-    }
     if (armedCount < MostFaults)
         faults[armedCount++] = Armed{call, pathPart, mode, error, skip};
     active = true;
 }
 
-__attribute__((visibility("default"))) void kvl_fault_disarm() { active = false; }
+__attribute__((visibility("default"))) void kvl_fault_set_hook(void (*called)()) {
+    hook = called;
+}
 
-__attribute__((visibility("default"))) int kvl_fault_fired() { return fired; }
+__attribute__((visibility("default"))) void kvl_fault_disarm() {
+    active = false;
+}
+
+__attribute__((visibility("default"))) int kvl_fault_fired(const char* call) {
+    int count = 0;
+    for (int i = 0; i < armedCount; ++i)
+        if (faults[i].call == call)
+            count += faults[i].fired;
+    return count;
+}
 
 ssize_t write(int fd, const void* bytes, size_t length) {
     static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
@@ -123,6 +136,24 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
     if (fault && fault->mode == kvl_fault_fail)
         return failWith(fault->error);
     return real(in, inOffset, out, outOffset, length, flags);
+}
+
+// An unnamed file (O_TMPFILE) is matched by the text "O_TMPFILE", anything else by its name.
+int openat(int folder, const char* name, int flags, ...) {
+    static auto real = next<int (*)(int, const char*, int, ...)>("openat");
+    mode_t mode = 0;
+    bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    if ((flags & O_CREAT) != 0 || unnamed) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    const Armed* fault =
+        active ? strike("openat", unnamed ? std::string("O_TMPFILE") : std::string(name)) : nullptr;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(folder, name, flags, mode);
 }
 
 int renameat(int oldFolder, const char* oldName, int newFolder, const char* newName) {

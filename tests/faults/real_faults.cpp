@@ -87,18 +87,26 @@ int highestOpenDescriptor() {
 
 } // namespace
 
-WithoutFileCapabilities::WithoutFileCapabilities() { dropped_ = changeEffective(false); }
+WithoutFileCapabilities::WithoutFileCapabilities() {
+    dropped_ = changeEffective(false);
+}
 
-WithoutFileCapabilities::~WithoutFileCapabilities() { restore(); }
+WithoutFileCapabilities::~WithoutFileCapabilities() {
+    restore();
+}
 
 void WithoutFileCapabilities::restore() {
     if (dropped_ && changeEffective(true))
         dropped_ = false;
 }
 
-Immutable::Immutable(std::string path) : path_(std::move(path)) { setImmutable(path_, true, set_); }
+Immutable::Immutable(std::string path) : path_(std::move(path)) {
+    setImmutable(path_, true, set_);
+}
 
-Immutable::~Immutable() { clear(); }
+Immutable::~Immutable() {
+    clear();
+}
 
 void Immutable::clear() {
     if (set_)
@@ -115,7 +123,9 @@ OpenFileLimit::OpenFileLimit() {
         fillers_.push_back(fd);
 }
 
-OpenFileLimit::~OpenFileLimit() { lift(); }
+OpenFileLimit::~OpenFileLimit() {
+    lift();
+}
 
 void OpenFileLimit::lift() {
     if (lifted_)

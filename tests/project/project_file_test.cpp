@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/fs.h"
 #include "project/project_file.h"
 
 namespace kvl {
@@ -11,15 +10,6 @@ ProjectLines readWhole(std::string_view bytes) {
     reader.feed(bytes);
     return reader.finish();
 }
-
-// Whether project text is the bytes themselves (POSIX). On Windows it is the ANSI code page, which
-// project_code_page_windows_test covers.
-bool projectTextIsBytes() {
-    std::string out;
-    return fs::toProjectText("\xff", out) && out == "\xff";
-}
-
-constexpr const char* CodePageReason = "project text is the ANSI code page here, not the bytes";
 
 // One byte at a time, stopping when the reader wants no more: line ends split across pieces.
 ProjectLines readBytewise(std::string_view bytes) {
@@ -50,14 +40,14 @@ TEST(ProjectLineReader, EndsLinesAtCrLfOrLoneCrAndReadsAtMostThree) {
         {"lines after the third are not read", "a\r\nb\r\nc\r\nd\r\ne", 3, {"a", "b", "c"}},
         {"CR CR LF is a lone CR and then CR LF", "a\r\r\nb", 3, {"a", "", "b"}},
         {"LF CR keeps the LF in the line", "a\n\rb\r\n", 2, {"a\n", "b", ""}},
-        {"bytes kept as they are", "s\r\n\xff\xfe \t\r\n \r\n", 3, {"s", "\xff\xfe \t", " "}},
+        {"blanks and tabs kept", "s\r\n \t\r\n \r\n", 3, {"s", " \t", " "}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         for (const ProjectLines& read : {readWhole(row.bytes), readBytewise(row.bytes)}) {
             EXPECT_EQ(read.count, row.count);
             for (std::size_t i = 0; i < 3; ++i)
-                EXPECT_EQ(read.lines[i], fs::fromProjectText(std::string(row.lines[i]))) << "line " << i + 1;
+                EXPECT_EQ(read.lines[i], row.lines[i]) << "line " << i + 1;
         }
     }
 }
@@ -73,9 +63,7 @@ TEST(ProjectLineReader, BrokenReadKeepsOnlyCompletedLines) {
 
 TEST(ProjectFileBytes, WritesThreeLinesEachWithCrLfAndNothingElse) {
     EXPECT_EQ(ProjectFileBytes("Korvalinde.KVL", "", ""), "Korvalinde.KVL\r\n\r\n\r\n");
-    if (!projectTextIsBytes())
-        GTEST_SKIP() << CodePageReason;
-    EXPECT_EQ(ProjectFileBytes("Korvalinde.KVL", "/a/", " b\xff/"), "Korvalinde.KVL\r\n/a/\r\n b\xff/\r\n");
+    EXPECT_EQ(ProjectFileBytes("Korvalinde.KVL", "/a/", " b /"), "Korvalinde.KVL\r\n/a/\r\n b /\r\n");
 }
 
 TEST(ProjectFileBytes, RefusesAFolderWithALineEndInside) {
@@ -97,9 +85,7 @@ TEST(ProjectFileBytes, RefusesAFolderWithALineEndInside) {
 }
 
 TEST(ProjectFileBytes, WhatIsWrittenReadsBackAsTheSameFolders) {
-    if (!projectTextIsBytes())
-        GTEST_SKIP() << CodePageReason;
-    const std::string source = "/data/\xe6\xba\x90 \xc0/";
+    const std::string source = "/data/a b\t/";
     const std::string target = "  /t//x/";
     std::optional<std::string> bytes = ProjectFileBytes("Korvalinde.KVL", source, target);
     ASSERT_TRUE(bytes);

@@ -135,5 +135,19 @@ TEST(ReadProjectFile, AnythingButARegularFileReadsAsNoLines) {
     }
 }
 
+TEST(ProjectText, FoldersThatAreNotUtf8RoundTripAsTheirBytes) {
+    test::TempTree tree;
+    const std::string source = "/data/\xff\xfe \xc0/";
+    const std::string target = "/\xe6\xba\x90/";
+    std::optional<std::string> bytes = ProjectFileBytes("Korvalinde.KVL", source, target);
+    ASSERT_TRUE(bytes);
+    SaveProjectFiles(tree.path("p.KVL"), tree.path("Korvalinde.KVL"), *bytes);
+    EXPECT_EQ(tree.read("p.KVL"), "Korvalinde.KVL\r\n" + source + "\r\n" + target + "\r\n");
+    OpenedProject opened = OpenProjectFile(tree.path("p.KVL"), "Korvalinde.KVL");
+    EXPECT_EQ(opened.verdict, OpenVerdict::Folders);
+    EXPECT_EQ(opened.folders.source, source);
+    EXPECT_EQ(opened.folders.target, target);
+}
+
 } // namespace
 } // namespace kvl

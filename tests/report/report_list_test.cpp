@@ -73,10 +73,7 @@ public:
     explicit RecordingObserver(const ReportList& list) : list_(list) {}
     std::vector<std::string> events;
 
-    void linesAboutToBeAppended(std::size_t first) override {
-        events.push_back("append " + std::to_string(first) + " at size " + std::to_string(list_.size()));
-    }
-    void linesAppended() override { events.push_back("appended, size " + std::to_string(list_.size())); }
+    void lineAppended() override { events.push_back("appended, size " + std::to_string(list_.size())); }
     void linesAboutToBeCleared() override {
         events.push_back("clear at size " + std::to_string(list_.size()));
     }
@@ -96,8 +93,10 @@ TEST(ReportList, TellsItsObserverAroundEveryChangeButNotAboutADroppedLine) {
     list.AddStopLine("stop");
     list.ClearReport();
     const std::vector<std::string> expected = {
-        "append 32725 at size 32725", "appended, size 32726", "append 32726 at size 32726",
-        "appended, size 32727",       "clear at size 32727",  "cleared, size 0",
+        "appended, size 32726",
+        "appended, size 32727",
+        "clear at size 32727",
+        "cleared, size 0",
     };
     EXPECT_EQ(observer.events, expected);
 }

@@ -30,6 +30,8 @@ void Form1Commands::clickBrowse(int index) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-void Form1Commands::press(const QKeySequence& keys) { QTest::keySequence(&form_, keys); }
+void Form1Commands::press(const QKeySequence& keys) {
+    QTest::keySequence(&form_, keys);
+}
 
 } // namespace kvl::test

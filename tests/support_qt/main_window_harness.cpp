@@ -30,11 +30,17 @@ MainWindowHarness::MainWindowHarness(std::string_view appSubfolder,
 
 MainWindowHarness::~MainWindowHarness() = default;
 
-QPushButton& MainWindowHarness::button(const char* name) { return control<QPushButton>(name); }
+QPushButton& MainWindowHarness::button(const char* name) {
+    return control<QPushButton>(name);
+}
 
-QAction& MainWindowHarness::menuItem(const char* name) { return control<QAction>(name); }
+QAction& MainWindowHarness::menuItem(const char* name) {
+    return control<QAction>(name);
+}
 
-void MainWindowHarness::click(const char* buttonName) { QTest::mouseClick(&button(buttonName), Qt::LeftButton); }
+void MainWindowHarness::click(const char* buttonName) {
+    QTest::mouseClick(&button(buttonName), Qt::LeftButton);
+}
 
 void MainWindowHarness::type(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QWidget* target = QApplication::activeWindow();

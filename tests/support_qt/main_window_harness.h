@@ -1,6 +1,6 @@
-// A main window on the scripted desktop, its program folder a temporary one, shown and active on the offscreen
-// platform. Every yield runs the pending Qt events, so clicks and keys delivered during a run are handled
-// inside it as in the real program.
+// A main window on the scripted desktop, its program folder a temporary one, shown and active on the
+// offscreen platform. Every yield runs the pending Qt events, so clicks and keys delivered during a run are
+// handled inside it as in the real program.
 #pragma once
 
 #include <functional>

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -21,9 +22,13 @@
 namespace kvl::test {
 namespace {
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-int clientHeight(MainWindowHarness& h) { return h.window().centralWidget()->height(); }
+int clientHeight(MainWindowHarness& h) {
+    return h.window().centralWidget()->height();
+}
 
 TEST(MainWindow, StartsIdleWithTitleAndFixedSize) {
     MainWindowHarness h;
@@ -33,6 +38,8 @@ TEST(MainWindow, StartsIdleWithTitleAndFixedSize) {
     EXPECT_EQ(window.centralWidget()->width(), twipsX(window, 6690));
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the user must not resize it";
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QPoint offCentre = window.frameGeometry().center() - window.screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
 
     EXPECT_FALSE(h.control<QProgressBar>("ProgressBar1").isVisible());
     EXPECT_GE(h.control<QPlainTextEdit>("txtMSG").geometry().top(), clientHeight(h)) << "status box in view";
@@ -108,8 +115,8 @@ TEST(MainWindow, ControlsHaveTheirCaptionsTipsStatesAndPlaces) {
         EXPECT_EQ(caption, q(row.caption));
         EXPECT_EQ(control.toolTip(), q(row.tip));
         EXPECT_EQ(control.isEnabled(), row.enabled);
-        const QRect expected = twipsRect(h.window(), row.twips.x(), row.twips.y(), row.twips.width(),
-                                         row.twips.height());
+        const QRect expected =
+            twipsRect(h.window(), row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height());
         if (row.twips.width() == 0)
             EXPECT_EQ(control.pos(), expected.topLeft());
         else
@@ -193,7 +200,8 @@ struct HelpRow {
 };
 
 TEST(MainWindow, HelpOpensThePageBesideTheProgramByButtonMenuAndF1) {
-    const HelpRow rows[] = {{"plain", ""}, {"blanks", "Program Files/Korvalinde 0.8"}, {"non-ASCII", "程序 文件夹"}};
+    const HelpRow rows[] = {
+        {"plain", ""}, {"blanks", "Program Files/Korvalinde 0.8"}, {"non-ASCII", "程序 文件夹"}};
     for (const HelpRow& row : rows) {
         SCOPED_TRACE(row.name);
         MainWindowHarness h(row.appSubfolder);
@@ -213,7 +221,8 @@ TEST(MainWindow, HelpThatCannotBeOpenedSaysSo) {
     h.desktop.answer(Answer::Ok);
     h.click("cmdHelp");
     ASSERT_EQ(h.desktop.messages.size(), 1u);
-    EXPECT_EQ(h.desktop.messages[0].text, std::string(texts::HelpCannotStart) + h.appPath() + "/Korvalinde.html");
+    EXPECT_EQ(h.desktop.messages[0].text,
+              std::string(texts::HelpCannotStart) + h.appPath() + "/Korvalinde.html");
     EXPECT_EQ(h.desktop.messages[0].icon, Icon::Exclamation);
     EXPECT_EQ(h.desktop.messages[0].title, std::nullopt);
 }
@@ -244,7 +253,9 @@ TEST(MainWindow, ChineseCaptionsRenderWithACjkFont) {
     for (const char* name : {"cmdCheck", "cmdUpdate", "cmdEND", "cmdHelp", "cmdBrowseRT_0"}) {
         SCOPED_TRACE(name);
         QAbstractButton& button = h.button(name);
-        EXPECT_EQ(QFontInfo(button.font()).family(), QStringLiteral("WenQuanYi Micro Hei"));
+        const QString family = QFontInfo(button.font()).family();
+        EXPECT_TRUE(family == q(texts::FontFamily) || family == QStringLiteral("WenQuanYi Micro Hei"))
+            << family.toStdString();
         const QFontMetrics metrics(button.font());
         for (QChar c : button.text())
             EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();

@@ -65,12 +65,13 @@ TEST_F(ProjectCommandsTest, OpenAndStartUpTakeTheFoldersOrRefuseAsTheFileSays) {
         {"lone CR line ends", "Korvalinde.KVL\r/a/\r/b/\r", false, Boxes{"/a/", "/b/"}, Boxes{"/a/", "/b/"}},
         {"only the signature", "Korvalinde.KVL\r\n", false, {}, Boxes{"", ""}},
         {"ends before line 3", "Korvalinde.KVL\r\n/a/\r\n", false, {}, Boxes{"/a/", ""}},
-        {"no line end after line 3", "Korvalinde.KVL\r\n a \r\n/b", false, Boxes{" a ", "/b"}, Boxes{" a ", "/b"}},
+        {"no line end after line 3", "Korvalinde.KVL\r\n a \r\n/b", false, Boxes{" a ", "/b"},
+         Boxes{" a ", "/b"}},
         {"extra lines ignored", lines("/a/", "/b/") + "/c/\r\nmore", false, Boxes{"/a/", "/b/"},
          Boxes{"/a/", "/b/"}},
         {"an empty file", "", false, {}, {}},
-        {"path bytes that are not UTF-8", lines("/\xff\xfe/", "/b\xc3/"), false, Boxes{"/\xff\xfe/", "/b\xc3/"},
-         Boxes{"/\xff\xfe/", "/b\xc3/"}},
+        {"path bytes that are not UTF-8", lines("/\xff\xfe/", "/b\xc3/"), false,
+         Boxes{"/\xff\xfe/", "/b\xc3/"}, Boxes{"/\xff\xfe/", "/b\xc3/"}},
     };
     const std::string chosen = tree.path("projects/p.KVL");
     for (const Row& row : rows) {
@@ -238,8 +239,8 @@ TEST_F(ProjectCommandsTest, SaveDuringACheckRunLeavesTheRunsRootsAsTheyWere) {
     const ReportList& report = form->report();
     ASSERT_EQ(report.size(), 3u);
     for (std::size_t i = 0; i < report.size(); ++i)
-        EXPECT_EQ(report.line(i), before.SourceRoot + "f" + std::to_string(i + 1) +
-                                      std::string(texts::LineTargetMissing));
+        EXPECT_EQ(report.line(i),
+                  before.SourceRoot + "f" + std::to_string(i + 1) + std::string(texts::LineTargetMissing));
 
     // Once the run is over, save reloads the roots from the boxes again.
     desktop.answerDialog(std::nullopt);

@@ -122,8 +122,10 @@ TEST_F(ReportWindowTest, LinesShowAsUtf8TextAndFollowTheList) {
     EXPECT_EQ(model->index(0, 0).data().toString(), qs("D:\\源\\甲.txt 无对应文件 "));
     EXPECT_EQ(model->index(1, 0).data().toString(),
               QString("bad ") + QChar(QChar::ReplacementCharacter) + " byte");
+    // A run appending while the window is shown: the line joins the rows a moment later.
     form.list().AddStopLine(std::string(texts::UserInterrupt));
-    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 3; }));
+    EXPECT_EQ(model->index(2, 0).data().toString(), qs(texts::UserInterrupt));
     form.list().ClearReport();
     EXPECT_EQ(model->rowCount(), 0);
 }

@@ -1,0 +1,32 @@
+// An open POSIX descriptor, closed when it goes; for the POSIX files of the file-system layer only.
+#pragma once
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "fs.h"
+
+namespace kvl::fs::posix {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now, so that a failure of the last write-back is seen.
+    NativeError close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace kvl::fs::posix

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/folder_copy.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
+#include "windows_test_support.h"
+
+namespace kvl::test {
+namespace {
+
+const fs::FileTime SourceTime = timeAt(1'700'000'000, 123'456'700);
+const fs::FileTime OldTime = timeAt(1'600'000'000, 500);
+
+// source\<name> and target\<name>; the source is newer.
+struct Pair {
+    TempTree tree;
+    std::string name;
+    fs::Folder source;
+    fs::Folder target;
+
+    explicit Pair(std::string fileName = "a.txt", bool withTarget = true) : name(std::move(fileName)) {
+        tree.file("source/" + name, "new contents", SourceTime);
+        if (withTarget)
+            tree.file("target/" + name, "old", OldTime);
+        else
+            tree.folder("target");
+        source = openFolder(tree.path("source"));
+        target = openFolder(tree.path("target"));
+    }
+    std::string sourcePath() const { return tree.path("source/" + name); }
+    std::string targetPath() const { return tree.path("target/" + name); }
+    CopyOutcome copy(Desktop& desktop) const {
+        return CopyOneFile({source, name}, {target, name}, targetPath(), desktop);
+    }
+    void expectCopied() const {
+        EXPECT_EQ(tree.read("target/" + name), "new contents");
+        EXPECT_EQ(tree.facts("target/" + name).modified, SourceTime);
+    }
+    void expectOld() const {
+        EXPECT_EQ(tree.read("target/" + name), "old");
+        EXPECT_EQ(tree.facts("target/" + name).modified, OldTime);
+    }
+};
+
+TEST(WindowsCopyOneFile, ReadOnlyHiddenAndSystemTargetsAskFirstTheArchiveBitDoesNot) {
+    struct Row {
+        const char* name;
+        const char* fileName;
+        DWORD attributes;
+        bool prompt;
+        Answer answer;
+        CopyOutcome outcome;
+    };
+    const Row rows[] = {
+        {"normal", "a.txt", FILE_ATTRIBUTE_NORMAL, false, Answer::Ok, Copied},
+        {"archive only", "a.txt", FILE_ATTRIBUTE_ARCHIVE, false, Answer::Ok, Copied},
+        {"read-only, OK", "a.txt", FILE_ATTRIBUTE_READONLY, true, Answer::Ok, Copied},
+        {"read-only, Cancel", "a.txt", FILE_ATTRIBUTE_READONLY, true, Answer::Cancel, NotCopied},
+        {"hidden, OK", "a.txt", FILE_ATTRIBUTE_HIDDEN, true, Answer::Ok, Copied},
+        {"hidden, Cancel", "a.txt", FILE_ATTRIBUTE_HIDDEN, true, Answer::Cancel, NotCopied},
+        {"system, OK", "a.txt", FILE_ATTRIBUTE_SYSTEM, true, Answer::Ok, Copied},
+        {"system and archive, Cancel", "a.txt", FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE, true,
+         Answer::Cancel, NotCopied},
+        {"a dot name is no hidden file here", ".a", FILE_ATTRIBUTE_NORMAL, false, Answer::Ok, Copied},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Pair pair(row.fileName);
+        setAttributes(pair.targetPath(), row.attributes);
+        ScriptedDesktop desktop;
+        if (row.prompt)
+            desktop.answer(row.answer);
+
+        EXPECT_EQ(pair.copy(desktop), row.outcome);
+        ASSERT_EQ(desktop.messages.size(), row.prompt ? 1u : 0u);
+        if (row.prompt) {
+            EXPECT_EQ(desktop.messages[0].text, attributeText(pair.targetPath()));
+            EXPECT_EQ(desktop.messages[0].buttons, Buttons::OkCancel);
+            EXPECT_EQ(desktop.messages[0].defaultButton, Answer::Ok);
+        }
+        if (row.outcome == Copied) {
+            pair.expectCopied();
+            EXPECT_EQ(attributesOf(pair.targetPath()) & 7u, 0u);
+        } else {
+            pair.expectOld();
+            EXPECT_EQ(attributesOf(pair.targetPath()) & 7u, row.attributes & 7u);
+        }
+        setAttributes(pair.targetPath(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(WindowsCopyOneFile, HiddenAndSystemSourcesAreCopiedWithTheirAttributes) {
+    for (DWORD attributes : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM}}) {
+        SCOPED_TRACE(attributes);
+        Pair pair("a.txt", false);
+        setAttributes(pair.sourcePath(), attributes);
+        ScriptedDesktop desktop;
+        EXPECT_EQ(pair.copy(desktop), Copied);
+        EXPECT_TRUE(desktop.messages.empty());
+        pair.expectCopied();
+        EXPECT_EQ(attributesOf(pair.targetPath()) & 7u, attributes);
+        setAttributes(pair.targetPath(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(WindowsCopyOneFile, IgnoreAfterTheClearKeepsTheAttributesCleared) {
+    Pair pair;
+    setAttributes(pair.targetPath(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    HeldOpen held(pair.sourcePath());
+    ASSERT_TRUE(held.held());
+    ScriptedDesktop desktop;
+    desktop.answer(Answer::Ok);
+    desktop.answer(Answer::Ignore);
+
+    EXPECT_EQ(pair.copy(desktop), NotCopied);
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_EQ(desktop.messages[1].text, copyErrorText("错误70#,没有访问权限"));
+    EXPECT_EQ(attributesOf(pair.targetPath()) & 7u, 0u);
+    pair.expectOld();
+}
+
+TEST(WindowsCopyOneFile, RetryRunsTheCopyAgainWithEachPromptFromItsOwnFailure) {
+    Pair pair;
+    const std::wstring source = wide(pair.sourcePath());
+    const std::wstring aside = wide(pair.tree.path("aside"));
+    auto held = std::make_unique<HeldOpen>(pair.targetPath());
+    ASSERT_TRUE(held->held());
+    ScriptedDesktop desktop;
+    desktop.answer(Answer::Retry, [&] {
+        held.reset();
+        ASSERT_TRUE(::MoveFileW(source.c_str(), aside.c_str()));
+    });
+    desktop.answer(Answer::Retry, [&] { ASSERT_TRUE(::MoveFileW(aside.c_str(), source.c_str())); });
+
+    EXPECT_EQ(pair.copy(desktop), Copied);
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_EQ(desktop.messages[0].text, copyErrorText("错误70#,没有访问权限"));
+    EXPECT_EQ(desktop.messages[1].text, copyErrorText("错误53#,文件找不到"));
+    pair.expectCopied();
+    EXPECT_EQ(namesIn(pair.tree.path("target")), std::vector<std::string>{"a.txt"});
+}
+
+TEST(WindowsEnsureFolder, AFileInTheWayAsksUntilItIsGoneThenTheFolderIsMade) {
+    TempTree tree;
+    tree.folder("target");
+    const std::string blocker = tree.file("target/new", "x", OldTime);
+    const std::string TargetRoot = tree.path("target") + "\\";
+    const std::string path = TargetRoot + "new\\";
+    ScriptedDesktop desktop;
+    desktop.answer(Answer::Retry);
+    desktop.answer(Answer::Retry, [&] { ASSERT_TRUE(::DeleteFileW(wide(blocker).c_str())); });
+
+    EXPECT_EQ(EnsureFolder(TargetRoot, path, desktop), 0);
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_EQ(desktop.messages[0].text, folderErrorText(path));
+    EXPECT_EQ(desktop.messages[1].text, folderErrorText(path));
+    EXPECT_EQ(attributesOf(path) & FILE_ATTRIBUTE_DIRECTORY, DWORD{FILE_ATTRIBUTE_DIRECTORY});
+    EXPECT_EQ(EnsureFolder(TargetRoot, path, desktop), 0);
+    EXPECT_EQ(desktop.messages.size(), 2u);
+}
+
+} // namespace
+} // namespace kvl::test

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "copy_test_support.h"
+#include "core/update_run.h"
+#include "faults/fault_control.h"
+#include "faults/real_faults.h"
+#include "support/recording_window.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
+
+namespace kvl::test {
+namespace {
+
+const fs::FileTime Old = timeAt(1'600'000'000, 1);
+const fs::FileTime New = timeAt(1'700'000'000, 2);
+
+// A window that lets a test act between the compare and the copy, where the status text is shown.
+class StatusHookWindow : public RecordingWindow {
+public:
+    std::function<void(const std::string&)> onStatus;
+    void showStatus(const std::string& text) override {
+        RecordingWindow::showStatus(text);
+        if (onStatus)
+            onStatus(text);
+    }
+};
+
+struct Trees {
+    TempTree tree;
+    Roots roots;
+    StatusHookWindow window;
+    ScriptedDesktop desktop;
+
+    explicit Trees(std::function<std::string(const TempTree&)> makeTarget = {}) {
+        roots.SourceRoot = tree.folder("src") + "/";
+        roots.TargetRoot = (makeTarget ? makeTarget(tree) : tree.folder("dst")) + "/";
+    }
+    std::string source(const std::string& relative) const { return roots.SourceRoot + relative; }
+    std::string target(const std::string& relative) const { return roots.TargetRoot + relative; }
+    void update() { UpdateTree({roots, window, desktop}); }
+};
+
+std::string line(std::string_view prefix, const std::string& path) {
+    return std::string(prefix) + path;
+}
+
+TEST(HostileUpdate, LinkAtATargetFileIsReplacedAndWhatItPointsToKept) {
+    Trees trees;
+    trees.tree.file("src/a.txt", "new", New);
+    std::string outside = trees.tree.file("outside/a.txt", "outside", Old);
+    std::filesystem::create_symlink(outside, trees.target("a.txt"));
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("a.txt"))});
+    EXPECT_FALSE(std::filesystem::is_symlink(trees.target("a.txt")));
+    EXPECT_EQ(trees.tree.read("dst/a.txt"), "new");
+    EXPECT_EQ(trees.tree.read("outside/a.txt"), "outside");
+    EXPECT_EQ(trees.tree.facts("outside/a.txt").modified, Old);
+}
+
+TEST(HostileUpdate, NothingIsCopiedThroughALinkedTargetFolder) {
+    Trees trees;
+    trees.tree.file("src/sub/a.txt", "new", New);
+    trees.tree.file("src/sub/deeper/b.txt", "new", New);
+    trees.tree.file("outside/a.txt", "outside", Old);
+    trees.tree.folder("outside/deeper");
+    std::filesystem::create_directory_symlink(trees.tree.path("outside"), trees.target("sub"));
+    trees.desktop.answer(Answer::Retry);
+    trees.desktop.answer(Answer::Cancel);
+    trees.desktop.answer(Answer::Cancel);
+    trees.desktop.answer(Answer::Ok);
+
+    trees.update();
+
+    ASSERT_EQ(trees.desktop.messages.size(), 4u);
+    EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.target("sub/")));
+    EXPECT_EQ(trees.desktop.messages[1].text, folderErrorText(trees.target("sub/")));
+    EXPECT_EQ(trees.desktop.messages[2].text, folderErrorText(trees.target("sub/deeper/")));
+    EXPECT_EQ(trees.desktop.messages[3].text, "目标文件与源文件相同,不用更新");
+    EXPECT_TRUE(trees.window.lines().empty());
+    EXPECT_EQ(trees.tree.read("outside/a.txt"), "outside");
+    EXPECT_EQ(namesIn(trees.tree.path("outside")), (std::vector<std::string>{"a.txt", "deeper"}));
+    EXPECT_TRUE(namesIn(trees.tree.path("outside/deeper")).empty());
+}
+
+TEST(HostileUpdate, ASourceThatVanishesIsNeverReportedCopied) {
+    struct Case {
+        const char* name;
+        bool beforeCompare; // else between the compare and the copy
+    };
+    for (const Case row :
+         {Case{"between listing and compare", true}, Case{"between compare and copy", false}}) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        trees.tree.file("src/a.txt", "a", New);
+        std::string vanishing = trees.tree.file("src/b.txt", "b", New);
+        trees.tree.file("dst/b.txt", "old b", Old);
+        if (row.beforeCompare)
+            trees.desktop.onYield = [&](int count) {
+                if (count == 1) {
+                    ASSERT_EQ(::unlink(vanishing.c_str()), 0);
+                }
+            };
+        else
+            trees.window.onStatus = [&](const std::string& status) {
+                if (status == line("正在COPY:", vanishing)) {
+                    ASSERT_EQ(::unlink(vanishing.c_str()), 0);
+                }
+            };
+        trees.desktop.answer(Answer::Ignore);
+
+        trees.update();
+
+        ASSERT_EQ(trees.desktop.messages.size(), 1u);
+        EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText("错误53#,文件找不到"));
+        EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("√更新正确 ", trees.source("a.txt")),
+                                                                  line("×更新出错!!! ", vanishing)}));
+        EXPECT_EQ(trees.tree.read("dst/b.txt"), "old b");
+    }
+}
+
+std::string changingSource;
+
+void growSource() {
+    std::FILE* file = std::fopen(changingSource.c_str(), "ab");
+    std::fputs("grown", file);
+    std::fclose(file);
+}
+
+void rewriteSourceInPlace() {
+    std::FILE* file = std::fopen(changingSource.c_str(), "r+b");
+    std::fputs("REWRITTEN", file);
+    std::fclose(file);
+}
+
+TEST(HostileUpdate, ASourceChangedWhileCopiedFailsTheCopyAndRetryCopiesItAgain) {
+    ASSERT_TRUE(faults::shimLoaded());
+    struct Case {
+        const char* name;
+        void (*change)();
+    };
+    for (const Case row : {Case{"grows", growSource}, Case{"rewritten in place", rewriteSourceInPlace}}) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        changingSource = trees.tree.file("src/a.txt", std::string(200 * 1024, 'a'), New);
+        trees.tree.file("dst/a.txt", "old", Old);
+        faults::setHook(row.change);
+        faults::arm("copy_file_range", trees.target(""), kvl_fault_hook);
+        trees.desktop.answer(Answer::Retry, [&] {
+            EXPECT_EQ(faults::fired("copy_file_range"), 1);
+            faults::disarm();
+            EXPECT_EQ(trees.tree.read("dst/a.txt"), "old");
+            EXPECT_EQ(namesIn(trees.tree.path("dst")), std::vector<std::string>{"a.txt"});
+        });
+
+        trees.update();
+
+        ASSERT_EQ(trees.desktop.messages.size(), 1u);
+        EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText(""));
+        EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("a.txt"))});
+        EXPECT_EQ(trees.tree.read("dst/a.txt"), trees.tree.read("src/a.txt"));
+        EXPECT_EQ(trees.tree.facts("dst/a.txt").modified, trees.tree.facts("src/a.txt").modified);
+    }
+}
+
+TEST(HostileUpdate, TargetFolderReplacedByAFileMidRunPromptsAndCancelGoesOn) {
+    Trees trees;
+    trees.tree.file("src/first.txt", "1", New);
+    trees.tree.file("src/x/a.txt", "a", New);
+    trees.tree.file("src/y/b.txt", "b", New);
+    trees.tree.folder("dst/x");
+    trees.desktop.onYield = [&](int count) {
+        if (count != 1)
+            return;
+        ASSERT_EQ(::rmdir(trees.target("x").c_str()), 0);
+        trees.tree.file("dst/x", "now a file", Old);
+    };
+    trees.desktop.answer(Answer::Cancel);
+
+    trees.update();
+
+    ASSERT_EQ(trees.desktop.messages.size(), 1u);
+    EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.target("x/")));
+    EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("√更新正确 ", trees.source("first.txt")),
+                                                              line("√更新正确 ", trees.source("y/b.txt"))}));
+    EXPECT_EQ(trees.tree.read("dst/x"), "now a file");
+}
+
+// A target that cannot take the copies: the mapped prompt, Abort ends the run, nothing is half-written.
+TEST(HostileUpdate, ReadOnlyAndFullTargetsAbortCleanly) {
+    ASSERT_TRUE(faults::enterPrivateMountNamespace());
+    struct Case {
+        const char* name;
+        std::string_view firstLine;
+        bool readOnly;
+    };
+    for (const Case row :
+         {Case{"read-only file system", "错误70#,没有访问权限", true}, Case{"full", "", false}}) {
+        SCOPED_TRACE(row.name);
+        std::shared_ptr<faults::TinyTmpfs> tiny;
+        Trees trees([&](const TempTree& t) {
+            std::string folder = t.folder("dst");
+            if (!row.readOnly) {
+                tiny = std::make_shared<faults::TinyTmpfs>(folder, "256k");
+                EXPECT_TRUE(tiny->mounted());
+            }
+            return folder;
+        });
+        trees.tree.file("dst/a.txt", "old a", Old);
+        trees.tree.file("src/a.txt", std::string(1024 * 1024, 'a'), New);
+        trees.tree.file("src/b.txt", "b", New);
+        std::unique_ptr<faults::ReadOnlyBind> readOnly;
+        if (row.readOnly) {
+            readOnly = std::make_unique<faults::ReadOnlyBind>(trees.tree.path("dst"));
+            ASSERT_TRUE(readOnly->mounted());
+        } else {
+            ASSERT_TRUE(writingFailsWith(trees.tree.path("dst"), 1024 * 1024, ENOSPC));
+        }
+        trees.desktop.answer(Answer::Abort);
+
+        trees.update();
+
+        ASSERT_EQ(trees.desktop.messages.size(), 1u);
+        EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText(row.firstLine));
+        EXPECT_EQ(
+            trees.window.lines(),
+            (std::vector<std::string>{line("×更新出错,中断!!! ", trees.source("a.txt")), "!!用户中断!!"}));
+        EXPECT_EQ(trees.tree.read("dst/a.txt"), "old a");
+        EXPECT_EQ(trees.tree.facts("dst/a.txt").modified, Old);
+        EXPECT_EQ(namesIn(trees.tree.path("dst")), std::vector<std::string>{"a.txt"});
+    }
+}
+
+} // namespace
+} // namespace kvl::test
+
+int main(int argc, char** argv) {
+    kvl::test::faults::preloadShim(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

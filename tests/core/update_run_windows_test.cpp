@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/check_run.h"
+#include "core/update_run.h"
+#include "support/recording_window.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
+#include "windows_test_support.h"
+
+namespace kvl::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const fs::FileTime T1 = timeAt(1'600'000'000, 111'111'100);
+const fs::FileTime T2 = timeAt(1'700'000'000, 222'222'200);
+
+// A source tree src\ and a target tree dst\ under one temporary folder, and runs over them.
+struct Trees {
+    TempTree tree;
+    Roots roots;
+    RecordingWindow window;
+    ScriptedDesktop desktop;
+
+    Trees() {
+        roots.SourceRoot = tree.folder("src") + "\\";
+        roots.TargetRoot = tree.folder("dst") + "\\";
+    }
+    std::string source(const std::string& relative) const { return roots.SourceRoot + relative; }
+    std::string target(const std::string& relative) const { return roots.TargetRoot + relative; }
+    void update() { UpdateTree({roots, window, desktop}); }
+    void check() { CheckTree({roots, window, desktop}); }
+};
+
+TEST(WindowsUpdateRun, CopiesHiddenAndSystemFilesAsksForProtectedTargetsAndLeavesTheTreesAgreeing) {
+    Trees trees;
+    trees.tree.file("src/hidden.txt", "h", T2);
+    setAttributes(trees.source("hidden.txt"), FILE_ATTRIBUTE_HIDDEN);
+    trees.tree.file("src/sub/system.txt", "s", T2);
+    setAttributes(trees.source("sub\\system.txt"), FILE_ATTRIBUTE_SYSTEM);
+    trees.tree.file("src/archive.txt", "new", T2);
+    trees.tree.file("dst/archive.txt", "old", T1);
+    setAttributes(trees.target("archive.txt"), FILE_ATTRIBUTE_ARCHIVE);
+    trees.tree.file("src/protected.txt", "new", T2);
+    trees.tree.file("dst/protected.txt", "old", T1);
+    setAttributes(trees.target("protected.txt"), FILE_ATTRIBUTE_HIDDEN);
+    trees.tree.file("src/declined.txt", "new", T2);
+    trees.tree.file("dst/declined.txt", "old", T1);
+    setAttributes(trees.target("declined.txt"), FILE_ATTRIBUTE_READONLY);
+    trees.desktop.answer(Answer::Cancel);
+    trees.desktop.answer(Answer::Ok);
+
+    trees.update();
+
+    EXPECT_EQ(
+        trees.window.lines(),
+        (Lines{"√更新正确 " + trees.source("archive.txt"), "×更新出错!!! " + trees.source("declined.txt"),
+               "√更新正确 " + trees.source("hidden.txt"), "√更新正确 " + trees.source("protected.txt"),
+               "√更新正确 " + trees.source("sub\\system.txt")}));
+    ASSERT_EQ(trees.desktop.messages.size(), 2u);
+    EXPECT_EQ(trees.desktop.messages[0].text, attributeText(trees.target("declined.txt")));
+    EXPECT_EQ(trees.desktop.messages[1].text, attributeText(trees.target("protected.txt")));
+    EXPECT_EQ(trees.tree.read("dst/declined.txt"), "old");
+    EXPECT_EQ(attributesOf(trees.target("hidden.txt")) & 7u, DWORD{FILE_ATTRIBUTE_HIDDEN});
+    EXPECT_EQ(attributesOf(trees.target("sub\\system.txt")) & 7u, DWORD{FILE_ATTRIBUTE_SYSTEM});
+
+    // Every copy carries its source's time to the tick: only the declined file still differs.
+    trees.check();
+    EXPECT_EQ(trees.window.lines(),
+              Lines{trees.source("declined.txt") + " 时间> " + trees.target("declined.txt")});
+    setAttributes(trees.target("declined.txt"), FILE_ATTRIBUTE_NORMAL);
+}
+
+} // namespace
+} // namespace kvl::test
