@@ -21,7 +21,7 @@ struct RunContext {
     Desktop& desktop;
 };
 
-// One file handed to a run's action: the full paths of the spec and the open folders they lie in.
+// One file handed to a run's action: its full paths and the open folders they lie in.
 struct WalkFile {
     const std::string& SourceFile;
     const std::string& TargetFile;

@@ -23,12 +23,10 @@ constexpr double WindowFontPoints = 9;
 constexpr double LabelFontPoints = 12;
 constexpr double ButtonFontPoints = 10.5;
 
-QPushButton* makeButton(QWidget& parent, const char* name, std::string_view caption, QRect place) {
+QPushButton* makeButton(QWidget& parent, const QString& name, std::string_view caption, QRect place) {
     auto* button = new QPushButton(toDisplay(caption), &parent);
     button->setObjectName(name);
     button->setGeometry(place);
-    // A click must not leave the focus frame on the button that started a run.
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -99,8 +97,8 @@ void Form1::createFolderRows() {
         Text1[i]->setReadOnly(true);
         Text1[i]->setGeometry(twipsRect(*this, 1170, rows[i].top, 4110, 285));
 
-        cmdBrowseRT[i] = makeButton(client, "", texts::Browse, twipsRect(*this, 5310, rows[i].top, 555, 285));
-        cmdBrowseRT[i]->setObjectName("cmdBrowseRT_" + index);
+        cmdBrowseRT[i] = makeButton(client, "cmdBrowseRT_" + index, texts::Browse,
+                                    twipsRect(*this, 5310, rows[i].top, 555, 285));
         cmdBrowseRT[i]->setToolTip(toDisplay(rows[i].browseTip));
         connect(cmdBrowseRT[i], &QPushButton::clicked, this, [this, i] { cmdBrowseRT_Click(i); });
     }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <QElapsedTimer>
+
 #include "core/desktop.h"
 
 class QTranslator;
@@ -26,6 +28,7 @@ public:
 
 private:
     std::unique_ptr<QTranslator> translator_;
+    QElapsedTimer sinceEventPass_;
 };
 
 } // namespace kvl

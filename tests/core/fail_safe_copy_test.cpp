@@ -232,6 +232,26 @@ TEST(FailSafeCopy, TransfersThatComeUpShortStillCopyEveryByte) {
     }
 }
 
+// Kernels before 6.10 refuse a link from a descriptor without CAP_DAC_READ_SEARCH, with ENOENT.
+TEST(FailSafeCopy, WhereALinkFromTheDescriptorIsRefusedItsProcEntryServes) {
+    ASSERT_TRUE(faults::shimLoaded());
+    for (bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists ? "replacing a target" : "missing target");
+        Copy copy(1000);
+        if (targetExists)
+            copy.writeOldTarget();
+        faults::arm("linkat", "AT_EMPTY_PATH", kvl_fault_fail, ENOENT);
+        ScriptedDesktop desktop;
+
+        EXPECT_EQ(copy.run(desktop), Copied);
+        EXPECT_GE(faults::fired("linkat"), 1);
+        faults::disarm();
+        EXPECT_EQ(copy.targetBytes(), copy.source);
+        EXPECT_EQ(copy.targetTime(), SourceTime);
+        EXPECT_EQ(namesIn(copy.targetFolder), std::vector<std::string>{"f"});
+    }
+}
+
 TEST(FailSafeCopy, TheLongestNameLeavesRoomForTheTemporaryOne) {
     ASSERT_TRUE(faults::shimLoaded());
     const std::string name(255, 'n');

@@ -74,5 +74,33 @@ TEST(WindowsUpdateRun, CopiesHiddenAndSystemFilesAsksForProtectedTargetsAndLeave
     setAttributes(trees.target("declined.txt"), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Trees that come from other systems hold names Win32 would read as devices or as other names.
+TEST(WindowsUpdateRun, NamesWin32WouldReadOtherwiseAreCopiedAsTheFilesTheyName) {
+    Trees trees;
+    const std::vector<std::string> names = {"CON", "aux.c", "nul.txt", "trailing dot.", "trailing blank "};
+    for (const std::string& name : names) {
+        if (!makeLiteralFile(trees.source(name), name))
+            GTEST_SKIP() << "no file named \"" << name << "\" could be made here";
+        ASSERT_EQ(fs::setModifiedTime(trees.source(name), T2), 0) << name;
+    }
+
+    trees.update();
+
+    Lines copied;
+    for (const std::string& name : {"aux.c", "CON", "nul.txt", "trailing blank ", "trailing dot."})
+        copied.push_back("√更新正确 " + trees.source(name));
+    EXPECT_EQ(trees.window.lines(), copied);
+    EXPECT_EQ(namesIn(trees.tree.path("dst")), namesIn(trees.tree.path("src")));
+    for (const std::string& name : names) {
+        fs::FileFacts facts;
+        ASSERT_EQ(fs::readFacts(trees.target(name), facts), 0) << name;
+        EXPECT_EQ(facts.length, name.size()) << name;
+        EXPECT_EQ(facts.modified, T2) << name;
+    }
+    trees.desktop.answer(Answer::Ok);
+    trees.check();
+    EXPECT_TRUE(trees.window.lines().empty());
+}
+
 } // namespace
 } // namespace kvl::test

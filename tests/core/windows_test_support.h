@@ -88,6 +88,20 @@ inline std::vector<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
+// A file made through a \\?\ path, so its name is taken as written: names that Win32's parsing would turn
+// into a device ("aux.c", "CON") or into another name (a trailing dot or blank). False where none is made.
+inline bool makeLiteralFile(const std::string& path, std::string_view bytes) {
+    HANDLE file = ::CreateFileW((L"\\\\?\\" + wide(path)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool complete = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    ::CloseHandle(file);
+    return complete;
+}
+
 // Removes a folder and everything below it through \\?\ paths: std::filesystem here stops at MAX_PATH.
 inline void removeLongTree(const std::string& folder) {
     const std::wstring path = L"\\\\?\\" + wide(folder);

@@ -156,6 +156,18 @@ int openat(int folder, const char* name, int flags, ...) {
     return real(folder, name, flags, mode);
 }
 
+// A link from a descriptor (AT_EMPTY_PATH) is matched by the text "AT_EMPTY_PATH", any other by its new name.
+int linkat(int oldFolder, const char* oldName, int newFolder, const char* newName, int flags) {
+    static auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    bool fromDescriptor = (flags & AT_EMPTY_PATH) != 0;
+    const Armed* fault =
+        active ? strike("linkat", fromDescriptor ? std::string("AT_EMPTY_PATH") : std::string(newName))
+               : nullptr;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(oldFolder, oldName, newFolder, newName, flags);
+}
+
 int renameat(int oldFolder, const char* oldName, int newFolder, const char* newName) {
     static auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
     const Armed* fault = active ? strike("renameat", newName) : nullptr;

@@ -217,6 +217,28 @@ TEST(RunControl, F5ShowsTheReportWindowAtAnyTime) {
     expectIdle(h);
 }
 
+TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
+    Trees trees;
+    MainWindowHarness h;
+    setBoxes(h, trees);
+    h.desktop.answer(Answer::Ok);
+    h.atYield(1, [&] {
+        h.type(Qt::Key_F8);
+        h.type(Qt::Key_F1);
+        h.menuItem("mnuAbout").trigger();
+    });
+    h.click("cmdCheck");
+
+    EXPECT_EQ(h.desktop.documents.size(), 1u);
+    ASSERT_EQ(h.desktop.messages.size(), 1u) << "the about box";
+    EXPECT_EQ(h.window().boxText(0), trees.target()) << "swapped during the run";
+    EXPECT_EQ(h.window().roots().SourceRoot, trees.source());
+    EXPECT_EQ(h.reportLines(),
+              (std::vector<std::string>{trees.missingLine("a.txt"), trees.missingLine("b.txt"),
+                                        trees.missingLine("c.txt")}));
+    expectIdle(h);
+}
+
 TEST(RunControl, AStopPutsItsLineInAFullReport) {
     Trees trees;
     MainWindowHarness h;
