@@ -108,7 +108,8 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative);
 
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is
-// untouched and no temporary file is left.
+// untouched and no temporary file is left. A link at the target is replaced, never written through. A source
+// whose length or time changed while it was copied fails the copy (a number outside the prompts' table).
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                           std::string_view targetName);
 

@@ -244,6 +244,7 @@ NativeError copyNamed(int in, const struct stat& source, int folder, const std::
         return closed;
     return replaceWith(folder, temporary, target);
 }
+
 } // namespace
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
@@ -263,4 +264,5 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
         return copyUnnamed(in.get(), source, unnamed, folder, target);
     return copyNamed(in.get(), source, folder, target);
 }
+
 } // namespace kvl::fs

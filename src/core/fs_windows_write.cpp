@@ -125,6 +125,17 @@ NativeError confirmCopy(const std::wstring& copy, const BY_HANDLE_FILE_INFORMATI
     return ::SetFileTime(file.get(), nullptr, nullptr, &source.ftLastWriteTime) ? 0 : lastError();
 }
 
+// Sharing keeps writers out, but not a change of time: the copy's contents must match the time it carries.
+NativeError confirmUnchanged(HANDLE source, const BY_HANDLE_FILE_INFORMATION& before) {
+    BY_HANDLE_FILE_INFORMATION after{};
+    if (!::GetFileInformationByHandle(source, &after))
+        return lastError();
+    if (after.nFileSizeHigh != before.nFileSizeHigh || after.nFileSizeLow != before.nFileSizeLow ||
+        !sameTime(after.ftLastWriteTime, before.ftLastWriteTime))
+        return ERROR_FILE_INVALID;
+    return 0;
+}
+
 // A folder in the file's place is no matter of permission but of the path, as the POSIX side finds it.
 NativeError moveError(const std::wstring& target) {
     NativeError error = lastError();
@@ -231,6 +242,8 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
 
     TemporaryFile temporary;
     if (NativeError error = copyToTemporary(source, targetFolder, temporary))
+        return error;
+    if (NativeError error = confirmUnchanged(in.get(), facts))
         return error;
     if (NativeError error = confirmCopy(temporary.path(), facts))
         return error;

@@ -68,6 +68,12 @@ struct Copy {
         fs::Folder target = openFolder(targetFolder);
         return CopyOneFile({sourceFolder, "f"}, {target, "f"}, this->target(), desktop);
     }
+    // The copy alone, for cases that expect no prompt: a failure shows as its error, not as endless Retry.
+    fs::NativeError replace() const {
+        fs::Folder sourceFolder = openFolder(tree.path("source"));
+        fs::Folder target = openFolder(targetFolder);
+        return fs::copyReplacing(sourceFolder, "f", target, "f");
+    }
     void expectOldTargetIntact() const {
         EXPECT_EQ(targetBytes(), OldBytes);
         EXPECT_EQ(targetTime(), OldTime);
@@ -220,13 +226,12 @@ TEST(FailSafeCopy, TransfersThatComeUpShortStillCopyEveryByte) {
         Copy copy(700 * 1024);
         copy.writeOldTarget();
         row.arm(copy);
-        ScriptedDesktop desktop;
-        CopyOutcome outcome = copy.run(desktop);
+        fs::NativeError error = copy.replace();
         int fired = faults::fired(row.shortCall);
         faults::disarm();
 
         EXPECT_GE(fired, 2) << "every transfer came up short, so there were several";
-        EXPECT_EQ(outcome, Copied);
+        EXPECT_EQ(error, 0);
         EXPECT_EQ(copy.targetBytes(), copy.source);
         EXPECT_EQ(copy.targetTime(), SourceTime);
     }
@@ -241,9 +246,8 @@ TEST(FailSafeCopy, WhereALinkFromTheDescriptorIsRefusedItsProcEntryServes) {
         if (targetExists)
             copy.writeOldTarget();
         faults::arm("linkat", "AT_EMPTY_PATH", kvl_fault_fail, ENOENT);
-        ScriptedDesktop desktop;
 
-        EXPECT_EQ(copy.run(desktop), Copied);
+        EXPECT_EQ(copy.replace(), 0);
         EXPECT_GE(faults::fired("linkat"), 1);
         faults::disarm();
         EXPECT_EQ(copy.targetBytes(), copy.source);

@@ -182,5 +182,28 @@ TEST(WindowsFolderLinks, AreNotListedAndNoFolderBelowTheRootButTheRootMayBeOne) 
     EXPECT_TRUE(fs::folderBelowExists(tree.path("link"), "inner"));
 }
 
+// Wine shows the links of the Linux file system below it as reparse points without a tag; /proc/self always
+// holds two links to folders, cwd and root, beside real folders such as fd and task.
+TEST(WineFolderLinks, AreNotListedAndNoFolderBelowTheRoot) {
+    const std::string self = "Z:\\proc\\self";
+    if (!underWine() || !fs::folderEnterable(self))
+        GTEST_SKIP() << "not wine on Linux: there is no Z:\\proc\\self";
+    fs::Listing listing;
+    ASSERT_EQ(fs::listFolder(openFolder(self), listing), 0);
+    auto holds = [](const Names& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(holds(listing.subfolders, "fd"));
+    EXPECT_TRUE(holds(listing.subfolders, "task"));
+    for (const char* link : {"cwd", "root"}) {
+        EXPECT_FALSE(holds(listing.subfolders, link)) << link;
+        EXPECT_FALSE(holds(listing.files, link)) << link;
+    }
+    EXPECT_TRUE(fs::folderBelowExists(self, "fd"));
+    EXPECT_FALSE(fs::folderBelowExists(self, "cwd"));
+    EXPECT_FALSE(fs::folderBelowExists(self, "root\\tmp"));
+    EXPECT_TRUE(fs::folderBelowExists(self + "\\root", "tmp"));
+}
+
 } // namespace
 } // namespace kvl::test

@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -37,9 +39,9 @@ struct Trees {
     StatusHookWindow window;
     ScriptedDesktop desktop;
 
-    explicit Trees(std::function<std::string(const TempTree&)> makeTarget = {}) {
+    Trees() {
         roots.SourceRoot = tree.folder("src") + "/";
-        roots.TargetRoot = (makeTarget ? makeTarget(tree) : tree.folder("dst")) + "/";
+        roots.TargetRoot = tree.folder("dst") + "/";
     }
     std::string source(const std::string& relative) const { return roots.SourceRoot + relative; }
     std::string target(const std::string& relative) const { return roots.TargetRoot + relative; }
@@ -193,6 +195,60 @@ TEST(HostileUpdate, TargetFolderReplacedByAFileMidRunPromptsAndCancelGoesOn) {
     EXPECT_EQ(trees.tree.read("dst/x"), "now a file");
 }
 
+TEST(HostileUpdate, OddNamesAreCopiedByTheirBytes) {
+    Trees trees;
+    std::vector<std::string> names = {"\xff\xfe not utf-8", "blank at the end ", "line\nfeed",
+                                      "carriage\rreturn",   "中文名.txt",        std::string(255, 'n')};
+    for (const std::string& name : names)
+        trees.tree.file("src/" + name, "bytes of " + name, New);
+    trees.tree.file("dst/中文名.txt", "old", Old);
+
+    trees.update();
+
+    std::sort(names.begin(), names.end(), fs::nameLess);
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back(line("√更新正确 ", trees.source(name)));
+    EXPECT_EQ(trees.window.lines(), expected);
+    for (const std::string& name : names)
+        EXPECT_EQ(trees.tree.read("dst/" + name), "bytes of " + name);
+    EXPECT_EQ(namesIn(trees.tree.path("dst")).size(), names.size());
+}
+
+TEST(HostileUpdate, PathsBeyondTheSystemLimitAreCreatedAndCopied) {
+    Trees trees;
+    const std::string level(200, 'd');
+    std::string relative;
+    while ((trees.roots.TargetRoot + relative).size() <= 4200)
+        relative += level + "/";
+    int source = ::open(trees.tree.path("src").c_str(), O_RDONLY | O_DIRECTORY);
+    for (std::size_t start = 0; start < relative.size(); start += level.size() + 1) {
+        ASSERT_EQ(::mkdirat(source, level.c_str(), 0755), 0);
+        int below = ::openat(source, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(source);
+        source = below;
+    }
+    int file = ::openat(source, "deep.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(file, "deep", 4), 4);
+    ::close(file);
+    ::close(source);
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(),
+              std::vector<std::string>{line("√更新正确 ", trees.source(relative + "deep.txt"))});
+    EXPECT_TRUE(trees.desktop.messages.empty());
+    fs::FileFacts facts;
+    EXPECT_EQ(fs::readFacts(trees.target(relative + "deep.txt"), facts), 0);
+    EXPECT_EQ(facts.length, 4u);
+    EXPECT_GT(trees.target(relative).size(), 4096u);
+    for (const char* root : {"src", "dst"}) {
+        int top = ::open(trees.tree.path(root).c_str(), O_RDONLY | O_DIRECTORY);
+        removeContents(top);
+        ::close(top);
+    }
+}
+
 // A target that cannot take the copies: the mapped prompt, Abort ends the run, nothing is half-written.
 TEST(HostileUpdate, ReadOnlyAndFullTargetsAbortCleanly) {
     ASSERT_TRUE(faults::enterPrivateMountNamespace());
@@ -204,15 +260,13 @@ TEST(HostileUpdate, ReadOnlyAndFullTargetsAbortCleanly) {
     for (const Case row :
          {Case{"read-only file system", "错误70#,没有访问权限", true}, Case{"full", "", false}}) {
         SCOPED_TRACE(row.name);
-        std::shared_ptr<faults::TinyTmpfs> tiny;
-        Trees trees([&](const TempTree& t) {
-            std::string folder = t.folder("dst");
-            if (!row.readOnly) {
-                tiny = std::make_shared<faults::TinyTmpfs>(folder, "256k");
-                EXPECT_TRUE(tiny->mounted());
-            }
-            return folder;
-        });
+        Trees trees;
+        // Made after the tree, so that it is unmounted before the tree is removed.
+        std::unique_ptr<faults::TinyTmpfs> tiny;
+        if (!row.readOnly) {
+            tiny = std::make_unique<faults::TinyTmpfs>(trees.tree.path("dst"), "256k");
+            ASSERT_TRUE(tiny->mounted());
+        }
         trees.tree.file("dst/a.txt", "old a", Old);
         trees.tree.file("src/a.txt", std::string(1024 * 1024, 'a'), New);
         trees.tree.file("src/b.txt", "b", New);

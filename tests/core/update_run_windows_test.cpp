@@ -77,6 +77,8 @@ TEST(WindowsUpdateRun, CopiesHiddenAndSystemFilesAsksForProtectedTargetsAndLeave
 // Trees that come from other systems hold names Win32 would read as devices or as other names.
 TEST(WindowsUpdateRun, NamesWin32WouldReadOtherwiseAreCopiedAsTheFilesTheyName) {
     Trees trees;
+    LongTreeRemoval removeSource(trees.tree.path("src"));
+    LongTreeRemoval removeTarget(trees.tree.path("dst"));
     const std::vector<std::string> names = {"CON", "aux.c", "nul.txt", "trailing dot.", "trailing blank "};
     for (const std::string& name : names) {
         if (!makeLiteralFile(trees.source(name), name))
@@ -87,7 +89,7 @@ TEST(WindowsUpdateRun, NamesWin32WouldReadOtherwiseAreCopiedAsTheFilesTheyName) 
     trees.update();
 
     Lines copied;
-    for (const std::string& name : {"aux.c", "CON", "nul.txt", "trailing blank ", "trailing dot."})
+    for (const char* name : {"aux.c", "CON", "nul.txt", "trailing blank ", "trailing dot."})
         copied.push_back("√更新正确 " + trees.source(name));
     EXPECT_EQ(trees.window.lines(), copied);
     EXPECT_EQ(namesIn(trees.tree.path("dst")), namesIn(trees.tree.path("src")));

@@ -132,6 +132,19 @@ inline void removeLongTree(const std::string& folder) {
     ::RemoveDirectoryW(path.c_str());
 }
 
+// Removes the folder through \\?\ paths when it goes, before the TempTree that holds it tries with
+// std::filesystem, which opens a device for a name such as "CON".
+class LongTreeRemoval {
+public:
+    explicit LongTreeRemoval(std::string folder) : folder_(std::move(folder)) {}
+    LongTreeRemoval(const LongTreeRemoval&) = delete;
+    LongTreeRemoval& operator=(const LongTreeRemoval&) = delete;
+    ~LongTreeRemoval() { removeLongTree(folder_); }
+
+private:
+    std::string folder_;
+};
+
 // Wine leaves a few of Windows's refusals out; its ntdll names itself.
 inline bool underWine() {
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");

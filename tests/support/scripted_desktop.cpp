@@ -4,6 +4,24 @@
 
 namespace kvl::test {
 
+namespace {
+
+// The answer that ends whatever asked, so an unexpected box fails the test instead of looping on Retry.
+Answer giveUp(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::Ok:
+        return Answer::Ok;
+    case Buttons::OkCancel:
+    case Buttons::RetryCancel:
+        return Answer::Cancel;
+    case Buttons::AbortRetryIgnore:
+        return Answer::Abort;
+    }
+    return Answer::Cancel;
+}
+
+} // namespace
+
 ScriptedDesktop::~ScriptedDesktop() {
     EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted box answer(s) never used";
     EXPECT_TRUE(dialogAnswers_.empty()) << dialogAnswers_.size() << " scripted dialog answer(s) never used";
@@ -21,7 +39,7 @@ Answer ScriptedDesktop::showMessage(const MessageBoxRequest& request) {
     messages.push_back(request);
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected message box: " << request.text;
-        return request.defaultButton;
+        return giveUp(request.buttons);
     }
     ScriptedAnswer next = std::move(answers_.front());
     answers_.pop_front();
