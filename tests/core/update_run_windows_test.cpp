@@ -75,12 +75,19 @@ TEST(WindowsUpdateRun, CopiesHiddenAndSystemFilesAsksForProtectedTargetsAndLeave
 }
 
 // Trees that come from other systems hold names Win32 would read as devices or as other names.
-TEST(WindowsUpdateRun, NamesWin32WouldReadOtherwiseAreCopiedAsTheFilesTheyName) {
+TEST(WindowsUpdateRun, NamesWin32WouldReadOtherwiseAreCopiedAsTheFilesAndFoldersTheyName) {
     Trees trees;
     LongTreeRemoval removeSource(trees.tree.path("src"));
     LongTreeRemoval removeTarget(trees.tree.path("dst"));
     const std::vector<std::string> names = {"CON", "aux.c", "nul.txt", "trailing dot.", "trailing blank "};
-    for (const std::string& name : names) {
+    const std::vector<std::string> folders = {"aux", "dot folder."};
+    for (const std::string& folder : folders)
+        if (!makeLiteralFolder(trees.source(folder)))
+            GTEST_SKIP() << "no folder named \"" << folder << "\" could be made here";
+    std::vector<std::string> files = names;
+    for (const std::string& folder : folders)
+        files.push_back(folder + "\\inner.txt");
+    for (const std::string& name : files) {
         if (!makeLiteralFile(trees.source(name), name))
             GTEST_SKIP() << "no file named \"" << name << "\" could be made here";
         ASSERT_EQ(fs::setModifiedTime(trees.source(name), T2), 0) << name;
@@ -89,11 +96,12 @@ TEST(WindowsUpdateRun, NamesWin32WouldReadOtherwiseAreCopiedAsTheFilesTheyName) 
     trees.update();
 
     Lines copied;
-    for (const char* name : {"aux.c", "CON", "nul.txt", "trailing blank ", "trailing dot."})
+    for (const char* name : {"aux.c", "CON", "nul.txt", "trailing blank ", "trailing dot.", "aux\\inner.txt",
+                             "dot folder.\\inner.txt"})
         copied.push_back("√更新正确 " + trees.source(name));
     EXPECT_EQ(trees.window.lines(), copied);
     EXPECT_EQ(namesIn(trees.tree.path("dst")), namesIn(trees.tree.path("src")));
-    for (const std::string& name : names) {
+    for (const std::string& name : files) {
         fs::FileFacts facts;
         ASSERT_EQ(fs::readFacts(trees.target(name), facts), 0) << name;
         EXPECT_EQ(facts.length, name.size()) << name;

@@ -1,5 +1,5 @@
 // What the Windows tests do to a tree beyond files and folders: attributes, links, files held open by another
-// party, and whether wine stands in for Windows.
+// party, names taken as written, trees past MAX_PATH, and whether wine stands in for Windows.
 #pragma once
 
 #include <windows.h>
@@ -88,8 +88,9 @@ inline std::vector<std::string> namesIn(const std::string& folder) {
     return names;
 }
 
-// A file made through a \\?\ path, so its name is taken as written: names that Win32's parsing would turn
-// into a device ("aux.c", "CON") or into another name (a trailing dot or blank). False where none is made.
+// A file or folder made through a \\?\ path, so its name is taken as written: names that Win32's parsing
+// would turn into a device ("aux.c", "CON") or into another name (a trailing dot or blank). False where none
+// is made.
 inline bool makeLiteralFile(const std::string& path, std::string_view bytes) {
     HANDLE file = ::CreateFileW((L"\\\\?\\" + wide(path)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -100,6 +101,10 @@ inline bool makeLiteralFile(const std::string& path, std::string_view bytes) {
                     written == bytes.size();
     ::CloseHandle(file);
     return complete;
+}
+
+inline bool makeLiteralFolder(const std::string& path) {
+    return ::CreateDirectoryW((L"\\\\?\\" + wide(path)).c_str(), nullptr);
 }
 
 // Removes a folder and everything below it through \\?\ paths: std::filesystem here stops at MAX_PATH.
