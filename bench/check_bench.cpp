@@ -14,40 +14,12 @@
 #include <vector>
 
 #include "core/check_run.h"
-#include "core/desktop.h"
-#include "core/run_window.h"
-#include "report/report_list.h"
+#include "null_run.h"
 
 namespace {
 
-class NullWindow : public kvl::RunWindow {
-public:
-    kvl::ReportList& report() override { return list_; }
-    void beginRunDisplay() override {}
-    void endRunDisplay() override {}
-    void showStatus(const std::string&) override {}
-    void setProgress(float, float) override {}
-    void hideProgressBar() override {}
-    std::int16_t runState() const override { return 1; }
-    void showReportWindow(const std::string&) override {}
-    void pressUpdateButton() override {}
-
-private:
-    kvl::ReportList list_;
-};
-
-class NullDesktop : public kvl::Desktop {
-public:
-    kvl::Answer showMessage(const kvl::MessageBoxRequest&) override { return kvl::Answer::Ok; }
-    std::optional<std::string> showFileDialog(kvl::FileDialogKind, kvl::FileDialogSettings&) override {
-        return std::nullopt;
-    }
-    void setClipboardText(const std::string&) override {}
-    bool startProcess(const std::string&, const std::vector<std::string>&) override { return false; }
-    bool openDocument(const std::string&) override { return false; }
-    void yield() override {}
-    void endProgram() override {}
-};
+using kvl::bench::NullDesktop;
+using kvl::bench::NullWindow;
 
 int run(const std::string& source, const std::string& target) {
     kvl::Roots roots{kvl::NormalizeFolder(source), kvl::NormalizeFolder(target)};

@@ -10,51 +10,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "core/check_run.h"
-#include "core/desktop.h"
-#include "core/run_window.h"
 #include "core/update_run.h"
-#include "report/report_list.h"
+#include "null_run.h"
 
 namespace {
 
-class NullWindow : public kvl::RunWindow {
-public:
-    kvl::ReportList& report() override { return list_; }
-    void beginRunDisplay() override {}
-    void endRunDisplay() override {}
-    void showStatus(const std::string&) override {}
-    void setProgress(float, float) override {}
-    void hideProgressBar() override {}
-    std::int16_t runState() const override { return state_; }
-    void showReportWindow(const std::string&) override {}
-    void pressUpdateButton() override { state_ = 0; }
-    int lines() const { return list_.ReportLineCount(); }
-
-private:
-    kvl::ReportList list_;
-    std::int16_t state_ = 1;
-};
-
-// Every box answered with its default, so a failure shows as a line instead of hanging the benchmark.
-class NullDesktop : public kvl::Desktop {
-public:
-    kvl::Answer showMessage(const kvl::MessageBoxRequest& request) override {
-        ++messages;
-        return request.defaultButton == kvl::Answer::Retry ? kvl::Answer::Ignore : request.defaultButton;
-    }
-    std::optional<std::string> showFileDialog(kvl::FileDialogKind, kvl::FileDialogSettings&) override {
-        return std::nullopt;
-    }
-    void setClipboardText(const std::string&) override {}
-    bool startProcess(const std::string&, const std::vector<std::string>&) override { return false; }
-    bool openDocument(const std::string&) override { return false; }
-    void yield() override {}
-    void endProgram() override {}
-    int messages = 0;
-};
+using kvl::bench::NullDesktop;
+using kvl::bench::NullWindow;
 
 bool writeFile(const std::string& path, std::size_t length, unsigned seed) {
     std::string bytes(length, '\0');

@@ -2,7 +2,6 @@
 // temporary one, that takes the target's place only once it is complete.
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -11,48 +10,18 @@
 
 #include "fs.h"
 #include "fs_posix_descriptor.h"
+#include "fs_posix_temporary.h"
 
 namespace kvl::fs {
 
 namespace {
 
 using posix::Descriptor;
+using posix::descriptor;
+using posix::nameText;
+using posix::TemporaryFile;
 
-int descriptor(const Folder& folder) {
-    return static_cast<int>(folder.handle());
-}
-
-std::string nameText(std::string_view name) {
-    return std::string(name);
-}
-
-// Removes the temporary file unless the copy reached its rename.
-class TemporaryFile {
-public:
-    TemporaryFile(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (!kept_)
-            ::unlinkat(folder_, name_.c_str(), 0);
-    }
-    const std::string& name() const { return name_; }
-    void keep() { kept_ = true; }
-
-private:
-    int folder_;
-    std::string name_;
-    bool kept_ = false;
-};
-
-// A name of our own, short enough for any folder: a 255-byte target name leaves no room for a suffix.
-std::string temporaryName() {
-    static std::atomic<unsigned> counter{0};
-    char text[32];
-    static const unsigned process = static_cast<unsigned>(::getpid()) & 0xfffffu;
-    std::snprintf(text, sizeof text, ".kvl%05x%04x", process, counter.fetch_add(1) & 0xffffu);
-    return text;
-}
+constexpr std::string_view TemporaryPrefix = ".kvl";
 
 mode_t currentUmask() {
     static const mode_t mask = [] {
@@ -61,19 +30,6 @@ mode_t currentUmask() {
         return value;
     }();
     return mask;
-}
-
-// Created with the source's permission bits, so that a change is needed only where the umask took some away.
-NativeError createTemporary(int folder, mode_t mode, int& fd, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName();
-        fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0)
-            return 0;
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
 }
 
 // O_NONBLOCK so that a FIFO put in place of the file cannot hang the run; on a regular file it changes
@@ -95,20 +51,6 @@ bool refusesFileRange(int error) {
     return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
 }
 
-NativeError writeAll(int out, const char* bytes, std::size_t length) {
-    while (length > 0) {
-        ssize_t written = ::write(out, bytes, length);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
-
 NativeError copyByReadWrite(int in, int out, std::uint64_t& copied) {
     static thread_local std::array<char, 256 * 1024> buffer;
     for (;;) {
@@ -120,7 +62,7 @@ NativeError copyByReadWrite(int in, int out, std::uint64_t& copied) {
         }
         if (got == 0)
             return 0;
-        if (NativeError error = writeAll(out, buffer.data(), static_cast<std::size_t>(got)))
+        if (NativeError error = posix::writeAll(out, buffer.data(), static_cast<std::size_t>(got)))
             return error;
         copied += static_cast<std::uint64_t>(got);
     }
@@ -183,14 +125,6 @@ NativeError copyThrough(int in, const struct stat& source, int out) {
     return giveFacts(out, source);
 }
 
-// The rename replaces a link at the target itself, never what it points to.
-NativeError replaceWith(int folder, TemporaryFile& temporary, const std::string& target) {
-    if (::renameat(folder, temporary.name().c_str(), folder, target.c_str()) != 0)
-        return errno;
-    temporary.keep();
-    return 0;
-}
-
 NativeError linkUnnamed(int fd, int folder, const std::string& name) {
     if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
         return 0;
@@ -204,7 +138,7 @@ NativeError linkUnnamed(int fd, int folder, const std::string& name) {
 
 NativeError linkUnderTemporaryName(int fd, int folder, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName();
+        name = posix::temporaryName(TemporaryPrefix);
         NativeError error = linkUnnamed(fd, folder, name);
         if (error != EEXIST)
             return error;
@@ -227,14 +161,16 @@ NativeError copyUnnamed(int in, const struct stat& source, int fd, int folder, c
     TemporaryFile temporary(folder, name);
     if (NativeError closed = out.close())
         return closed;
-    return replaceWith(folder, temporary, target);
+    return temporary.replace(target);
 }
 
 // For file systems without unnamed files: a temporary name of our own from the start.
 NativeError copyNamed(int in, const struct stat& source, int folder, const std::string& target) {
     int fd = -1;
     std::string name;
-    if (NativeError created = createTemporary(folder, source.st_mode & 0777, fd, name))
+    // The source's bits from the start: a change is needed only where the umask took some away.
+    if (NativeError created =
+            posix::createTemporary(folder, TemporaryPrefix, source.st_mode & 0777, fd, name))
         return created;
     Descriptor out(fd);
     TemporaryFile temporary(folder, name);
@@ -242,7 +178,7 @@ NativeError copyNamed(int in, const struct stat& source, int folder, const std::
         return copied;
     if (NativeError closed = out.close())
         return closed;
-    return replaceWith(folder, temporary, target);
+    return temporary.replace(target);
 }
 
 } // namespace

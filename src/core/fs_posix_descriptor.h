@@ -1,7 +1,10 @@
-// An open POSIX descriptor, closed when it goes; for the POSIX files of the file-system layer only.
+// Open POSIX descriptors and the names handed to the kernel; for the POSIX files of the file-system layer
+// only.
 #pragma once
 
 #include <cerrno>
+#include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "fs.h"
@@ -28,5 +31,14 @@ public:
 private:
     int fd_;
 };
+
+inline int descriptor(const Folder& folder) {
+    return static_cast<int>(folder.handle());
+}
+
+// The kernel wants names NUL-terminated, which a string_view does not promise.
+inline std::string nameText(std::string_view name) {
+    return std::string(name);
+}
 
 } // namespace kvl::fs::posix

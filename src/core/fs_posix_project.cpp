@@ -1,38 +1,22 @@
 // The POSIX half of the small whole files the project commands read and write.
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "fs.h"
+#include "fs_posix_descriptor.h"
+#include "fs_posix_temporary.h"
 
 namespace kvl::fs {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now, so that a failure of the last write-back is seen.
-    NativeError close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
+using posix::Descriptor;
+using posix::TemporaryFile;
 
-private:
-    int fd_;
-};
+constexpr std::string_view TemporaryPrefix = ".kvp";
 
 struct SplitPath {
     std::string folder;
@@ -44,43 +28,6 @@ SplitPath split(const std::string& path) {
     if (cut == std::string::npos)
         return {".", path};
     return {cut == 0 ? std::string(1, FolderSeparator) : path.substr(0, cut), path.substr(cut + 1)};
-}
-
-// Short enough for any folder: a 255-byte file name leaves no room for a suffix.
-std::string temporaryName() {
-    static std::atomic<unsigned> counter{0};
-    char text[32];
-    std::snprintf(text, sizeof text, ".kvp%05x%04x", static_cast<unsigned>(::getpid()) & 0xfffffu,
-                  counter.fetch_add(1) & 0xffffu);
-    return text;
-}
-
-NativeError createTemporary(int folder, mode_t mode, int& fd, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName();
-        fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd >= 0)
-            return 0;
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
-}
-
-NativeError writeAll(int out, const std::string& bytes) {
-    const char* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(out, next, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        next += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return 0;
 }
 
 // What opening the file for writing in place would have answered, without touching it.
@@ -98,23 +45,13 @@ NativeError checkWritable(int folder, const std::string& name, bool& exists, mod
     return ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-NativeError writeTemporary(int folder, const std::string& bytes, bool exists, mode_t mode,
-                           std::string& name) {
-    int fd = -1;
-    if (NativeError error = createTemporary(folder, exists ? mode : 0666, fd, name))
+// Everything but the rename, so that a failure leaves the old file untouched.
+NativeError writeComplete(int out, const std::string& bytes, bool exists, mode_t mode) {
+    if (NativeError error = posix::writeAll(out, bytes.data(), bytes.size()))
         return error;
-    Descriptor out(fd);
-    NativeError error = writeAll(out.get(), bytes);
-    if (!error && exists && ::fchmod(out.get(), mode) != 0)
-        error = errno;
-    if (!error && ::fsync(out.get()) != 0)
-        error = errno;
-    NativeError closed = out.close();
-    if (!error)
-        error = closed;
-    if (error)
-        ::unlinkat(folder, name.c_str(), 0);
-    return error;
+    if (exists && ::fchmod(out, mode) != 0)
+        return errno;
+    return ::fsync(out) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -162,15 +99,18 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
     if (NativeError error = checkWritable(folder.get(), parts.name, exists, mode))
         return error;
     opened = true;
-    std::string temporary;
-    if (NativeError error = writeTemporary(folder.get(), bytes, exists, mode, temporary))
+    int fd = -1;
+    std::string name;
+    if (NativeError error =
+            posix::createTemporary(folder.get(), TemporaryPrefix, exists ? mode : 0666, fd, name))
         return error;
-    if (::renameat(folder.get(), temporary.c_str(), folder.get(), parts.name.c_str()) != 0) {
-        NativeError error = errno;
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
+    Descriptor out(fd);
+    TemporaryFile temporary(folder.get(), name);
+    if (NativeError error = writeComplete(out.get(), bytes, exists, mode))
         return error;
-    }
-    return 0;
+    if (NativeError error = out.close())
+        return error;
+    return temporary.replace(parts.name);
 }
 
 bool toProjectText(const std::string& text, std::string& out) {

@@ -15,14 +15,8 @@ namespace kvl::fs {
 namespace {
 
 using posix::Descriptor;
-
-int descriptor(const Folder& folder) {
-    return static_cast<int>(folder.handle());
-}
-
-std::string nameText(std::string_view name) {
-    return std::string(name);
-}
+using posix::descriptor;
+using posix::nameText;
 
 bool isHiddenName(std::string_view name) {
     return !name.empty() && name.front() == '.';

@@ -1,4 +1,5 @@
-// Every text the program shows or writes, byte for byte, UTF-8. Nothing else in the code spells a user-visible text.
+// Every text the program shows or writes, byte for byte, UTF-8. Nothing else in the code spells a
+// user-visible text.
 #pragma once
 
 #include <string_view>
@@ -50,7 +51,8 @@ inline constexpr std::string_view MenuHelp = "帮助(&H)";
 inline constexpr std::string_view MenuHelpItem = "帮助";
 inline constexpr std::string_view MenuAbout = "关于";
 
-// About box credit lines (ours to word)
+// About box: the indent of its first credit line, and the credit lines (ours to word)
+inline constexpr std::string_view AboutIndent = "      ";
 inline constexpr std::string_view AboutCredit1 = "把一个目录树按修改时间更新到另一个目录树";
 inline constexpr std::string_view AboutCredit2 = "只复制较新或缺少的文件,从不删除任何文件";
 inline constexpr std::string_view AboutCredit3 = "Korvalinde 开发组";

@@ -122,6 +122,8 @@ private:
     std::string TitleText;
     std::int16_t RunState = 0;
     std::string ProjectSignature;
+    // From a run's start to the end of its Click handling, stopped or not: the run owns roots_.
+    bool runUnderway_ = false;
 
     QFrame* Line1 = nullptr;
     std::array<QLabel*, 2> lblResouce{};

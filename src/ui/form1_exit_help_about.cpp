@@ -33,8 +33,9 @@ void Form1::cmdHelp_Click() {
 
 void Form1::mnuAbout_Click() {
     const std::string cr(texts::CR);
-    std::string text = TitleText + VersionText + cr + cr + "      " + std::string(texts::AboutCredit1) + cr +
-                       cr + std::string(texts::AboutCredit2) + cr + cr + std::string(texts::AboutCredit3);
+    std::string text = TitleText + VersionText + cr + cr + std::string(texts::AboutIndent) +
+                       std::string(texts::AboutCredit1) + cr + cr + std::string(texts::AboutCredit2) + cr +
+                       cr + std::string(texts::AboutCredit3);
     desktop_.showMessage({std::move(text), Buttons::Ok, Answer::Ok, Icon::None, std::string()});
 }
 

@@ -39,9 +39,9 @@ void Form1::mnuOpen_Click() {
 }
 
 void Form1::mnuSave_Click() {
-    // A running walk owns the roots until it ends; the save then works on copies of its own.
+    // A run owns the roots until its Click handling ends, stopped or not; the save then works on copies.
     Roots saved = ReadPathBoxes(boxText(0), boxText(1));
-    if (RunState != 1)
+    if (!runUnderway_)
         roots_ = saved;
     std::optional<std::string> bytes = ProjectFileBytes(ProjectSignature, saved.SourceRoot, saved.TargetRoot);
     // Before the dialog: no file the user could choose would hold these folders.

@@ -51,11 +51,14 @@ void Form1::SetCheckEnabled(bool enabled) {
 void Form1::startStopRun(const RunKind& kind) {
     if (RunState != 0)
         stopRun(kind);
-    else
+    else if (!runUnderway_)
         startRun(kind);
+    // A click after a stop but before the stopped run has ended (a double click on stop) starts nothing: that
+    // run still owns the roots, and a run started inside it would be taken for its end.
 }
 
 void Form1::startRun(const RunKind& kind) {
+    runUnderway_ = true;
     (this->*kind.button)->setText(toDisplay(kind.stopCaption));
     (this->*kind.otherKindsSwitch)(false);
     RunState = 1;
@@ -84,6 +87,7 @@ void Form1::endRun(const RunKind& kind) {
     (this->*kind.button)->setText(toDisplay(kind.startCaption));
     (this->*kind.otherKindsSwitch)(true);
     RunState = 0;
+    runUnderway_ = false;
 }
 
 void Form1::mnuShowMSG_Click() {

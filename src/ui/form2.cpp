@@ -11,12 +11,14 @@
 #include "display_text.h"
 #include "report_selection.h"
 #include "report_window_parts.h"
+#include "twips.h"
 
 namespace kvl {
 namespace {
 
-// The design client area, 6600 x 3735 twips, at 96 pixels per inch.
-constexpr QSize DesignClientSize(440, 249);
+// The design client area.
+constexpr int DesignClientWidth = 6600;
+constexpr int DesignClientHeight = 3735;
 
 } // namespace
 
@@ -24,7 +26,7 @@ Form2::Form2(Desktop& desktop, std::function<void()> showMainWindow)
     : parts_(std::make_unique<Parts>(desktop, std::move(showMainWindow))) {
     setObjectName("Form2");
     setWindowTitle(toDisplay(texts::ReportDesignCaption));
-    resize(DesignClientSize);
+    resize(twipsX(*this, DesignClientWidth), twipsY(*this, DesignClientHeight));
     createControls();
     Form_Load();
 }

@@ -15,8 +15,9 @@ namespace {
 constexpr int ProgressBarHeight = 330;
 constexpr int ButtonHeight = 510;
 // Outer minus client size where the platform reports no frame (offscreen, or not yet framed): a sizable
-// window with 4-pixel borders and a 20-pixel title bar, 120 x 420 twips at 96 pixels per inch.
-constexpr QSize FrameAllowance(8, 28);
+// window's borders and title bar, 8 x 28 pixels at 96 pixels per inch.
+constexpr int FrameAllowanceWidth = 120;
+constexpr int FrameAllowanceHeight = 420;
 
 struct TwipsSize {
     int width;
@@ -26,7 +27,8 @@ struct TwipsSize {
 TwipsSize outerSize(const QWidget& window) {
     QSize outer = window.frameGeometry().size();
     if (QGuiApplication::platformName() == QLatin1String("offscreen") || outer == window.size())
-        outer = window.size() + FrameAllowance;
+        outer =
+            window.size() + QSize(twipsX(window, FrameAllowanceWidth), twipsY(window, FrameAllowanceHeight));
     return {pixelsToTwips(outer.width(), window.logicalDpiX()),
             pixelsToTwips(outer.height(), window.logicalDpiY())};
 }

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/compare.h"
-#include "faults/real_faults.h"
 #include "support/temp_tree.h"
 
 namespace kvl::test {
@@ -17,31 +16,22 @@ const fs::FileTime Base = timeAt(1'700'000'000, 500'000'000);
 struct Case {
     const char* name;
     std::function<void(const TempTree&)> makeTarget; // below tree/target; the source is source/f, "abc", Base
-    bool dropCapabilities;
     CompareResult result;
 };
 
 TEST(CompareFile, AnswersByTimeThenLength) {
     const std::vector<Case> cases = {
-        {"target older by one nanosecond",
-         [](const TempTree& t) { t.file("target/f", "abc", timeAt(1'700'000'000, 499'999'999)); }, false,
-         SourceNewer},
-        {"target newer by one nanosecond",
-         [](const TempTree& t) { t.file("target/f", "abc", timeAt(1'700'000'000, 500'000'001)); }, false,
-         SourceOlder},
-        {"equal time, other length", [](const TempTree& t) { t.file("target/f", "abcd", Base); }, false,
+        {"target older by one tick",
+         [](const TempTree& t) { t.file("target/f", "abc", fs::FileTime{Base.ticks - 1}); }, SourceNewer},
+        {"target newer by one tick",
+         [](const TempTree& t) { t.file("target/f", "abc", fs::FileTime{Base.ticks + 1}); }, SourceOlder},
+        {"equal time, other length", [](const TempTree& t) { t.file("target/f", "abcd", Base); },
          SizeDiffers},
         {"equal time and length, other contents", [](const TempTree& t) { t.file("target/f", "xyz", Base); },
-         false, Same},
-        {"target missing", [](const TempTree& t) { t.folder("target"); }, false, TargetMissing},
-        {"target folder missing", [](const TempTree&) {}, false, TargetMissing},
-        {"target a folder", [](const TempTree& t) { t.folder("target/f"); }, false, TargetMissing},
-        {"target unreadable",
-         [](const TempTree& t) {
-             t.file("target/f", "abc", Base);
-             ::chmod(t.path("target").c_str(), 0600);
-         },
-         true, TargetMissing},
+         Same},
+        {"target missing", [](const TempTree& t) { t.folder("target"); }, TargetMissing},
+        {"target folder missing", [](const TempTree&) {}, TargetMissing},
+        {"target a folder", [](const TempTree& t) { t.folder("target/f"); }, TargetMissing},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -51,10 +41,6 @@ TEST(CompareFile, AnswersByTimeThenLength) {
         fs::NativeError error = 0;
         fs::Folder source = fs::Folder::open(tree.path("source"), error);
         ASSERT_TRUE(source.isOpen());
-        faults::WithoutFileCapabilities dropped;
-        if (!row.dropCapabilities)
-            dropped.restore();
-        ASSERT_EQ(dropped.dropped(), row.dropCapabilities);
         fs::Folder target = fs::Folder::open(tree.path("target"), error);
 
         EXPECT_EQ(CompareFile(FileRef{source, "f"}, FileRef{target, "f"}), row.result);
@@ -71,7 +57,7 @@ TEST(CompareFile, SourceGoneSinceListingIsNeverSame) {
     fs::Folder source = fs::Folder::open(tree.path("source"), error);
     fs::Folder target = fs::Folder::open(tree.path("target"), error);
     ASSERT_EQ(CompareFile(FileRef{source, "f"}, FileRef{target, "f"}), Same);
-    ASSERT_EQ(::unlink(tree.path("source/f").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::remove(tree.path("source/f")));
 
     EXPECT_EQ(CompareFile(FileRef{source, "f"}, FileRef{target, "f"}), TargetMissing);
 }

@@ -37,8 +37,6 @@ TEST(WindowsCompareFile, AnswersByTheTickThenLength) {
              setAttributes(t.path("target/f"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
          },
          Same},
-        {"target a folder", [](const TempTree& t) { t.folder("target/f"); }, TargetMissing},
-        {"target folder missing", [](const TempTree&) {}, TargetMissing},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

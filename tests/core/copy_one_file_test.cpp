@@ -1,15 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
+#include <string>
 
 #include "copy_test_support.h"
 #include "core/folder_copy.h"
-#include "faults/real_faults.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
 
@@ -19,183 +13,25 @@ namespace {
 const fs::FileTime SourceTime = timeAt(1'700'000'000, 123'456'789);
 const fs::FileTime OldTime = timeAt(1'600'000'000, 5);
 
-// source/<name> and target/<name>; the source is newer.
-struct Pair {
-    TempTree tree;
-    std::string name;
-    fs::Folder source;
-    fs::Folder target;
-
-    explicit Pair(std::string fileName, bool withTarget = true) : name(std::move(fileName)) {
-        tree.file("source/" + name, "new contents", SourceTime);
+TEST(CopyOneFile, PlainAndMissingTargetsAreCopiedWithoutAsking) {
+    for (bool withTarget : {true, false}) {
+        SCOPED_TRACE(withTarget ? "plain target" : "missing target");
+        TempTree tree;
+        tree.file("source/a.txt", "new contents", SourceTime);
         if (withTarget)
-            tree.file("target/" + name, "old", OldTime);
+            tree.file("target/a.txt", "old", OldTime);
         else
             tree.folder("target");
-        source = openFolder(tree.path("source"));
-        target = openFolder(tree.path("target"));
-    }
-    std::string targetPath() const { return tree.path("target/" + name); }
-    CopyOutcome copy(Desktop& desktop) const {
-        return CopyOneFile({source, name}, {target, name}, targetPath(), desktop);
-    }
-    mode_t targetMode() const {
-        struct stat facts {};
-        ::lstat(targetPath().c_str(), &facts);
-        return facts.st_mode;
-    }
-};
-
-void expectAttributePrompt(const MessageBoxRequest& prompt, const std::string& TargetFile) {
-    EXPECT_EQ(prompt.text, attributeText(TargetFile));
-    EXPECT_EQ(prompt.buttons, Buttons::OkCancel);
-    EXPECT_EQ(prompt.defaultButton, Answer::Ok);
-    EXPECT_EQ(prompt.icon, Icon::None);
-    EXPECT_FALSE(prompt.title.has_value());
-}
-
-TEST(CopyOneFile, ProtectedTargetsAskFirst) {
-    struct Case {
-        const char* name;
-        const char* fileName;
-        mode_t mode;
-        bool prompt;
-        Answer answer;
-        CopyOutcome outcome;
-    };
-    const Case cases[] = {
-        {"plain target", "a.txt", 0644, false, Answer::Ok, Copied},
-        {"missing target", "", 0, false, Answer::Ok, Copied},
-        {"read-only, OK", "a.txt", 0444, true, Answer::Ok, Copied},
-        {"read-only, Cancel", "a.txt", 0444, true, Answer::Cancel, NotCopied},
-        {"hidden, OK", ".a", 0644, true, Answer::Ok, Copied},
-        {"hidden, Cancel", ".a", 0644, true, Answer::Cancel, NotCopied},
-        {"writable by group only is read-only", "a.txt", 0464, true, Answer::Cancel, NotCopied},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        bool withTarget = row.fileName[0] != '\0';
-        Pair pair(withTarget ? row.fileName : "n.txt", withTarget);
-        if (withTarget) {
-            ASSERT_EQ(::chmod(pair.targetPath().c_str(), row.mode), 0);
-        }
+        fs::Folder source = openFolder(tree.path("source"));
+        fs::Folder target = openFolder(tree.path("target"));
         ScriptedDesktop desktop;
-        if (row.prompt)
-            desktop.answer(row.answer);
 
-        EXPECT_EQ(pair.copy(desktop), row.outcome);
-        ASSERT_EQ(desktop.messages.size(), row.prompt ? 1u : 0u);
-        if (row.prompt)
-            expectAttributePrompt(desktop.messages[0], pair.targetPath());
-        std::string relative = "target/" + pair.name;
-        if (row.outcome == Copied) {
-            EXPECT_EQ(pair.tree.read(relative), "new contents");
-            EXPECT_EQ(pair.tree.facts(relative).modified, SourceTime);
-            EXPECT_EQ(pair.targetMode() & 0777, 0644u) << "the copy carries the source's permissions";
-        } else {
-            EXPECT_EQ(pair.tree.read(relative), "old");
-            EXPECT_EQ(pair.tree.facts(relative).modified, OldTime);
-            EXPECT_EQ(pair.targetMode() & 0777, row.mode) << "Cancel leaves the target untouched";
-        }
-    }
-}
-
-TEST(CopyOneFile, LinkAtTheTargetIsReplacedNotWrittenThrough) {
-    Pair pair("a.txt", false);
-    std::string outside = pair.tree.file("outside/victim", "precious", OldTime);
-    std::filesystem::create_symlink(outside, pair.targetPath());
-    ScriptedDesktop desktop;
-
-    EXPECT_EQ(pair.copy(desktop), Copied);
-    EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_TRUE(S_ISREG(pair.targetMode()));
-    EXPECT_EQ(pair.tree.read("target/a.txt"), "new contents");
-    EXPECT_EQ(pair.tree.read("outside/victim"), "precious");
-    EXPECT_EQ(pair.tree.facts("outside/victim").modified, OldTime);
-}
-
-TEST(CopyOneFile, IgnoreAfterTheClearKeepsTheAttributesCleared) {
-    Pair pair("a.txt");
-    ASSERT_EQ(::chmod(pair.targetPath().c_str(), 0444), 0);
-    // A frozen folder takes no new entry, while the mode of a file in it can still change.
-    faults::Immutable frozen(pair.tree.path("target"));
-    ASSERT_TRUE(frozen.set());
-    ScriptedDesktop desktop;
-    desktop.answer(Answer::Ok);
-    desktop.answer(Answer::Ignore);
-
-    EXPECT_EQ(pair.copy(desktop), NotCopied);
-    ASSERT_EQ(desktop.messages.size(), 2u);
-    EXPECT_EQ(desktop.messages[1].text, copyErrorText("错误70#,没有访问权限"));
-    EXPECT_EQ(pair.targetMode() & 0777, 0644u);
-    EXPECT_EQ(pair.tree.read("target/a.txt"), "old");
-}
-
-TEST(CopyOneFile, RetryRunsTheFailedStepAgainWithEachPromptFromItsOwnFailure) {
-    Pair pair("a.txt");
-    std::string source = pair.tree.path("source/a.txt");
-    std::string aside = pair.tree.path("aside");
-    auto frozen = std::make_unique<faults::Immutable>(pair.tree.path("target"));
-    ASSERT_TRUE(frozen->set());
-    ScriptedDesktop desktop;
-    desktop.answer(Answer::Retry, [&] {
-        frozen.reset();
-        ASSERT_EQ(std::rename(source.c_str(), aside.c_str()), 0);
-    });
-    desktop.answer(Answer::Retry, [&] { ASSERT_EQ(std::rename(aside.c_str(), source.c_str()), 0); });
-
-    EXPECT_EQ(pair.copy(desktop), Copied);
-    ASSERT_EQ(desktop.messages.size(), 2u);
-    EXPECT_EQ(desktop.messages[0].text, copyErrorText("错误70#,没有访问权限"));
-    EXPECT_EQ(desktop.messages[1].text, copyErrorText("错误53#,文件找不到"));
-    EXPECT_EQ(pair.tree.read("target/a.txt"), "new contents");
-}
-
-TEST(CopyOneFile, RetryAtTheExistenceTestAndAtTheClear) {
-    struct Case {
-        const char* name;
-        bool lockFolder; // the existence test fails; else the clear fails
-    };
-    for (const Case row : {Case{"existence test", true}, Case{"attribute clear", false}}) {
-        SCOPED_TRACE(row.name);
-        Pair pair("a.txt");
-        ASSERT_EQ(::chmod(pair.targetPath().c_str(), 0444), 0);
-        std::string folder = pair.tree.path("target");
-        std::unique_ptr<faults::Immutable> frozen;
-        std::unique_ptr<faults::WithoutFileCapabilities> withoutCapabilities;
-        if (row.lockFolder) {
-            ASSERT_EQ(::chmod(folder.c_str(), 0600), 0);
-            withoutCapabilities = std::make_unique<faults::WithoutFileCapabilities>();
-            ASSERT_TRUE(withoutCapabilities->dropped());
-            struct stat facts {};
-            ASSERT_NE(::stat(pair.targetPath().c_str(), &facts), 0);
-            ASSERT_EQ(errno, EACCES);
-        } else {
-            frozen = std::make_unique<faults::Immutable>(pair.targetPath());
-            ASSERT_TRUE(frozen->set());
-            ASSERT_NE(::chmod(pair.targetPath().c_str(), 0444), 0);
-            ASSERT_EQ(errno, EPERM);
-        }
-        ScriptedDesktop desktop;
-        auto cure = [&] {
-            withoutCapabilities.reset();
-            frozen.reset();
-            ::chmod(folder.c_str(), 0755);
-        };
-        if (row.lockFolder) {
-            desktop.answer(Answer::Retry, cure);
-            desktop.answer(Answer::Ok);
-        } else {
-            desktop.answer(Answer::Ok);
-            desktop.answer(Answer::Retry, cure);
-        }
-
-        EXPECT_EQ(pair.copy(desktop), Copied);
-        ASSERT_EQ(desktop.messages.size(), 2u);
-        const MessageBoxRequest& failure = desktop.messages[row.lockFolder ? 0 : 1];
-        EXPECT_EQ(failure.text, copyErrorText("错误70#,没有访问权限"));
-        expectAttributePrompt(desktop.messages[row.lockFolder ? 1 : 0], pair.targetPath());
-        EXPECT_EQ(pair.tree.read("target/a.txt"), "new contents");
+        EXPECT_EQ(CopyOneFile({source, "a.txt"}, {target, "a.txt"}, tree.path("target/a.txt"), desktop),
+                  Copied);
+        EXPECT_TRUE(desktop.messages.empty());
+        EXPECT_EQ(tree.read("target/a.txt"), "new contents");
+        EXPECT_EQ(tree.facts("target/a.txt").modified, SourceTime);
+        EXPECT_EQ(namesIn(tree.path("target")), std::vector<std::string>{"a.txt"});
     }
 }
 

@@ -55,7 +55,6 @@ TEST(WindowsCopyOneFile, ReadOnlyHiddenAndSystemTargetsAskFirstTheArchiveBitDoes
         CopyOutcome outcome;
     };
     const Row rows[] = {
-        {"normal", "a.txt", FILE_ATTRIBUTE_NORMAL, false, Answer::Ok, Copied},
         {"archive only", "a.txt", FILE_ATTRIBUTE_ARCHIVE, false, Answer::Ok, Copied},
         {"read-only, OK", "a.txt", FILE_ATTRIBUTE_READONLY, true, Answer::Ok, Copied},
         {"read-only, Cancel", "a.txt", FILE_ATTRIBUTE_READONLY, true, Answer::Cancel, NotCopied},
@@ -141,25 +140,6 @@ TEST(WindowsCopyOneFile, RetryRunsTheCopyAgainWithEachPromptFromItsOwnFailure) {
     EXPECT_EQ(desktop.messages[1].text, copyErrorText("错误53#,文件找不到"));
     pair.expectCopied();
     EXPECT_EQ(namesIn(pair.tree.path("target")), std::vector<std::string>{"a.txt"});
-}
-
-TEST(WindowsEnsureFolder, AFileInTheWayAsksUntilItIsGoneThenTheFolderIsMade) {
-    TempTree tree;
-    tree.folder("target");
-    const std::string blocker = tree.file("target/new", "x", OldTime);
-    const std::string TargetRoot = tree.path("target") + "\\";
-    const std::string path = TargetRoot + "new\\";
-    ScriptedDesktop desktop;
-    desktop.answer(Answer::Retry);
-    desktop.answer(Answer::Retry, [&] { ASSERT_TRUE(::DeleteFileW(wide(blocker).c_str())); });
-
-    EXPECT_EQ(EnsureFolder(TargetRoot, path, desktop), 0);
-    ASSERT_EQ(desktop.messages.size(), 2u);
-    EXPECT_EQ(desktop.messages[0].text, folderErrorText(path));
-    EXPECT_EQ(desktop.messages[1].text, folderErrorText(path));
-    EXPECT_EQ(attributesOf(path) & FILE_ATTRIBUTE_DIRECTORY, DWORD{FILE_ATTRIBUTE_DIRECTORY});
-    EXPECT_EQ(EnsureFolder(TargetRoot, path, desktop), 0);
-    EXPECT_EQ(desktop.messages.size(), 2u);
 }
 
 } // namespace

@@ -65,7 +65,6 @@ TEST(WindowsCopy, RealFailuresGiveTheirFileErrorNumbersAndLeaveTheOldTarget) {
         Names left = {"f"};
     };
     const Row rows[] = {
-        {"missing source file", 53, [](Pair& pair) { return pair.copy("missing"); }},
         {"target folder gone", 76,
          [](Pair& pair) {
              pair.tree.folder("gone");
@@ -86,13 +85,6 @@ TEST(WindowsCopy, RealFailuresGiveTheirFileErrorNumbersAndLeaveTheOldTarget) {
              return pair.copy();
          }},
         {"name Windows does not allow", 75, [](Pair& pair) { return pair.copy("f", "a?b"); }},
-        {"a folder in the target's place",
-         75,
-         [](Pair& pair) {
-             pair.tree.folder("target/sub");
-             return pair.copy("f", "sub");
-         },
-         {"f", "sub"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

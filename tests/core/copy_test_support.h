@@ -1,12 +1,8 @@
-// What the tests of the writing side expect to see: the prompts' texts, and a folder's names.
+// What the tests of the writing side expect to see: the prompts' texts, a folder's names, paths.
 #pragma once
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,61 +25,26 @@ inline std::string folderErrorText(const std::string& path) {
     return "建立目录:[ " + path + "]出错!";
 }
 
-// Every name in a folder but . and .., sorted: a temporary file left behind shows here.
+// Every name in a folder, sorted: a temporary file left behind shows here. Read without the layer under test.
 inline std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
-    if (DIR* listing = ::opendir(folder.c_str())) {
-        while (dirent* entry = ::readdir(listing)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(listing);
+    std::error_code error;
+    const std::filesystem::path path(std::u8string(folder.begin(), folder.end()));
+    for (std::filesystem::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+        std::u8string name = it->path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
     }
     std::sort(names.begin(), names.end());
     return names;
 }
 
-// Removes everything below a folder through descriptors, for trees deeper than a path can name.
-inline void removeContents(int folder) {
-    DIR* listing = ::fdopendir(::dup(folder));
-    if (!listing)
-        return;
-    while (dirent* entry = ::readdir(listing)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (::unlinkat(folder, name.c_str(), 0) == 0)
-            continue;
-        int below = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-        if (below >= 0) {
-            removeContents(below);
-            ::close(below);
-        }
-        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
-    }
-    ::closedir(listing);
-}
-
-// Whether writing length bytes into a new file in the folder fails with expected: proof of a full disk.
-inline bool writingFailsWith(const std::string& folder, std::size_t length, int expected) {
-    std::string probe = folder + "/probe";
-    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0)
-        return false;
-    std::string bytes(length, 'p');
-    std::size_t done = 0;
-    int error = 0;
-    while (done < bytes.size() && error == 0) {
-        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0)
-            error = errno;
-        else
-            done += static_cast<std::size_t>(written);
-    }
-    ::close(fd);
-    ::unlink(probe.c_str());
-    return error == expected;
+// '/' in a relative path stands for the platform's separator.
+inline std::string separated(std::string_view relative) {
+    std::string out(relative);
+    for (char& c : out)
+        if (c == '/')
+            c = fs::FolderSeparator;
+    return out;
 }
 
 inline fs::Folder openFolder(const std::string& path) {

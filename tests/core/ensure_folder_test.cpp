@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -35,33 +33,17 @@ TEST(EnsureFolder, CreatesOrPromptsAsTheCaseDemands) {
          -1,
          false},
         {"parent missing", [](const TempTree&) {}, "a/b/", {Answer::Cancel}, -1, false},
-        {"link to a folder outside the tree",
-         [](const TempTree& t) {
-             std::filesystem::create_directory_symlink(t.folder("outside"), t.path("target/a"));
-         },
-         "a/",
-         {Answer::Cancel},
-         -1,
-         false},
-        {"folder below a linked folder",
-         [](const TempTree& t) {
-             t.folder("outside/b");
-             std::filesystem::create_directory_symlink(t.path("outside"), t.path("target/a"));
-         },
-         "a/b/",
-         {Answer::Retry, Answer::Cancel},
-         -1,
-         false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         TempTree tree;
-        std::string root = tree.folder("target") + "/";
+        std::string root = tree.folder("target") + fs::FolderSeparator;
         row.make(tree);
         ScriptedDesktop desktop;
         for (Answer answer : row.answers)
             desktop.answer(answer);
-        std::string path = root + row.folder;
+        const std::string folder = separated(row.folder);
+        std::string path = root + folder;
 
         EXPECT_EQ(EnsureFolder(root, path, desktop), row.result);
         ASSERT_EQ(desktop.messages.size(), row.answers.size());
@@ -72,53 +54,26 @@ TEST(EnsureFolder, CreatesOrPromptsAsTheCaseDemands) {
             EXPECT_EQ(prompt.icon, Icon::None);
             EXPECT_FALSE(prompt.title.has_value());
         }
-        EXPECT_EQ(fs::folderBelowExists(root, row.folder), row.existsAfter);
-        EXPECT_TRUE(namesIn(tree.path("outside/b")).empty()) << "nothing may be made outside the tree";
+        EXPECT_EQ(fs::folderBelowExists(root, folder), row.existsAfter);
     }
 }
 
-TEST(EnsureFolder, RetryAfterTheBlockingFileIsGoneCreatesTheFolder) {
+TEST(EnsureFolder, AFileInTheWayAsksUntilItIsGoneThenTheFolderIsMade) {
     TempTree tree;
-    std::string root = tree.folder("target") + "/";
-    std::string blocker = tree.file("target/a", "x", timeAt(1));
+    const std::string root = tree.folder("target") + fs::FolderSeparator;
+    const std::string blocker = tree.file("target/new", "x", timeAt(1));
+    const std::string path = root + "new" + fs::FolderSeparator;
     ScriptedDesktop desktop;
-    desktop.answer(Answer::Retry, [&] { ASSERT_EQ(::unlink(blocker.c_str()), 0); });
+    desktop.answer(Answer::Retry);
+    desktop.answer(Answer::Retry, [&] { ASSERT_TRUE(std::filesystem::remove(blocker)); });
 
-    EXPECT_EQ(EnsureFolder(root, root + "a/", desktop), 0);
-    EXPECT_EQ(desktop.messages.size(), 1u);
-    EXPECT_TRUE(std::filesystem::is_directory(tree.path("target/a")));
-}
-
-TEST(EnsureFolder, RootThatIsALinkCounts) {
-    TempTree tree;
-    tree.folder("real/a");
-    std::filesystem::create_directory_symlink(tree.path("real"), tree.path("root-link"));
-    std::string root = tree.path("root-link") + "/";
-    ScriptedDesktop desktop;
-
-    EXPECT_EQ(EnsureFolder(root, root, desktop), 0);
-    EXPECT_EQ(EnsureFolder(root, root + "a/", desktop), 0);
-    EXPECT_EQ(EnsureFolder(root, root + "b/", desktop), 0);
-    EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_TRUE(std::filesystem::is_directory(tree.path("real/b")));
-}
-
-TEST(EnsureFolder, PathsBeyondTheSystemLimitAreCreatedOneFolderAtATime) {
-    TempTree tree;
-    std::string root = tree.folder("target") + "/";
-    const std::string name(200, 'd');
-    std::string relative;
-    ScriptedDesktop desktop;
-    while (root.size() + relative.size() <= 5000) {
-        relative += name + "/";
-        ASSERT_EQ(EnsureFolder(root, root + relative, desktop), 0) << relative.size();
-    }
-    EXPECT_TRUE(desktop.messages.empty());
-    EXPECT_TRUE(fs::folderBelowExists(root, relative));
-    EXPECT_GT((root + relative).size(), 4096u);
-    int top = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    removeContents(top);
-    ::close(top);
+    EXPECT_EQ(EnsureFolder(root, path, desktop), 0);
+    ASSERT_EQ(desktop.messages.size(), 2u);
+    EXPECT_EQ(desktop.messages[0].text, folderErrorText(path));
+    EXPECT_EQ(desktop.messages[1].text, folderErrorText(path));
+    EXPECT_TRUE(std::filesystem::is_directory(tree.path("target/new")));
+    EXPECT_EQ(EnsureFolder(root, path, desktop), 0);
+    EXPECT_EQ(desktop.messages.size(), 2u) << "an existing folder asks nothing";
 }
 
 } // namespace

@@ -85,14 +85,6 @@ TEST(WindowsFacts, TimesAre100NsTicksSince1601AndLengthsAre64Bit) {
     EXPECT_EQ(tree.facts("big").length, 5ULL << 30);
 }
 
-TEST(WindowsFacts, AFolderOrAMissingFileHasNoFacts) {
-    TempTree tree;
-    tree.folder("folder");
-    fs::FileFacts facts;
-    EXPECT_NE(fs::readFacts(tree.path("folder"), facts), 0);
-    EXPECT_NE(fs::readFacts(tree.path("missing"), facts), 0);
-}
-
 TEST(WindowsAttributes, ReadsTheRealBitsAndClearsThemAll) {
     struct Row {
         const char* name;

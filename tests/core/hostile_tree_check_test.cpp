@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -8,14 +6,12 @@
 #include <vector>
 
 #include "check_fixture.h"
-#include "faults/real_faults.h"
-#include "posix_tree_support.h"
 
 namespace kvl::test {
 namespace {
 
 const fs::FileTime Base = timeAt(1'690'000'000, 123'456'789);
-const fs::FileTime Later = timeAt(1'690'000'000, 123'456'790);
+const fs::FileTime Later{Base.ticks + 1};
 
 struct Case {
     const char* name;
@@ -23,7 +19,6 @@ struct Case {
     std::function<Lines(CheckFixture&)> make;
     // Runs inside the first yield, after the first file of the root.
     std::function<void(CheckFixture&)> duringFirstYield;
-    bool dropCapabilities = false;
 };
 
 Lines expanded(const CheckFixture& f, const Lines& patterns) {
@@ -34,85 +29,11 @@ Lines expanded(const CheckFixture& f, const Lines& patterns) {
 }
 
 const std::vector<Case> Cases = {
-    {"names that are not UTF-8",
-     [](CheckFixture& f) {
-         f.tree.file("src/\xff\xfe", "abc", Base);
-         f.tree.file("src/caf\xe9", "abc", Base);
-         f.tree.file("dst/caf\xe9", "abc", Later);
-         return expanded(f, {"Scaf\xe9 时间< Tcaf\xe9", "S\xff\xfe 无对应文件 "});
-     },
-     {}},
-    {"a name of 255 bytes",
-     [](CheckFixture& f) {
-         std::string name(255, 'n');
-         f.tree.file("src/" + name, "abc", Later);
-         f.tree.file("dst/" + name, "abc", Base);
-         return expanded(f, {"S" + name + " 时间> T" + name});
-     },
-     {}},
-    {"blanks at the end of file and folder names",
-     [](CheckFixture& f) {
-         f.tree.file("src/file  ", "abc", Base);
-         f.tree.file("src/folder  /f", "abc", Base);
-         f.tree.file("dst/folder  /f", "abcd", Base);
-         f.tree.file("dst/folder/f", "abc", Base);
-         return expanded(f, {"Sfile   无对应文件 ", "Sfolder  /f 时间==但,大小<> Tfolder  /f"});
-     },
-     {}},
-    {"CR and LF in names",
-     [](CheckFixture& f) {
-         f.tree.file("src/a\rb", "abc", Base);
-         f.tree.file("src/c\nd/e\r\n", "abc", Base);
-         return expanded(f, {"Sa\rb 无对应文件 ", "Sc\nd/e\r\n 无对应文件 "});
-     },
-     {}},
     {"Chinese names",
      [](CheckFixture& f) {
          f.tree.file("src/中文目录/文件.txt", "abc", Base);
          f.tree.file("dst/中文目录/文件.txt", "abc", Later);
          return expanded(f, {"S中文目录/文件.txt 时间< T中文目录/文件.txt"});
-     },
-     {}},
-    {"paths longer than 4096 bytes",
-     [](CheckFixture& f) {
-         std::string name(250, 'd');
-         std::string sourceDeep = makeDeepFolder(f.tree.path("src"), name, 20);
-         std::string targetDeep = makeDeepFolder(f.tree.path("dst"), name, 20);
-         writeDeepFile(sourceDeep, "same", "abc");
-         writeDeepFile(targetDeep, "same", "abc");
-         writeDeepFile(sourceDeep, "missing", "abc");
-         EXPECT_EQ(fs::setModifiedTime(sourceDeep + "/same", Base), 0);
-         EXPECT_EQ(fs::setModifiedTime(targetDeep + "/same", Base), 0);
-         std::string relative = sourceDeep.substr(f.tree.path("src").size() + 1);
-         return expanded(f, {"S" + relative + "/missing 无对应文件 "});
-     },
-     {}},
-    {"a link cycle, a link to a folder outside and a link to a file outside",
-     [](CheckFixture& f) {
-         f.tree.file("outside/o", "abc", Base);
-         f.tree.file("src/a/f", "abc", Base);
-         makeLink("..", f.src("a/up"));
-         makeLink("loop", f.src("loop"));
-         makeLink(f.tree.path("outside"), f.src("out"));
-         makeLink(f.tree.path("outside/o"), f.src("file link"));
-         f.tree.file("dst/file link", "abc", Later);
-         return expanded(f, {"Sfile link 时间< Tfile link", "Sa/f 无对应文件 "});
-     },
-     {}},
-    {"a dangling link is left out",
-     [](CheckFixture& f) {
-         makeLink(f.tree.path("nowhere"), f.src("dangling"));
-         return Lines{};
-     },
-     {}},
-    {"special files are left out and a FIFO at the target is never opened",
-     [](CheckFixture& f) {
-         makeFifo(f.src("fifo"));
-         makeSocket(f.src("socket"));
-         makeCharacterDevice(f.src("device"));
-         f.tree.file("src/pipe", "abc", Base);
-         makeFifo(f.dst("pipe"));
-         return expanded(f, {"Spipe 无对应文件 "});
      },
      {}},
     {"a source file gone between listing and comparing is never same",
@@ -121,7 +42,7 @@ const std::vector<Case> Cases = {
              f.tree.file(name, "abc", Base);
          return expanded(f, {"Sb 无对应文件 "});
      },
-     [](CheckFixture& f) { ::unlink(f.src("b").c_str()); }},
+     [](CheckFixture& f) { std::filesystem::remove(f.src("b")); }},
     {"a source folder gone before it is listed stays silent",
      [](CheckFixture& f) {
          for (const char* name : {"src/a", "src/d/x", "dst/a"})
@@ -129,24 +50,6 @@ const std::vector<Case> Cases = {
          return Lines{};
      },
      [](CheckFixture& f) { std::filesystem::remove_all(f.src("d")); }},
-    {"a source folder that cannot be listed gets a line",
-     [](CheckFixture& f) {
-         f.tree.file("src/locked/f", "abc", Base);
-         f.tree.file("src/z", "abc", Base);
-         f.tree.file("dst/z", "abc", Base);
-         ::chmod(f.src("locked").c_str(), 0);
-         return expanded(f, {"×目录无法读取!!! Slocked/"});
-     },
-     {},
-     true},
-    {"a source root that can be entered but not listed gets a line",
-     [](CheckFixture& f) {
-         f.tree.file("src/f", "abc", Base);
-         ::chmod(f.tree.path("src").c_str(), 0100);
-         return expanded(f, {"×目录无法读取!!! S"});
-     },
-     {},
-     true},
 };
 
 TEST(HostileTreeCheck, EachCaseEndsWithTheLinesItMust) {
@@ -161,13 +64,8 @@ TEST(HostileTreeCheck, EachCaseEndsWithTheLinesItMust) {
             };
         if (expected.empty())
             f.desktop.answer(Answer::Ok);
-        faults::WithoutFileCapabilities dropped;
-        if (!row.dropCapabilities)
-            dropped.restore();
-        ASSERT_EQ(dropped.dropped(), row.dropCapabilities);
 
         f.check();
-        dropped.restore();
 
         EXPECT_EQ(f.window.lines(), expected);
         if (expected.empty()) {
@@ -180,39 +78,6 @@ TEST(HostileTreeCheck, EachCaseEndsWithTheLinesItMust) {
         ASSERT_FALSE(f.window.progress.empty());
         EXPECT_EQ(f.window.progress.back().value, f.window.progress.back().maximum);
     }
-}
-
-TEST(HostileTreeCheck, FolderOfMoreThan32767FilesIsWalkedInFullUnderTheReportLimit) {
-    CheckFixture f;
-    const int files = 33'000;
-    for (int i = 0; i < files; ++i)
-        f.tree.file("src/many/f" + std::to_string(i), "", Base);
-    f.tree.file("src/zz/last", "", Base);
-
-    f.check();
-
-    EXPECT_EQ(f.window.list.ReportLineCount(), 32'726);
-    EXPECT_EQ(f.window.statuses.size(), static_cast<std::size_t>(files + 1));
-    EXPECT_EQ(f.window.statuses.back(), expand("正在检查:Szz/last", f.roots));
-    EXPECT_EQ(f.window.reportCaption, "检查文件新旧情况报告..32726条信息");
-}
-
-TEST(HostileTreeCheck, FolderOfMoreThan32767SubfoldersIsWalkedInFull) {
-    CheckFixture f;
-    const int folders = 33'000;
-    int source = ::open(f.tree.path("src").c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(source, 0);
-    for (int i = 0; i < folders; ++i)
-        ASSERT_EQ(::mkdirat(source, ("d" + std::to_string(i)).c_str(), 0755), 0);
-    ::close(source);
-    f.tree.file("src/d32999/f", "abc", Base);
-
-    f.check();
-
-    EXPECT_EQ(f.window.lines(), expanded(f, {"Sd32999/f 无对应文件 "}));
-    ASSERT_FALSE(f.window.progress.empty());
-    EXPECT_EQ(f.window.progress.back().value, folders + 1);
-    EXPECT_EQ(f.window.progress.back().maximum, folders + 1);
 }
 
 } // namespace

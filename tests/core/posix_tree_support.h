@@ -1,6 +1,8 @@
-// Things a temporary tree needs beyond files and folders on POSIX: links, special files, very deep folders.
+// Things a temporary tree needs beyond files and folders on POSIX: links, special files, very deep folders,
+// and proof of a full disk.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -70,6 +73,48 @@ inline void writeDeepFile(const std::string& folderPath, const std::string& name
     ASSERT_GE(fd, 0) << std::strerror(errno);
     EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     ::close(fd);
+}
+
+// Removes everything below a folder through descriptors, for trees deeper than a path can name.
+inline void removeContents(int folder) {
+    DIR* listing = ::fdopendir(::dup(folder));
+    if (!listing)
+        return;
+    while (dirent* entry = ::readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (::unlinkat(folder, name.c_str(), 0) == 0)
+            continue;
+        int below = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (below >= 0) {
+            removeContents(below);
+            ::close(below);
+        }
+        ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+    }
+    ::closedir(listing);
+}
+
+// Whether writing length bytes into a new file in the folder fails with expected: proof of a full disk.
+inline bool writingFailsWith(const std::string& folder, std::size_t length, int expected) {
+    std::string probe = folder + "/probe";
+    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return false;
+    std::string bytes(length, 'p');
+    std::size_t done = 0;
+    int error = 0;
+    while (done < bytes.size() && error == 0) {
+        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0)
+            error = errno;
+        else
+            done += static_cast<std::size_t>(written);
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return error == expected;
 }
 
 } // namespace kvl::test

@@ -1,39 +1,16 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <string>
+#include <vector>
 
 #include "copy_test_support.h"
-#include "core/check_run.h"
-#include "core/update_run.h"
-#include "faults/real_faults.h"
-#include "support/recording_window.h"
-#include "support/scripted_desktop.h"
-#include "support/temp_tree.h"
+#include "update_fixture.h"
 
 namespace kvl::test {
 namespace {
 
 const fs::FileTime T1 = timeAt(1'600'000'000, 111'111'111);
 const fs::FileTime T2 = timeAt(1'700'000'000, 222'222'222);
-
-// A source tree src/ and a target tree dst/ under one temporary folder, and a run over them.
-struct Trees {
-    TempTree tree;
-    Roots roots;
-    RecordingWindow window;
-    ScriptedDesktop desktop;
-
-    Trees() {
-        roots.SourceRoot = tree.folder("src") + "/";
-        roots.TargetRoot = tree.folder("dst") + "/";
-    }
-    std::string source(const std::string& relative) const { return roots.SourceRoot + relative; }
-    void update() { UpdateTree({roots, window, desktop}); }
-    void check() { CheckTree({roots, window, desktop}); }
-};
-
-std::string line(std::string_view prefix, const std::string& path) {
-    return std::string(prefix) + path;
-}
 
 struct FileCase {
     const char* name;
@@ -90,9 +67,9 @@ TEST(UpdateRun, CopiesWhatIsNewerOrMissingAndReportsIt) {
 
     trees.check();
     EXPECT_EQ(trees.window.lines(),
-              (std::vector<std::string>{
-                  trees.source("d-older.txt") + " 时间< " + trees.roots.TargetRoot + "d-older.txt",
-                  trees.source("e-size.txt") + " 时间==但,大小<> " + trees.roots.TargetRoot + "e-size.txt"}));
+              (std::vector<std::string>{trees.source("d-older.txt") + " 时间< " + trees.target("d-older.txt"),
+                                        trees.source("e-size.txt") + " 时间==但,大小<> " +
+                                            trees.target("e-size.txt")}));
 }
 
 TEST(UpdateRun, IdenticalTreesEndWithTheAgreementBox) {
@@ -132,25 +109,6 @@ TEST(UpdateRun, AbortAtACopyErrorStopsTheRun) {
     EXPECT_EQ(trees.window.statuses, std::vector<std::string>{line("正在COPY:", trees.source("a.txt"))});
 }
 
-TEST(UpdateRun, IgnoreAndDeclineGiveTheNotCopiedLineAndTheRunGoesOn) {
-    Trees trees;
-    trees.tree.file("src/a.txt", "a", T2);
-    trees.tree.file("src/b.txt", "b", T2);
-    trees.tree.file("src/c.txt", "c", T2);
-    trees.tree.folder("dst/a.txt/blocked");
-    trees.tree.file("dst/b.txt", "old", T1);
-    ASSERT_EQ(::chmod(trees.tree.path("dst/b.txt").c_str(), 0444), 0);
-    trees.desktop.answer(Answer::Ignore);
-    trees.desktop.answer(Answer::Cancel);
-
-    trees.update();
-
-    EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("×更新出错!!! ", trees.source("a.txt")),
-                                                              line("×更新出错!!! ", trees.source("b.txt")),
-                                                              line("√更新正确 ", trees.source("c.txt"))}));
-    EXPECT_EQ(trees.tree.read("dst/b.txt"), "old");
-}
-
 TEST(UpdateRun, CancelAtTheFolderPromptLeavesOutItsFilesAndAsksForEachFolderBelow) {
     Trees trees;
     trees.tree.file("src/x/f1.txt", "1", T2);
@@ -164,9 +122,9 @@ TEST(UpdateRun, CancelAtTheFolderPromptLeavesOutItsFilesAndAsksForEachFolderBelo
     trees.update();
 
     ASSERT_EQ(trees.desktop.messages.size(), 3u);
-    EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.roots.TargetRoot + "x/"));
-    EXPECT_EQ(trees.desktop.messages[1].text, folderErrorText(trees.roots.TargetRoot + "x/y/"));
-    EXPECT_EQ(trees.desktop.messages[2].text, folderErrorText(trees.roots.TargetRoot + "x/y/z/"));
+    EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.target("x/")));
+    EXPECT_EQ(trees.desktop.messages[1].text, folderErrorText(trees.target("x/y/")));
+    EXPECT_EQ(trees.desktop.messages[2].text, folderErrorText(trees.target("x/y/z/")));
     EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("w.txt"))});
     EXPECT_EQ(trees.window.statuses, std::vector<std::string>{line("正在COPY:", trees.source("w.txt"))});
 }

@@ -3,11 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/check_run.h"
-#include "core/update_run.h"
-#include "support/recording_window.h"
-#include "support/scripted_desktop.h"
-#include "support/temp_tree.h"
+#include "update_fixture.h"
 #include "windows_test_support.h"
 
 namespace kvl::test {
@@ -17,23 +13,6 @@ using Lines = std::vector<std::string>;
 
 const fs::FileTime T1 = timeAt(1'600'000'000, 111'111'100);
 const fs::FileTime T2 = timeAt(1'700'000'000, 222'222'200);
-
-// A source tree src\ and a target tree dst\ under one temporary folder, and runs over them.
-struct Trees {
-    TempTree tree;
-    Roots roots;
-    RecordingWindow window;
-    ScriptedDesktop desktop;
-
-    Trees() {
-        roots.SourceRoot = tree.folder("src") + "\\";
-        roots.TargetRoot = tree.folder("dst") + "\\";
-    }
-    std::string source(const std::string& relative) const { return roots.SourceRoot + relative; }
-    std::string target(const std::string& relative) const { return roots.TargetRoot + relative; }
-    void update() { UpdateTree({roots, window, desktop}); }
-    void check() { CheckTree({roots, window, desktop}); }
-};
 
 TEST(WindowsUpdateRun, CopiesHiddenAndSystemFilesAsksForProtectedTargetsAndLeavesTheTreesAgreeing) {
     Trees trees;

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "copy_test_support.h"
 #include "core/fs.h"
 
 namespace kvl::test {
@@ -70,23 +70,6 @@ public:
 private:
     HANDLE handle_;
 };
-
-// Every name in a folder but . and .., in NameOrder: a temporary file left behind shows here.
-inline std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW entry{};
-    HANDLE search = ::FindFirstFileW(wide(folder + "\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        std::wstring_view name = entry.cFileName;
-        if (name != L"." && name != L"..")
-            names.push_back(narrow(name));
-    } while (::FindNextFileW(search, &entry));
-    ::FindClose(search);
-    std::sort(names.begin(), names.end(), fs::nameLess);
-    return names;
-}
 
 // A file or folder made through a \\?\ path, so its name is taken as written: names that Win32's parsing
 // would turn into a device ("aux.c", "CON") or into another name (a trailing dot or blank). False where none
@@ -154,24 +137,6 @@ private:
 inline bool underWine() {
     HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-inline fs::Folder openFolder(const std::string& path) {
-    fs::NativeError error = 0;
-    return fs::Folder::open(path, error);
-}
-
-// The prompts' texts, spelled out here rather than taken from the texts, so that a wrong text is caught.
-inline std::string copyErrorText(std::string_view firstLine) {
-    return std::string(firstLine) + "\r\r请选择是否重试?";
-}
-
-inline std::string attributeText(const std::string& TargetFile) {
-    return "文件:[ " + TargetFile + " ]\r\r有'系统/隐含/只读'属性,是否更新??";
-}
-
-inline std::string folderErrorText(const std::string& path) {
-    return "建立目录:[ " + path + "]出错!";
 }
 
 } // namespace kvl::test

@@ -1,21 +1,14 @@
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "core/fs.h"
-#include "faults/real_faults.h"
 #include "project/project_store.h"
 #include "support/temp_tree.h"
 
 namespace kvl {
 namespace {
-
-namespace faults = test::faults;
 
 const std::string Saved = "Korvalinde.KVL\r\n/new/\r\n/other/\r\n";
 const std::string OldChosen = "Korvalinde.KVL\r\n/old/\r\n/old2/\r\n";
@@ -60,10 +53,6 @@ TEST_F(SaveProjectFilesTest, SavingUnderTheDefaultFilesOwnNameWritesItWhole) {
 
 TEST_F(SaveProjectFilesTest, AChosenFileThatCannotBeOpenedStopsBeforeTheDefaultFile) {
     tree.folder("projects/a folder.KVL");
-    tree.file("projects/locked.KVL", OldChosen, test::timeAt(1'600'000'000));
-    ASSERT_EQ(::chmod(tree.path("projects/locked.KVL").c_str(), 0444), 0);
-    faults::WithoutFileCapabilities withoutCapabilities;
-    ASSERT_TRUE(withoutCapabilities.dropped());
     struct Row {
         const char* name;
         std::string chosen;
@@ -72,81 +61,23 @@ TEST_F(SaveProjectFilesTest, AChosenFileThatCannotBeOpenedStopsBeforeTheDefaultF
         {"its folder is missing", tree.path("missing/mine.KVL")},
         {"it is a folder", tree.path("projects/a folder.KVL")},
         {"it names no file", tree.path("projects") + fs::FolderSeparator},
-        {"a read-only file", tree.path("projects/locked.KVL")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SaveProjectFiles(row.chosen, defaultFile(), Saved);
         EXPECT_EQ(tree.read("app/Korvalinde.KVL"), OldDefault);
-        EXPECT_EQ(tree.read("projects/locked.KVL"), OldChosen);
         EXPECT_FALSE(tree.exists("missing"));
-        EXPECT_EQ(entries(tree.path("projects")),
-                  (std::vector<std::string>{"a folder.KVL", "locked.KVL", "mine.KVL"}));
+        EXPECT_EQ(entries(tree.path("projects")), (std::vector<std::string>{"a folder.KVL", "mine.KVL"}));
     }
 }
 
-TEST_F(SaveProjectFilesTest, AFailedWriteLeavesTheOldFileWholeAndStillWritesTheDefaultFile) {
-    // A file that may be written in a folder that may not: the temporary file cannot be made beside it.
-    ASSERT_EQ(::chmod(tree.path("projects").c_str(), 0555), 0);
-    faults::WithoutFileCapabilities withoutCapabilities;
-    ASSERT_TRUE(withoutCapabilities.dropped());
-
-    SaveProjectFiles(tree.path("projects/mine.KVL"), defaultFile(), Saved);
-
-    EXPECT_EQ(tree.read("projects/mine.KVL"), OldChosen);
-    EXPECT_EQ(entries(tree.path("projects")), std::vector<std::string>{"mine.KVL"});
-    EXPECT_EQ(tree.read("app/Korvalinde.KVL"), Saved);
-}
-
-TEST_F(SaveProjectFilesTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
-    ASSERT_TRUE(faults::enterPrivateMountNamespace());
-    const std::string small = tree.folder("small");
-    faults::TinyTmpfs tmpfs(small, "64k");
-    ASSERT_TRUE(tmpfs.mounted());
-    tree.file("small/mine.KVL", OldChosen, test::timeAt(1'600'000'000));
-    {
-        std::ofstream filler(tree.path("small/filler"), std::ios::binary);
-        const std::string block(4096, 'x');
-        for (int i = 0; i < 64 && filler; ++i)
-            filler.write(block.data(), static_cast<std::streamsize>(block.size()));
-        filler.flush();
-        ASSERT_FALSE(filler) << "the tmpfs did not fill up";
-    }
-
-    SaveProjectFiles(tree.path("small/mine.KVL"), defaultFile(), Saved);
-
-    EXPECT_EQ(tree.read("small/mine.KVL"), OldChosen);
-    EXPECT_EQ(entries(small), (std::vector<std::string>{"filler", "mine.KVL"}));
-    EXPECT_EQ(tree.read("app/Korvalinde.KVL"), Saved);
-}
-
-TEST(ReadProjectFile, AnythingButARegularFileReadsAsNoLines) {
+TEST(ReadProjectFile, AFolderOrAMissingFileReadsAsNoLines) {
     test::TempTree tree;
-    const std::string fifo = tree.path("pipe.KVL");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     tree.folder("folder.KVL");
-    tree.file("unreadable.KVL", "Korvalinde.KVL\r\n", test::timeAt(1'600'000'000));
-    ASSERT_EQ(::chmod(tree.path("unreadable.KVL").c_str(), 0), 0);
-    faults::WithoutFileCapabilities withoutCapabilities;
-    ASSERT_TRUE(withoutCapabilities.dropped());
-    for (const char* name : {"pipe.KVL", "folder.KVL", "missing.KVL", "unreadable.KVL"}) {
+    for (const char* name : {"folder.KVL", "missing.KVL"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadProjectFile(tree.path(name)).count, 0);
     }
-}
-
-TEST(ProjectText, FoldersThatAreNotUtf8RoundTripAsTheirBytes) {
-    test::TempTree tree;
-    const std::string source = "/data/\xff\xfe \xc0/";
-    const std::string target = "/\xe6\xba\x90/";
-    std::optional<std::string> bytes = ProjectFileBytes("Korvalinde.KVL", source, target);
-    ASSERT_TRUE(bytes);
-    SaveProjectFiles(tree.path("p.KVL"), tree.path("Korvalinde.KVL"), *bytes);
-    EXPECT_EQ(tree.read("p.KVL"), "Korvalinde.KVL\r\n" + source + "\r\n" + target + "\r\n");
-    OpenedProject opened = OpenProjectFile(tree.path("p.KVL"), "Korvalinde.KVL");
-    EXPECT_EQ(opened.verdict, OpenVerdict::Folders);
-    EXPECT_EQ(opened.folders.source, source);
-    EXPECT_EQ(opened.folders.target, target);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include "core/folder_copy.h"
 #include "faults/fault_control.h"
 #include "faults/real_faults.h"
+#include "posix_tree_support.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
 

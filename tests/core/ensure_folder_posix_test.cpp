@@ -1,0 +1,104 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "copy_test_support.h"
+#include "core/folder_copy.h"
+#include "posix_tree_support.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
+
+namespace kvl::test {
+namespace {
+
+// The target root is tree/target/, as a walk hands it on.
+struct Case {
+    const char* name;
+    std::function<void(const TempTree&)> make;
+    const char* folder;          // below the root, with its trailing separator
+    std::vector<Answer> answers; // to the folder error prompt, in order
+    std::int16_t result;
+    bool existsAfter; // as a real folder below the root
+};
+
+TEST(EnsureFolder, NothingIsMadeThroughALinkedFolder) {
+    const std::vector<Case> cases = {
+        {"link to a folder outside the tree",
+         [](const TempTree& t) {
+             std::filesystem::create_directory_symlink(t.folder("outside"), t.path("target/a"));
+         },
+         "a/",
+         {Answer::Cancel},
+         -1,
+         false},
+        {"folder below a linked folder",
+         [](const TempTree& t) {
+             t.folder("outside/b");
+             std::filesystem::create_directory_symlink(t.path("outside"), t.path("target/a"));
+         },
+         "a/b/",
+         {Answer::Retry, Answer::Cancel},
+         -1,
+         false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempTree tree;
+        std::string root = tree.folder("target") + "/";
+        row.make(tree);
+        ScriptedDesktop desktop;
+        for (Answer answer : row.answers)
+            desktop.answer(answer);
+        std::string path = root + row.folder;
+
+        EXPECT_EQ(EnsureFolder(root, path, desktop), row.result);
+        ASSERT_EQ(desktop.messages.size(), row.answers.size());
+        for (const MessageBoxRequest& prompt : desktop.messages) {
+            EXPECT_EQ(prompt.text, folderErrorText(path));
+            EXPECT_EQ(prompt.buttons, Buttons::RetryCancel);
+            EXPECT_EQ(prompt.defaultButton, Answer::Cancel);
+            EXPECT_EQ(prompt.icon, Icon::None);
+            EXPECT_FALSE(prompt.title.has_value());
+        }
+        EXPECT_EQ(fs::folderBelowExists(root, row.folder), row.existsAfter);
+        EXPECT_TRUE(namesIn(tree.path("outside/b")).empty()) << "nothing may be made outside the tree";
+    }
+}
+
+TEST(EnsureFolder, RootThatIsALinkCounts) {
+    TempTree tree;
+    tree.folder("real/a");
+    std::filesystem::create_directory_symlink(tree.path("real"), tree.path("root-link"));
+    std::string root = tree.path("root-link") + "/";
+    ScriptedDesktop desktop;
+
+    EXPECT_EQ(EnsureFolder(root, root, desktop), 0);
+    EXPECT_EQ(EnsureFolder(root, root + "a/", desktop), 0);
+    EXPECT_EQ(EnsureFolder(root, root + "b/", desktop), 0);
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(tree.path("real/b")));
+}
+
+TEST(EnsureFolder, PathsBeyondTheSystemLimitAreCreatedOneFolderAtATime) {
+    TempTree tree;
+    std::string root = tree.folder("target") + "/";
+    const std::string name(200, 'd');
+    std::string relative;
+    ScriptedDesktop desktop;
+    while (root.size() + relative.size() <= 5000) {
+        relative += name + "/";
+        ASSERT_EQ(EnsureFolder(root, root + relative, desktop), 0) << relative.size();
+    }
+    EXPECT_TRUE(desktop.messages.empty());
+    EXPECT_TRUE(fs::folderBelowExists(root, relative));
+    EXPECT_GT((root + relative).size(), 4096u);
+    int top = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    removeContents(top);
+    ::close(top);
+}
+
+} // namespace
+} // namespace kvl::test

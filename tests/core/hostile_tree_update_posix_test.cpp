@@ -1,0 +1,211 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "copy_test_support.h"
+#include "faults/fault_control.h"
+#include "faults/real_faults.h"
+#include "posix_tree_support.h"
+#include "update_fixture.h"
+
+namespace kvl::test {
+namespace {
+
+const fs::FileTime Old = timeAt(1'600'000'000, 1);
+const fs::FileTime New = timeAt(1'700'000'000, 2);
+
+TEST(HostileUpdate, LinkAtATargetFileIsReplacedAndWhatItPointsToKept) {
+    Trees trees;
+    trees.tree.file("src/a.txt", "new", New);
+    std::string outside = trees.tree.file("outside/a.txt", "outside", Old);
+    std::filesystem::create_symlink(outside, trees.target("a.txt"));
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("a.txt"))});
+    EXPECT_FALSE(std::filesystem::is_symlink(trees.target("a.txt")));
+    EXPECT_EQ(trees.tree.read("dst/a.txt"), "new");
+    EXPECT_EQ(trees.tree.read("outside/a.txt"), "outside");
+    EXPECT_EQ(trees.tree.facts("outside/a.txt").modified, Old);
+}
+
+TEST(HostileUpdate, NothingIsCopiedThroughALinkedTargetFolder) {
+    Trees trees;
+    trees.tree.file("src/sub/a.txt", "new", New);
+    trees.tree.file("src/sub/deeper/b.txt", "new", New);
+    trees.tree.file("outside/a.txt", "outside", Old);
+    trees.tree.folder("outside/deeper");
+    std::filesystem::create_directory_symlink(trees.tree.path("outside"), trees.target("sub"));
+    trees.desktop.answer(Answer::Retry);
+    trees.desktop.answer(Answer::Cancel);
+    trees.desktop.answer(Answer::Cancel);
+    trees.desktop.answer(Answer::Ok);
+
+    trees.update();
+
+    ASSERT_EQ(trees.desktop.messages.size(), 4u);
+    EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.target("sub/")));
+    EXPECT_EQ(trees.desktop.messages[1].text, folderErrorText(trees.target("sub/")));
+    EXPECT_EQ(trees.desktop.messages[2].text, folderErrorText(trees.target("sub/deeper/")));
+    EXPECT_EQ(trees.desktop.messages[3].text, "目标文件与源文件相同,不用更新");
+    EXPECT_TRUE(trees.window.lines().empty());
+    EXPECT_EQ(trees.tree.read("outside/a.txt"), "outside");
+    EXPECT_EQ(namesIn(trees.tree.path("outside")), (std::vector<std::string>{"a.txt", "deeper"}));
+    EXPECT_TRUE(namesIn(trees.tree.path("outside/deeper")).empty());
+}
+
+std::string changingSource;
+
+void growSource() {
+    std::FILE* file = std::fopen(changingSource.c_str(), "ab");
+    std::fputs("grown", file);
+    std::fclose(file);
+}
+
+void rewriteSourceInPlace() {
+    std::FILE* file = std::fopen(changingSource.c_str(), "r+b");
+    std::fputs("REWRITTEN", file);
+    std::fclose(file);
+}
+
+TEST(HostileUpdate, ASourceChangedWhileCopiedFailsTheCopyAndRetryCopiesItAgain) {
+    ASSERT_TRUE(faults::shimLoaded());
+    struct Case {
+        const char* name;
+        void (*change)();
+    };
+    for (const Case row : {Case{"grows", growSource}, Case{"rewritten in place", rewriteSourceInPlace}}) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        changingSource = trees.tree.file("src/a.txt", std::string(200 * 1024, 'a'), New);
+        trees.tree.file("dst/a.txt", "old", Old);
+        faults::setHook(row.change);
+        faults::arm("copy_file_range", trees.target(""), kvl_fault_hook);
+        trees.desktop.answer(Answer::Retry, [&] {
+            EXPECT_EQ(faults::fired("copy_file_range"), 1);
+            faults::disarm();
+            EXPECT_EQ(trees.tree.read("dst/a.txt"), "old");
+            EXPECT_EQ(namesIn(trees.tree.path("dst")), std::vector<std::string>{"a.txt"});
+        });
+
+        trees.update();
+
+        ASSERT_EQ(trees.desktop.messages.size(), 1u);
+        EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText(""));
+        EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("a.txt"))});
+        EXPECT_EQ(trees.tree.read("dst/a.txt"), trees.tree.read("src/a.txt"));
+        EXPECT_EQ(trees.tree.facts("dst/a.txt").modified, trees.tree.facts("src/a.txt").modified);
+    }
+}
+
+TEST(HostileUpdate, OddNamesAreCopiedByTheirBytes) {
+    Trees trees;
+    std::vector<std::string> names = {"\xff\xfe not utf-8", "blank at the end ", "line\nfeed",
+                                      "carriage\rreturn",   "中文名.txt",        std::string(255, 'n')};
+    for (const std::string& name : names)
+        trees.tree.file("src/" + name, "bytes of " + name, New);
+    trees.tree.file("dst/中文名.txt", "old", Old);
+
+    trees.update();
+
+    std::sort(names.begin(), names.end(), fs::nameLess);
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back(line("√更新正确 ", trees.source(name)));
+    EXPECT_EQ(trees.window.lines(), expected);
+    for (const std::string& name : names)
+        EXPECT_EQ(trees.tree.read("dst/" + name), "bytes of " + name);
+    EXPECT_EQ(namesIn(trees.tree.path("dst")).size(), names.size());
+}
+
+TEST(HostileUpdate, PathsBeyondTheSystemLimitAreCreatedAndCopied) {
+    Trees trees;
+    const std::string level(200, 'd');
+    std::string relative;
+    while ((trees.roots.TargetRoot + relative).size() <= 4200)
+        relative += level + "/";
+    int source = ::open(trees.tree.path("src").c_str(), O_RDONLY | O_DIRECTORY);
+    for (std::size_t start = 0; start < relative.size(); start += level.size() + 1) {
+        ASSERT_EQ(::mkdirat(source, level.c_str(), 0755), 0);
+        int below = ::openat(source, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(source);
+        source = below;
+    }
+    int file = ::openat(source, "deep.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(file, "deep", 4), 4);
+    ::close(file);
+    ::close(source);
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(),
+              std::vector<std::string>{line("√更新正确 ", trees.source(relative + "deep.txt"))});
+    EXPECT_TRUE(trees.desktop.messages.empty());
+    fs::FileFacts facts;
+    EXPECT_EQ(fs::readFacts(trees.target(relative + "deep.txt"), facts), 0);
+    EXPECT_EQ(facts.length, 4u);
+    EXPECT_GT(trees.target(relative).size(), 4096u);
+    for (const char* root : {"src", "dst"}) {
+        int top = ::open(trees.tree.path(root).c_str(), O_RDONLY | O_DIRECTORY);
+        removeContents(top);
+        ::close(top);
+    }
+}
+
+// A target that cannot take the copies: the mapped prompt, Abort ends the run, nothing is half-written.
+TEST(HostileUpdate, ReadOnlyAndFullTargetsAbortCleanly) {
+    ASSERT_TRUE(faults::enterPrivateMountNamespace());
+    struct Case {
+        const char* name;
+        std::string_view firstLine;
+        bool readOnly;
+    };
+    for (const Case row :
+         {Case{"read-only file system", "错误70#,没有访问权限", true}, Case{"full", "", false}}) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        // Made after the tree, so that it is unmounted before the tree is removed.
+        std::unique_ptr<faults::TinyTmpfs> tiny;
+        if (!row.readOnly) {
+            tiny = std::make_unique<faults::TinyTmpfs>(trees.tree.path("dst"), "256k");
+            ASSERT_TRUE(tiny->mounted());
+        }
+        trees.tree.file("dst/a.txt", "old a", Old);
+        trees.tree.file("src/a.txt", std::string(1024 * 1024, 'a'), New);
+        trees.tree.file("src/b.txt", "b", New);
+        std::unique_ptr<faults::ReadOnlyBind> readOnly;
+        if (row.readOnly) {
+            readOnly = std::make_unique<faults::ReadOnlyBind>(trees.tree.path("dst"));
+            ASSERT_TRUE(readOnly->mounted());
+        } else {
+            ASSERT_TRUE(writingFailsWith(trees.tree.path("dst"), 1024 * 1024, ENOSPC));
+        }
+        trees.desktop.answer(Answer::Abort);
+
+        trees.update();
+
+        ASSERT_EQ(trees.desktop.messages.size(), 1u);
+        EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText(row.firstLine));
+        EXPECT_EQ(
+            trees.window.lines(),
+            (std::vector<std::string>{line("×更新出错,中断!!! ", trees.source("a.txt")), "!!用户中断!!"}));
+        EXPECT_EQ(trees.tree.read("dst/a.txt"), "old a");
+        EXPECT_EQ(trees.tree.facts("dst/a.txt").modified, Old);
+        EXPECT_EQ(namesIn(trees.tree.path("dst")), std::vector<std::string>{"a.txt"});
+    }
+}
+
+} // namespace
+} // namespace kvl::test
+
+int main(int argc, char** argv) {
+    kvl::test::faults::preloadShim(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
