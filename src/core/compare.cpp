@@ -25,6 +25,14 @@ CompareResult CompareFile(const FileRef& source, const FileRef& target) {
     return compareFacts(sourceError, sourceFacts, targetError, targetFacts);
 }
 
+CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent) {
+    fs::FileFacts sourceFacts;
+    fs::NativeError sourceError = fs::readFacts(source.folder, source.name, sourceFacts);
+    fs::FileFacts targetFacts;
+    fs::NativeError targetError = fs::readTargetFacts(target.folder, target.name, targetFacts, targetAbsent);
+    return compareFacts(sourceError, sourceFacts, targetError, targetFacts);
+}
+
 CompareResult CompareFile(const std::string& SourceFile, const std::string& TargetFile) {
     fs::FileFacts sourceFacts;
     fs::NativeError sourceError = fs::readFacts(SourceFile, sourceFacts);

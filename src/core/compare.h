@@ -24,6 +24,9 @@ struct FileRef {
 };
 
 CompareResult CompareFile(const FileRef& source, const FileRef& target);
+// The same, and what CopyOneFile's existence test would answer now: targetAbsent when nothing at all, not
+// even a link, is at the target's name.
+CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent);
 // The same for two full paths.
 CompareResult CompareFile(const std::string& SourceFile, const std::string& TargetFile);
 

@@ -87,6 +87,13 @@ std::optional<CopyOutcome> unprotect(const FileRef& target, const std::string& T
     return guarded(clear, target, desktop);
 }
 
+CopyOutcome copyStep(const FileRef& source, const FileRef& target, Desktop& desktop) {
+    auto copy = [&] { return fs::copyReplacing(source.folder, source.name, target.folder, target.name); };
+    if (auto given = guarded(copy, target, desktop))
+        return *given;
+    return Copied;
+}
+
 } // namespace
 
 std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path, Desktop& desktop) {
@@ -109,10 +116,11 @@ CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std:
         if (auto given = unprotect(target, TargetFile, desktop))
             return *given;
     }
-    auto copy = [&] { return fs::copyReplacing(source.folder, source.name, target.folder, target.name); };
-    if (auto given = guarded(copy, target, desktop))
-        return *given;
-    return Copied;
+    return copyStep(source, target, desktop);
+}
+
+CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Desktop& desktop) {
+    return copyStep(source, target, desktop);
 }
 
 } // namespace kvl

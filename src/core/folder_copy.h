@@ -23,5 +23,7 @@ std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path
 // target names the file in the prompts; the refs are where the copy reads and writes.
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
                         Desktop& desktop);
+// The same for a target that CompareFile has just found absent: its existence test is answered already.
+CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Desktop& desktop);
 
 } // namespace kvl

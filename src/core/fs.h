@@ -84,7 +84,8 @@ NativeError setModifiedTime(const std::string& path, FileTime time);
 // Whether the process could make path its current folder, without changing it.
 bool folderEnterable(const std::string& path);
 
-// Attribute bits as Windows has them; on POSIX read-only is the owner's write bit clear, hidden a leading dot.
+// Attribute bits as Windows has them; on POSIX read-only is the owner's write bit clear, hidden a leading
+// dot.
 namespace attributes {
 inline constexpr std::uint32_t ReadOnly = 1;
 inline constexpr std::uint32_t Hidden = 2;
@@ -94,6 +95,9 @@ inline constexpr std::uint32_t Archive = 32;
 
 // Whether a file (not a folder) of that name exists, whatever its attributes; a link counts as a file.
 NativeError findFile(const Folder& folder, std::string_view name, bool& found);
+// readFacts for a target, which answers findFile from the same look where it can: absent is true when
+// findFile would answer no error and nothing found (nothing at all, not even a link, is at the name).
+NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFacts& out, bool& absent);
 NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out);
 NativeError clearAttributes(const Folder& folder, std::string_view name);
 

@@ -79,6 +79,30 @@ NativeError findFile(const Folder& folder, std::string_view name, bool& found) {
     return 0;
 }
 
+// One look that does not follow a link answers findFile; only a link needs a second, to what it leads to.
+NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFacts& out, bool& absent) {
+    absent = !folder.isOpen();
+    if (absent)
+        return EBADF;
+    std::string text = nameText(name);
+    struct stat facts {};
+    if (::fstatat(descriptor(folder), text.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0) {
+        absent = errno == ENOENT;
+        return errno;
+    }
+    // The existence test looks for a file, and a folder is none; a link, wherever it leads, is one.
+    absent = S_ISDIR(facts.st_mode);
+    if (S_ISLNK(facts.st_mode) && ::fstatat(descriptor(folder), text.c_str(), &facts, 0) != 0)
+        return errno;
+    if (S_ISDIR(facts.st_mode))
+        return EISDIR;
+    if (!S_ISREG(facts.st_mode))
+        return EINVAL;
+    out.modified = fileTimeFromUnix(facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
+    out.length = static_cast<std::uint64_t>(facts.st_size);
+    return 0;
+}
+
 NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out) {
     out = 0;
     if (!folder.isOpen())

@@ -15,9 +15,10 @@ void report(const RunContext& run, std::string_view prefix, const std::string& S
     run.window.report().AddReportLine(std::move(line));
 }
 
-void copyFile(const RunContext& run, const WalkFile& file) {
+void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent) {
     run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
-    CopyOutcome outcome = CopyOneFile(file.source, file.target, file.TargetFile, run.desktop);
+    CopyOutcome outcome = targetAbsent ? CopyOneFileToAbsentTarget(file.source, file.target, run.desktop)
+                                       : CopyOneFile(file.source, file.target, file.TargetFile, run.desktop);
     if (outcome < 0) {
         report(run, texts::LineAborted, file.SourceFile);
         run.window.pressUpdateButton();
@@ -31,10 +32,13 @@ void copyFile(const RunContext& run, const WalkFile& file) {
 } // namespace
 
 void UpdateFileAction(const RunContext& run, const WalkFile& file) {
-    switch (CompareFile(file.source, file.target)) {
+    // The compare's look at the target is the copy's existence test: nothing of ours touches the target in
+    // between, and a change from outside could as well have come just after a second look.
+    bool targetAbsent = false;
+    switch (CompareFile(file.source, file.target, targetAbsent)) {
     case SourceNewer:
     case TargetMissing:
-        copyFile(run, file);
+        copyFile(run, file, targetAbsent);
         break;
     case SourceOlder:
         report(run, texts::LineOlderNotUpdated, file.SourceFile);

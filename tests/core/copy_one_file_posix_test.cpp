@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "copy_pair.h"
 #include "copy_test_support.h"
 #include "core/folder_copy.h"
 #include "faults/real_faults.h"
@@ -16,43 +17,17 @@
 namespace kvl::test {
 namespace {
 
-const fs::FileTime SourceTime = timeAt(1'700'000'000, 123'456'789);
-const fs::FileTime OldTime = timeAt(1'600'000'000, 5);
+const fs::FileTime SourceTime = PairSourceTime;
+const fs::FileTime OldTime = PairOldTime;
 
-// source/<name> and target/<name>; the source is newer.
-struct Pair {
-    TempTree tree;
-    std::string name;
-    fs::Folder source;
-    fs::Folder target;
-
-    explicit Pair(std::string fileName, bool withTarget = true) : name(std::move(fileName)) {
-        tree.file("source/" + name, "new contents", SourceTime);
-        if (withTarget)
-            tree.file("target/" + name, "old", OldTime);
-        else
-            tree.folder("target");
-        source = openFolder(tree.path("source"));
-        target = openFolder(tree.path("target"));
-    }
-    std::string targetPath() const { return tree.path("target/" + name); }
-    CopyOutcome copy(Desktop& desktop) const {
-        return CopyOneFile({source, name}, {target, name}, targetPath(), desktop);
-    }
+struct Pair : CopyPair {
+    using CopyPair::CopyPair;
     mode_t targetMode() const {
         struct stat facts {};
         ::lstat(targetPath().c_str(), &facts);
         return facts.st_mode;
     }
 };
-
-void expectAttributePrompt(const MessageBoxRequest& prompt, const std::string& TargetFile) {
-    EXPECT_EQ(prompt.text, attributeText(TargetFile));
-    EXPECT_EQ(prompt.buttons, Buttons::OkCancel);
-    EXPECT_EQ(prompt.defaultButton, Answer::Ok);
-    EXPECT_EQ(prompt.icon, Icon::None);
-    EXPECT_FALSE(prompt.title.has_value());
-}
 
 TEST(CopyOneFile, ProtectedTargetsAskFirst) {
     struct Case {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "copy_pair.h"
 #include "core/folder_copy.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
@@ -11,39 +12,7 @@
 namespace kvl::test {
 namespace {
 
-const fs::FileTime SourceTime = timeAt(1'700'000'000, 123'456'700);
-const fs::FileTime OldTime = timeAt(1'600'000'000, 500);
-
-// source\<name> and target\<name>; the source is newer.
-struct Pair {
-    TempTree tree;
-    std::string name;
-    fs::Folder source;
-    fs::Folder target;
-
-    explicit Pair(std::string fileName = "a.txt", bool withTarget = true) : name(std::move(fileName)) {
-        tree.file("source/" + name, "new contents", SourceTime);
-        if (withTarget)
-            tree.file("target/" + name, "old", OldTime);
-        else
-            tree.folder("target");
-        source = openFolder(tree.path("source"));
-        target = openFolder(tree.path("target"));
-    }
-    std::string sourcePath() const { return tree.path("source/" + name); }
-    std::string targetPath() const { return tree.path("target/" + name); }
-    CopyOutcome copy(Desktop& desktop) const {
-        return CopyOneFile({source, name}, {target, name}, targetPath(), desktop);
-    }
-    void expectCopied() const {
-        EXPECT_EQ(tree.read("target/" + name), "new contents");
-        EXPECT_EQ(tree.facts("target/" + name).modified, SourceTime);
-    }
-    void expectOld() const {
-        EXPECT_EQ(tree.read("target/" + name), "old");
-        EXPECT_EQ(tree.facts("target/" + name).modified, OldTime);
-    }
-};
+using Pair = CopyPair;
 
 TEST(WindowsCopyOneFile, ReadOnlyHiddenAndSystemTargetsAskFirstTheArchiveBitDoesNot) {
     struct Row {
@@ -75,11 +44,8 @@ TEST(WindowsCopyOneFile, ReadOnlyHiddenAndSystemTargetsAskFirstTheArchiveBitDoes
 
         EXPECT_EQ(pair.copy(desktop), row.outcome);
         ASSERT_EQ(desktop.messages.size(), row.prompt ? 1u : 0u);
-        if (row.prompt) {
-            EXPECT_EQ(desktop.messages[0].text, attributeText(pair.targetPath()));
-            EXPECT_EQ(desktop.messages[0].buttons, Buttons::OkCancel);
-            EXPECT_EQ(desktop.messages[0].defaultButton, Answer::Ok);
-        }
+        if (row.prompt)
+            expectAttributePrompt(desktop.messages[0], pair.targetPath());
         if (row.outcome == Copied) {
             pair.expectCopied();
             EXPECT_EQ(attributesOf(pair.targetPath()) & 7u, 0u);

@@ -31,10 +31,10 @@ struct Pair {
     fs::NativeError copy(std::string_view sourceName = "f", std::string_view targetName = "f") const {
         return fs::copyReplacing(source, sourceName, target, targetName);
     }
-    void expectOldTargetAlone(const Names& names = {"f"}) const {
+    void expectOldTargetAlone() const {
         EXPECT_EQ(tree.read("target/f"), "old");
         EXPECT_EQ(tree.facts("target/f").modified, OldTime);
-        EXPECT_EQ(namesIn(tree.path("target")), names);
+        EXPECT_EQ(namesIn(tree.path("target")), Names{"f"});
     }
 };
 
@@ -62,7 +62,6 @@ TEST(WindowsCopy, RealFailuresGiveTheirFileErrorNumbersAndLeaveTheOldTarget) {
         const char* name;
         int number;
         std::function<fs::NativeError(Pair&)> cause;
-        Names left = {"f"};
     };
     const Row rows[] = {
         {"target folder gone", 76,
@@ -92,7 +91,7 @@ TEST(WindowsCopy, RealFailuresGiveTheirFileErrorNumbersAndLeaveTheOldTarget) {
         fs::NativeError error = row.cause(pair);
         ASSERT_NE(error, 0);
         EXPECT_EQ(fs::fileErrorNumber(error, true), row.number) << "GetLastError " << error;
-        pair.expectOldTargetAlone(row.left);
+        pair.expectOldTargetAlone();
     }
 }
 

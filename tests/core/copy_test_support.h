@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/desktop.h"
 #include "core/fs.h"
 
@@ -17,8 +19,24 @@ inline std::string copyErrorText(std::string_view firstLine) {
     return std::string(firstLine) + "\r\r请选择是否重试?";
 }
 
+inline void expectCopyErrorPrompt(const MessageBoxRequest& prompt, std::string_view firstLine) {
+    EXPECT_EQ(prompt.text, copyErrorText(firstLine));
+    EXPECT_EQ(prompt.buttons, Buttons::AbortRetryIgnore);
+    EXPECT_EQ(prompt.defaultButton, Answer::Retry);
+    EXPECT_EQ(prompt.icon, Icon::None);
+    EXPECT_FALSE(prompt.title.has_value());
+}
+
 inline std::string attributeText(const std::string& TargetFile) {
     return "文件:[ " + TargetFile + " ]\r\r有'系统/隐含/只读'属性,是否更新??";
+}
+
+inline void expectAttributePrompt(const MessageBoxRequest& prompt, const std::string& TargetFile) {
+    EXPECT_EQ(prompt.text, attributeText(TargetFile));
+    EXPECT_EQ(prompt.buttons, Buttons::OkCancel);
+    EXPECT_EQ(prompt.defaultButton, Answer::Ok);
+    EXPECT_EQ(prompt.icon, Icon::None);
+    EXPECT_FALSE(prompt.title.has_value());
 }
 
 inline std::string folderErrorText(const std::string& path) {

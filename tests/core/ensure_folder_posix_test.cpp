@@ -7,6 +7,7 @@
 
 #include "copy_test_support.h"
 #include "core/folder_copy.h"
+#include "ensure_folder_cases.h"
 #include "posix_tree_support.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
@@ -14,18 +15,8 @@
 namespace kvl::test {
 namespace {
 
-// The target root is tree/target/, as a walk hands it on.
-struct Case {
-    const char* name;
-    std::function<void(const TempTree&)> make;
-    const char* folder;          // below the root, with its trailing separator
-    std::vector<Answer> answers; // to the folder error prompt, in order
-    std::int16_t result;
-    bool existsAfter; // as a real folder below the root
-};
-
 TEST(EnsureFolder, NothingIsMadeThroughALinkedFolder) {
-    const std::vector<Case> cases = {
+    const EnsureFolderCase cases[] = {
         {"link to a folder outside the tree",
          [](const TempTree& t) {
              std::filesystem::create_directory_symlink(t.folder("outside"), t.path("target/a"));
@@ -44,28 +35,8 @@ TEST(EnsureFolder, NothingIsMadeThroughALinkedFolder) {
          -1,
          false},
     };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        TempTree tree;
-        std::string root = tree.folder("target") + "/";
-        row.make(tree);
-        ScriptedDesktop desktop;
-        for (Answer answer : row.answers)
-            desktop.answer(answer);
-        std::string path = root + row.folder;
-
-        EXPECT_EQ(EnsureFolder(root, path, desktop), row.result);
-        ASSERT_EQ(desktop.messages.size(), row.answers.size());
-        for (const MessageBoxRequest& prompt : desktop.messages) {
-            EXPECT_EQ(prompt.text, folderErrorText(path));
-            EXPECT_EQ(prompt.buttons, Buttons::RetryCancel);
-            EXPECT_EQ(prompt.defaultButton, Answer::Cancel);
-            EXPECT_EQ(prompt.icon, Icon::None);
-            EXPECT_FALSE(prompt.title.has_value());
-        }
-        EXPECT_EQ(fs::folderBelowExists(root, row.folder), row.existsAfter);
-        EXPECT_TRUE(namesIn(tree.path("outside/b")).empty()) << "nothing may be made outside the tree";
-    }
+    for (const EnsureFolderCase& row : cases)
+        expectEnsureFolder(row);
 }
 
 TEST(EnsureFolder, RootThatIsALinkCounts) {

@@ -5,24 +5,15 @@
 
 #include "copy_test_support.h"
 #include "core/folder_copy.h"
+#include "ensure_folder_cases.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
 
 namespace kvl::test {
 namespace {
 
-// The target root is tree/target/, as a walk hands it on.
-struct Case {
-    const char* name;
-    std::function<void(const TempTree&)> make;
-    const char* folder;          // below the root, with its trailing separator
-    std::vector<Answer> answers; // to the folder error prompt, in order
-    std::int16_t result;
-    bool existsAfter; // as a real folder below the root
-};
-
 TEST(EnsureFolder, CreatesOrPromptsAsTheCaseDemands) {
-    const std::vector<Case> cases = {
+    const EnsureFolderCase cases[] = {
         {"existing folder", [](const TempTree& t) { t.folder("target/a"); }, "a/", {}, 0, true},
         {"missing folder is created", [](const TempTree&) {}, "a/", {}, 0, true},
         {"the root itself", [](const TempTree&) {}, "", {}, 0, true},
@@ -34,28 +25,8 @@ TEST(EnsureFolder, CreatesOrPromptsAsTheCaseDemands) {
          false},
         {"parent missing", [](const TempTree&) {}, "a/b/", {Answer::Cancel}, -1, false},
     };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        TempTree tree;
-        std::string root = tree.folder("target") + fs::FolderSeparator;
-        row.make(tree);
-        ScriptedDesktop desktop;
-        for (Answer answer : row.answers)
-            desktop.answer(answer);
-        const std::string folder = separated(row.folder);
-        std::string path = root + folder;
-
-        EXPECT_EQ(EnsureFolder(root, path, desktop), row.result);
-        ASSERT_EQ(desktop.messages.size(), row.answers.size());
-        for (const MessageBoxRequest& prompt : desktop.messages) {
-            EXPECT_EQ(prompt.text, folderErrorText(path));
-            EXPECT_EQ(prompt.buttons, Buttons::RetryCancel);
-            EXPECT_EQ(prompt.defaultButton, Answer::Cancel);
-            EXPECT_EQ(prompt.icon, Icon::None);
-            EXPECT_FALSE(prompt.title.has_value());
-        }
-        EXPECT_EQ(fs::folderBelowExists(root, folder), row.existsAfter);
-    }
+    for (const EnsureFolderCase& row : cases)
+        expectEnsureFolder(row);
 }
 
 TEST(EnsureFolder, AFileInTheWayAsksUntilItIsGoneThenTheFolderIsMade) {

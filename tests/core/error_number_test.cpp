@@ -59,11 +59,7 @@ TEST(CopyErrorPrompt, FirstLineComesFromTheFailure) {
 
         EXPECT_EQ(outcome, NotCopied);
         ASSERT_EQ(desktop.messages.size(), 1u);
-        EXPECT_EQ(desktop.messages[0].text, copyErrorText(row.firstLine));
-        EXPECT_EQ(desktop.messages[0].buttons, Buttons::AbortRetryIgnore);
-        EXPECT_EQ(desktop.messages[0].defaultButton, Answer::Retry);
-        EXPECT_EQ(desktop.messages[0].icon, Icon::None);
-        EXPECT_FALSE(desktop.messages[0].title.has_value());
+        expectCopyErrorPrompt(desktop.messages[0], row.firstLine);
         EXPECT_EQ(tree.read("target/t"), "old");
         EXPECT_EQ(namesIn(tree.path("target")), row.targetNames);
     }

@@ -6,21 +6,12 @@
 
 #include "core/fs.h"
 #include "faults/real_faults.h"
+#include "listing_support.h"
 #include "posix_tree_support.h"
 #include "support/temp_tree.h"
 
 namespace kvl::test {
 namespace {
-
-using Names = std::vector<std::string>;
-
-fs::Listing listed(const std::string& path, fs::NativeError& error) {
-    fs::Listing out;
-    fs::Folder folder = fs::Folder::open(path, error);
-    if (error == 0)
-        error = fs::listFolder(folder, out);
-    return out;
-}
 
 TEST(ListFolder, SortsFilesAndRealSubfoldersHiddenIncludedSpecialsLeftOut) {
     TempTree tree;
@@ -49,33 +40,10 @@ TEST(ReadFacts, FollowsALinkToAFileAndRefusesAFifo) {
     tree.file("file", "12345", timeAt(1'700'000'000, 123'456'789));
     makeLink(tree.path("file"), tree.path("link"));
     makeFifo(tree.path("fifo"));
-    fs::NativeError error = 0;
-    fs::Folder folder = fs::Folder::open(tree.root(), error);
-    struct Row {
-        const char* name;
-        bool readable;
-        fs::FileTime time;
-        std::uint64_t length;
-    };
-    const std::vector<Row> rows = {
-        {"link", true, timeAt(1'700'000'000, 123'456'789), 5},
-        {"fifo", false, {}, 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        fs::FileFacts byFolder;
-        fs::FileFacts byPath;
-        fs::NativeError folderError = fs::readFacts(folder, row.name, byFolder);
-        fs::NativeError pathError = fs::readFacts(tree.path(row.name), byPath);
-        EXPECT_EQ(folderError == 0, row.readable);
-        EXPECT_EQ(pathError == 0, row.readable);
-        if (row.readable) {
-            EXPECT_EQ(byFolder.modified, row.time);
-            EXPECT_EQ(byFolder.length, row.length);
-            EXPECT_EQ(byPath.modified, row.time);
-            EXPECT_EQ(byPath.length, row.length);
-        }
-    }
+    expectFacts(tree, {
+                          {"link", true, timeAt(1'700'000'000, 123'456'789), 5},
+                          {"fifo", false, {}, 0},
+                      });
 }
 
 TEST(LongPaths, FoldersBeyondPathMaxAreOpenedListedAndDated) {
@@ -97,10 +65,9 @@ TEST(LongPaths, FoldersBeyondPathMaxAreOpenedListedAndDated) {
     EXPECT_FALSE(fs::folderEnterable(deep + "/file"));
 }
 
-TEST(FolderEnterable, AnswersWhatChangingIntoTheFolderWould) {
+TEST(FolderEnterable, LinksAndPermissionsAnswerWhatChangingIntoTheFolderWould) {
     TempTree tree;
     tree.folder("open");
-    tree.file("file", "x", timeAt(1));
     makeLink(tree.path("open"), tree.path("link"));
     ::mkdir(tree.path("locked").c_str(), 0);
     ::mkdir(tree.path("searchOnly").c_str(), 0100);
@@ -111,12 +78,7 @@ TEST(FolderEnterable, AnswersWhatChangingIntoTheFolderWould) {
         bool enterable;
     };
     const std::vector<Row> rows = {
-        {"empty", "", false},
-        {"folder", tree.path("open"), true},
-        {"folder with separator", tree.path("open") + "/", true},
         {"link to a folder", tree.path("link"), true},
-        {"file", tree.path("file"), false},
-        {"missing", tree.path("missing"), false},
         {"no permissions", tree.path("locked"), false},
         {"below a folder without search permission", tree.path("locked/inner"), false},
         {"search permission only", tree.path("searchOnly"), true},

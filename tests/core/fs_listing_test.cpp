@@ -4,20 +4,11 @@
 #include <vector>
 
 #include "core/fs.h"
+#include "listing_support.h"
 #include "support/temp_tree.h"
 
 namespace kvl::test {
 namespace {
-
-using Names = std::vector<std::string>;
-
-fs::Listing listed(const std::string& path, fs::NativeError& error) {
-    fs::Listing out;
-    fs::Folder folder = fs::Folder::open(path, error);
-    if (error == 0)
-        error = fs::listFolder(folder, out);
-    return out;
-}
 
 TEST(NameLess, FoldsAsciiCaseAndBreaksTiesByBytes) {
     struct Row {
@@ -101,34 +92,34 @@ TEST(ReadFacts, GivesTimeToTheTickAndLengthOfRegularFilesOnly) {
     tree.file("file", "12345", timeAt(1'700'000'000, 123'456'789));
     tree.file("old", "", timeAt(-1, 999'999'999));
     tree.folder("folder");
-    fs::NativeError error = 0;
-    fs::Folder folder = fs::Folder::open(tree.root(), error);
+    expectFacts(tree, {
+                          {"file", true, timeAt(1'700'000'000, 123'456'789), 5},
+                          {"old", true, timeAt(-1, 999'999'999), 0},
+                          {"folder", false, {}, 0},
+                          {"missing", false, {}, 0},
+                      });
+}
+
+TEST(FolderEnterable, AnswersWhatChangingIntoTheFolderWould) {
+    TempTree tree;
+    tree.folder("open");
+    tree.file("file", "x", timeAt(1));
     struct Row {
         const char* name;
-        bool readable;
-        fs::FileTime time;
-        std::uint64_t length;
+        std::string path;
+        bool enterable;
     };
     const std::vector<Row> rows = {
-        {"file", true, timeAt(1'700'000'000, 123'456'789), 5},
-        {"old", true, timeAt(-1, 999'999'999), 0},
-        {"folder", false, {}, 0},
-        {"missing", false, {}, 0},
+        {"empty", "", false},
+        {"folder", tree.path("open"), true},
+        {"folder with separator", tree.path("open") + fs::FolderSeparator, true},
+        {"file", tree.path("file"), false},
+        {"missing", tree.path("missing"), false},
+        {"below a missing folder", tree.path("missing/inner"), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        fs::FileFacts byFolder;
-        fs::FileFacts byPath;
-        fs::NativeError folderError = fs::readFacts(folder, row.name, byFolder);
-        fs::NativeError pathError = fs::readFacts(tree.path(row.name), byPath);
-        EXPECT_EQ(folderError == 0, row.readable);
-        EXPECT_EQ(pathError == 0, row.readable);
-        if (row.readable) {
-            EXPECT_EQ(byFolder.modified, row.time);
-            EXPECT_EQ(byFolder.length, row.length);
-            EXPECT_EQ(byPath.modified, row.time);
-            EXPECT_EQ(byPath.length, row.length);
-        }
+        EXPECT_EQ(fs::folderEnterable(row.path), row.enterable);
     }
 }
 

@@ -4,11 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "check_fixture.h"
 #include "faults/real_faults.h"
+#include "hostile_check_cases.h"
 #include "posix_tree_support.h"
 
 namespace kvl::test {
@@ -17,23 +18,12 @@ namespace {
 const fs::FileTime Base = timeAt(1'690'000'000, 123'456'789);
 const fs::FileTime Later = timeAt(1'690'000'000, 123'456'790);
 
-struct Case {
-    const char* name;
-    // Makes the trees and answers the lines the check must write, in order; none means the agree box.
-    std::function<Lines(CheckFixture&)> make;
-    // Runs inside the first yield, after the first file of the root.
-    std::function<void(CheckFixture&)> duringFirstYield;
-    bool dropCapabilities = false;
-};
-
-Lines expanded(const CheckFixture& f, const Lines& patterns) {
-    Lines out;
-    for (const std::string& pattern : patterns)
-        out.push_back(expand(pattern, f.roots));
-    return out;
+std::shared_ptr<void> withoutFileCapabilities() {
+    auto fault = std::make_shared<faults::WithoutFileCapabilities>();
+    return fault->dropped() ? fault : nullptr;
 }
 
-const std::vector<Case> Cases = {
+const std::vector<HostileCase> Cases = {
     {"names that are not UTF-8",
      [](CheckFixture& f) {
          f.tree.file("src/\xff\xfe", "abc", Base);
@@ -117,7 +107,7 @@ const std::vector<Case> Cases = {
          return expanded(f, {"×目录无法读取!!! Slocked/"});
      },
      {},
-     true},
+     withoutFileCapabilities},
     {"a source root that can be entered but not listed gets a line",
      [](CheckFixture& f) {
          f.tree.file("src/f", "abc", Base);
@@ -125,44 +115,16 @@ const std::vector<Case> Cases = {
          return expanded(f, {"×目录无法读取!!! S"});
      },
      {},
-     true},
+     withoutFileCapabilities},
 };
 
 TEST(HostileTreeCheck, EachCaseEndsWithTheLinesItMust) {
-    for (const Case& row : Cases) {
-        SCOPED_TRACE(row.name);
-        CheckFixture f;
-        Lines expected = row.make(f);
-        if (row.duringFirstYield)
-            f.desktop.onYield = [&](int count) {
-                if (count == 1)
-                    row.duringFirstYield(f);
-            };
-        if (expected.empty())
-            f.desktop.answer(Answer::Ok);
-        faults::WithoutFileCapabilities dropped;
-        if (!row.dropCapabilities)
-            dropped.restore();
-        ASSERT_EQ(dropped.dropped(), row.dropCapabilities);
-
-        f.check();
-        dropped.restore();
-
-        EXPECT_EQ(f.window.lines(), expected);
-        if (expected.empty()) {
-            ASSERT_EQ(f.desktop.messages.size(), 1u);
-            EXPECT_EQ(f.desktop.messages[0].text, "目标文件与源文件相同,不用更新");
-        } else {
-            EXPECT_EQ(f.window.reportCaption,
-                      "检查文件新旧情况报告.." + std::to_string(expected.size()) + "条信息");
-        }
-        ASSERT_FALSE(f.window.progress.empty());
-        EXPECT_EQ(f.window.progress.back().value, f.window.progress.back().maximum);
-    }
+    for (const HostileCase& row : Cases)
+        expectTheLinesOf(row);
 }
 
-// Portable, but kept off the wine run: wine looks every new name up in its folder without regard to case, so
-// making 33,000 entries in one folder takes it minutes.
+// The two folder-size cases are portable but kept off the wine run: wine looks every new name up in its
+// folder without regard to case, so making 33,000 entries in one folder takes it minutes.
 TEST(HostileTreeCheck, FolderOfMoreThan32767FilesIsWalkedInFullUnderTheReportLimit) {
     CheckFixture f;
     const int files = 33'000;

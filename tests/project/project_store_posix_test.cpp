@@ -1,15 +1,15 @@
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "core/copy_test_support.h"
 #include "core/fs.h"
 #include "faults/real_faults.h"
 #include "project/project_store.h"
+#include "save_project_fixture.h"
 #include "support/temp_tree.h"
 
 namespace kvl {
@@ -17,28 +17,10 @@ namespace {
 
 namespace faults = test::faults;
 
-const std::string Saved = "Korvalinde.KVL\r\n/new/\r\n/other/\r\n";
-const std::string OldChosen = "Korvalinde.KVL\r\n/old/\r\n/old2/\r\n";
-const std::string OldDefault = "Korvalinde.KVL\r\n/default/\r\n/default2/\r\n";
-
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-class SaveProjectFilesTest : public testing::Test {
-protected:
-    void SetUp() override {
-        tree.file("app/Korvalinde.KVL", OldDefault, test::timeAt(1'600'000'000));
-        tree.file("projects/mine.KVL", OldChosen, test::timeAt(1'600'000'000));
-    }
-    std::string defaultFile() const { return tree.path("app/Korvalinde.KVL"); }
-
-    test::TempTree tree;
-};
+using test::OldChosen;
+using test::OldDefault;
+using test::Saved;
+using test::SaveProjectFilesTest;
 
 TEST_F(SaveProjectFilesTest, AReadOnlyChosenFileStopsBeforeTheDefaultFile) {
     tree.file("projects/locked.KVL", OldChosen, test::timeAt(1'600'000'000));
@@ -50,7 +32,7 @@ TEST_F(SaveProjectFilesTest, AReadOnlyChosenFileStopsBeforeTheDefaultFile) {
 
     EXPECT_EQ(tree.read("app/Korvalinde.KVL"), OldDefault);
     EXPECT_EQ(tree.read("projects/locked.KVL"), OldChosen);
-    EXPECT_EQ(entries(tree.path("projects")), (std::vector<std::string>{"locked.KVL", "mine.KVL"}));
+    EXPECT_EQ(test::namesIn(tree.path("projects")), (std::vector<std::string>{"locked.KVL", "mine.KVL"}));
 }
 
 TEST_F(SaveProjectFilesTest, AFailedWriteLeavesTheOldFileWholeAndStillWritesTheDefaultFile) {
@@ -62,7 +44,7 @@ TEST_F(SaveProjectFilesTest, AFailedWriteLeavesTheOldFileWholeAndStillWritesTheD
     SaveProjectFiles(tree.path("projects/mine.KVL"), defaultFile(), Saved);
 
     EXPECT_EQ(tree.read("projects/mine.KVL"), OldChosen);
-    EXPECT_EQ(entries(tree.path("projects")), std::vector<std::string>{"mine.KVL"});
+    EXPECT_EQ(test::namesIn(tree.path("projects")), std::vector<std::string>{"mine.KVL"});
     EXPECT_EQ(tree.read("app/Korvalinde.KVL"), Saved);
 }
 
@@ -84,7 +66,7 @@ TEST_F(SaveProjectFilesTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
     SaveProjectFiles(tree.path("small/mine.KVL"), defaultFile(), Saved);
 
     EXPECT_EQ(tree.read("small/mine.KVL"), OldChosen);
-    EXPECT_EQ(entries(small), (std::vector<std::string>{"filler", "mine.KVL"}));
+    EXPECT_EQ(test::namesIn(small), (std::vector<std::string>{"filler", "mine.KVL"}));
     EXPECT_EQ(tree.read("app/Korvalinde.KVL"), Saved);
 }
 

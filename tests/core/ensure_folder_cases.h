@@ -1,0 +1,52 @@
+// EnsureFolder over a table of target trees, each with the answers its prompts get and what it must end with.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "copy_test_support.h"
+#include "core/folder_copy.h"
+#include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
+
+namespace kvl::test {
+
+// The target root is tree/target/, as a walk hands it on.
+struct EnsureFolderCase {
+    const char* name;
+    std::function<void(const TempTree&)> make;
+    const char* folder;          // below the root, '/' separated, with its trailing separator
+    std::vector<Answer> answers; // to the folder error prompt, in order
+    std::int16_t result;
+    bool existsAfter; // as a real folder below the root
+};
+
+inline void expectEnsureFolder(const EnsureFolderCase& row) {
+    SCOPED_TRACE(row.name);
+    TempTree tree;
+    const std::string root = tree.folder("target") + fs::FolderSeparator;
+    row.make(tree);
+    ScriptedDesktop desktop;
+    for (Answer answer : row.answers)
+        desktop.answer(answer);
+    const std::string folder = separated(row.folder);
+    const std::string path = root + folder;
+
+    EXPECT_EQ(EnsureFolder(root, path, desktop), row.result);
+    ASSERT_EQ(desktop.messages.size(), row.answers.size());
+    for (const MessageBoxRequest& prompt : desktop.messages) {
+        EXPECT_EQ(prompt.text, folderErrorText(path));
+        EXPECT_EQ(prompt.buttons, Buttons::RetryCancel);
+        EXPECT_EQ(prompt.defaultButton, Answer::Cancel);
+        EXPECT_EQ(prompt.icon, Icon::None);
+        EXPECT_FALSE(prompt.title.has_value());
+    }
+    EXPECT_EQ(fs::folderBelowExists(root, folder), row.existsAfter);
+    EXPECT_TRUE(namesIn(tree.path("outside/b")).empty()) << "nothing may be made outside the tree";
+}
+
+} // namespace kvl::test
