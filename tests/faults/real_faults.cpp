@@ -12,11 +12,36 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace kvl::test::faults {
 
+namespace {
+
+// Inside a chroot "/" is no mount point, so it cannot be made private as a whole: each mount this process
+// sees is, one by one. The fifth field of a mountinfo line is the mount point.
+bool makeEveryMountPrivate() {
+    std::ifstream table("/proc/self/mountinfo");
+    std::string line;
+    bool any = false;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int i = 0; i < 5; ++i)
+            fields >> field;
+        any |= ::mount(nullptr, field.c_str(), nullptr, MS_PRIVATE, nullptr) == 0;
+    }
+    return any;
+}
+
+} // namespace
+
 bool enterPrivateMountNamespace() {
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (::unshare(CLONE_NEWNS) != 0)
+        return false;
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 || makeEveryMountPrivate();
 }
 
 TinyTmpfs::TinyTmpfs(std::string folder, const std::string& size) : folder_(std::move(folder)) {
