@@ -193,8 +193,9 @@ TEST(WineFolderLinks, AreNotListedAndNoFolderBelowTheRoot) {
     }
     EXPECT_TRUE(fs::folderBelowExists(self, "fd"));
     EXPECT_FALSE(fs::folderBelowExists(self, "cwd"));
-    EXPECT_FALSE(fs::folderBelowExists(self, "root\\tmp"));
-    EXPECT_TRUE(fs::folderBelowExists(self + "\\root", "tmp"));
+    // Not tmp: where it is a mount point of its own, wine shows it as a reparse point.
+    EXPECT_FALSE(fs::folderBelowExists(self, "root\\etc"));
+    EXPECT_TRUE(fs::folderBelowExists(self + "\\root", "etc"));
 }
 
 } // namespace
