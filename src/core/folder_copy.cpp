@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "desktop.h"
 #include "texts.h"
@@ -87,8 +88,13 @@ std::optional<CopyOutcome> unprotect(const FileRef& target, const std::string& T
     return guarded(clear, target, desktop);
 }
 
-CopyOutcome copyStep(const FileRef& source, const FileRef& target, Desktop& desktop) {
-    auto copy = [&] { return fs::copyReplacing(source.folder, source.name, target.folder, target.name); };
+CopyOutcome copyStep(const FileRef& source, const FileRef& target, Desktop& desktop, const FirstCopy& first) {
+    bool firstTry = true;
+    auto copy = [&] {
+        if (std::exchange(firstTry, false) && first)
+            return first();
+        return fs::copyReplacing(source.folder, source.name, target.folder, target.name);
+    };
     if (auto given = guarded(copy, target, desktop))
         return *given;
     return Copied;
@@ -107,7 +113,7 @@ std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path
 }
 
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
-                        Desktop& desktop) {
+                        Desktop& desktop, const FirstCopy& first) {
     bool found = false;
     auto find = [&] { return fs::findFile(target.folder, target.name, found); };
     if (auto given = guarded(find, target, desktop))
@@ -116,11 +122,12 @@ CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std:
         if (auto given = unprotect(target, TargetFile, desktop))
             return *given;
     }
-    return copyStep(source, target, desktop);
+    return copyStep(source, target, desktop, first);
 }
 
-CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Desktop& desktop) {
-    return copyStep(source, target, desktop);
+CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Desktop& desktop,
+                                      const FirstCopy& first) {
+    return copyStep(source, target, desktop, first);
 }
 
 } // namespace kvl

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "compare.h"
@@ -20,10 +21,15 @@ enum CopyOutcome : std::int16_t {
 // TargetRoot & the folder's relative path; below the root a link to a folder counts as a name blocked.
 std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path, Desktop& desktop);
 
+// How the copy is made the first time it is tried, where that is not fs::copyReplacing; a Retry at its prompt
+// always copies anew.
+using FirstCopy = std::function<fs::NativeError()>;
+
 // target names the file in the prompts; the refs are where the copy reads and writes.
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
-                        Desktop& desktop);
+                        Desktop& desktop, const FirstCopy& first = {});
 // The same for a target that CompareFile has just found absent: its existence test is answered already.
-CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Desktop& desktop);
+CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Desktop& desktop,
+                                      const FirstCopy& first = {});
 
 } // namespace kvl

@@ -117,6 +117,52 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative);
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                           std::string_view targetName);
 
+// copyReplacing in two steps, so that copies can be made ahead of their turn on another thread: the first
+// leaves a complete copy without a name in the target folder, nothing of it in the tree, and a copy never
+// committed vanishes when it goes; the second puts it at the target's name as copyReplacing does.
+class PreparedCopy {
+public:
+    PreparedCopy() = default;
+    PreparedCopy(PreparedCopy&& other) noexcept;
+    PreparedCopy& operator=(PreparedCopy&& other) noexcept;
+    PreparedCopy(const PreparedCopy&) = delete;
+    PreparedCopy& operator=(const PreparedCopy&) = delete;
+    ~PreparedCopy();
+
+    bool ready() const { return handle_ >= 0; }
+    std::uint64_t length() const { return stamp_.length; }
+    // Whether the source at that name is still the very file, unchanged in any way, the copy was made from.
+    bool madeFrom(const Folder& folder, std::string_view name) const;
+
+    // What identifies a file's state: a change of contents, times or mode changes it.
+    struct Stamp {
+        std::uint64_t device = 0;
+        std::uint64_t file = 0;
+        std::uint64_t length = 0;
+        std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+
+private:
+    friend NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&);
+    friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view);
+    std::intptr_t handle_ = -1;
+    Stamp stamp_;
+};
+
+// Whether this platform can prepare copies at all; where it cannot, prepareCopy always declines.
+bool canPrepareCopies();
+// Answers 0 with out ready, or the failure copyReplacing would have met. declined says that there is nothing
+// to report: the copy is to be made by copyReplacing, because the folder takes no file without a name, the
+// source could not be opened, or descriptors, memory or space ran short (maybe through copies made ahead).
+NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
+                        PreparedCopy& out, bool& declined);
+// Puts a ready copy at the target's name, in the folder it was prepared in; it is used up either way.
+NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName);
+// Whether a failure says that descriptors, memory or space ran short.
+bool isShortage(NativeError error);
+
 // Small whole files (the project files). Paths are whole paths; the platform's limits on their length apply.
 // Reads a regular file (a link to one is followed) in pieces, handing each to consume until it answers false
 // or the file ends. Anything but a regular file fails, so a FIFO cannot hang the caller.

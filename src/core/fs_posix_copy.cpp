@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "fs.h"
+#include "fs_posix_copy.h"
 #include "fs_posix_descriptor.h"
 #include "fs_posix_temporary.h"
 
@@ -16,36 +17,17 @@ namespace kvl::fs {
 
 namespace {
 
+using posix::copyThrough;
+using posix::currentUmask;
 using posix::Descriptor;
 using posix::descriptor;
+using posix::linkInPlace;
 using posix::nameText;
+using posix::openSource;
+using posix::openUnnamed;
 using posix::TemporaryFile;
 
 constexpr std::string_view TemporaryPrefix = ".kvl";
-
-mode_t currentUmask() {
-    static const mode_t mask = [] {
-        mode_t value = ::umask(022);
-        ::umask(value);
-        return value;
-    }();
-    return mask;
-}
-
-// O_NONBLOCK so that a FIFO put in place of the file cannot hang the run; on a regular file it changes
-// nothing.
-NativeError openSource(int folder, std::string_view name, int& fd, struct stat& facts) {
-    fd = ::openat(folder, nameText(name).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    if (::fstat(fd, &facts) != 0)
-        return errno;
-    if (S_ISDIR(facts.st_mode))
-        return EISDIR;
-    if (!S_ISREG(facts.st_mode))
-        return EINVAL;
-    return 0;
-}
 
 bool refusesFileRange(int error) {
     return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
@@ -113,18 +95,6 @@ NativeError giveFacts(int out, const struct stat& source) {
     return 0;
 }
 
-NativeError copyThrough(int in, const struct stat& source, int out) {
-    std::uint64_t length = static_cast<std::uint64_t>(source.st_size);
-    std::uint64_t copied = 0;
-    if (NativeError error = copyBytes(in, out, length, copied))
-        return error;
-    if (copied != length)
-        return EAGAIN;
-    if (NativeError error = confirmUnchanged(in, source))
-        return error;
-    return giveFacts(out, source);
-}
-
 NativeError linkUnnamed(int fd, int folder, const std::string& name) {
     if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
         return 0;
@@ -146,24 +116,6 @@ NativeError linkUnderTemporaryName(int fd, int folder, std::string& name) {
     return EEXIST;
 }
 
-// A file without a name until it is complete: a kill leaves nothing behind, and a missing target costs one
-// link. A link never replaces, so a target that exists is replaced through a temporary name.
-NativeError copyUnnamed(int in, const struct stat& source, int fd, int folder, const std::string& target) {
-    Descriptor out(fd);
-    if (NativeError copied = copyThrough(in, source, out.get()))
-        return copied;
-    NativeError linked = linkUnnamed(out.get(), folder, target);
-    if (linked != EEXIST)
-        return linked != 0 ? linked : out.close();
-    std::string name;
-    if (NativeError named = linkUnderTemporaryName(out.get(), folder, name))
-        return named;
-    TemporaryFile temporary(folder, name);
-    if (NativeError closed = out.close())
-        return closed;
-    return temporary.replace(target);
-}
-
 // For file systems without unnamed files: a temporary name of our own from the start.
 NativeError copyNamed(int in, const struct stat& source, int folder, const std::string& target) {
     int fd = -1;
@@ -183,6 +135,66 @@ NativeError copyNamed(int in, const struct stat& source, int folder, const std::
 
 } // namespace
 
+namespace posix {
+
+mode_t currentUmask() {
+    static const mode_t mask = [] {
+        mode_t value = ::umask(022);
+        ::umask(value);
+        return value;
+    }();
+    return mask;
+}
+
+// O_NONBLOCK so that a FIFO put in place of the file cannot hang the run; on a regular file it changes
+// nothing.
+NativeError openSource(int folder, std::string_view name, int& fd, struct stat& facts) {
+    fd = ::openat(folder, nameText(name).c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    if (::fstat(fd, &facts) != 0)
+        return errno;
+    if (S_ISDIR(facts.st_mode))
+        return EISDIR;
+    if (!S_ISREG(facts.st_mode))
+        return EINVAL;
+    return 0;
+}
+
+NativeError copyThrough(int in, const struct stat& source, int out) {
+    std::uint64_t length = static_cast<std::uint64_t>(source.st_size);
+    std::uint64_t copied = 0;
+    if (NativeError error = copyBytes(in, out, length, copied))
+        return error;
+    if (copied != length)
+        return EAGAIN;
+    if (NativeError error = confirmUnchanged(in, source))
+        return error;
+    return giveFacts(out, source);
+}
+
+// A file without a name until it is complete: a kill leaves nothing behind, and a missing target costs one
+// link.
+int openUnnamed(int folder, const struct stat& source) {
+    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, source.st_mode & 0777);
+}
+
+// A link never replaces, so a target that exists is replaced through a temporary name.
+NativeError linkInPlace(Descriptor& out, int folder, const std::string& target) {
+    NativeError linked = linkUnnamed(out.get(), folder, target);
+    if (linked != EEXIST)
+        return linked != 0 ? linked : out.close();
+    std::string name;
+    if (NativeError named = linkUnderTemporaryName(out.get(), folder, name))
+        return named;
+    TemporaryFile temporary(folder, name);
+    if (NativeError closed = out.close())
+        return closed;
+    return temporary.replace(target);
+}
+
+} // namespace posix
+
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                           std::string_view targetName) {
     if (!sourceFolder.isOpen() || !targetFolder.isOpen())
@@ -195,10 +207,12 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
         return error;
     int folder = descriptor(targetFolder);
     std::string target = nameText(targetName);
-    int unnamed = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, source.st_mode & 0777);
-    if (unnamed >= 0)
-        return copyUnnamed(in.get(), source, unnamed, folder, target);
-    return copyNamed(in.get(), source, folder, target);
+    Descriptor out(openUnnamed(folder, source));
+    if (out.get() < 0)
+        return copyNamed(in.get(), source, folder, target);
+    if (NativeError copied = copyThrough(in.get(), source, out.get()))
+        return copied;
+    return linkInPlace(out, folder, target);
 }
 
 } // namespace kvl::fs

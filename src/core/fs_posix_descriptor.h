@@ -21,6 +21,11 @@ public:
             ::close(fd_);
     }
     int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Closes now, so that a failure of the last write-back is seen.
     NativeError close() {
         int fd = fd_;

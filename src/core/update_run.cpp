@@ -15,10 +15,12 @@ void report(const RunContext& run, std::string_view prefix, const std::string& S
     run.window.report().AddReportLine(std::move(line));
 }
 
-void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent) {
+void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead) {
     run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
-    CopyOutcome outcome = targetAbsent ? CopyOneFileToAbsentTarget(file.source, file.target, run.desktop)
-                                       : CopyOneFile(file.source, file.target, file.TargetFile, run.desktop);
+    FirstCopy first = [&] { return ahead.copy(file.index, file.source, file.target); };
+    CopyOutcome outcome = targetAbsent
+                              ? CopyOneFileToAbsentTarget(file.source, file.target, run.desktop, first)
+                              : CopyOneFile(file.source, file.target, file.TargetFile, run.desktop, first);
     if (outcome < 0) {
         report(run, texts::LineAborted, file.SourceFile);
         run.window.pressUpdateButton();
@@ -31,14 +33,15 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent) {
 
 } // namespace
 
-void UpdateFileAction(const RunContext& run, const WalkFile& file) {
+void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead) {
+    ahead.arrive(file.index);
     // The compare's look at the target is the copy's existence test: nothing of ours touches the target in
     // between, and a change from outside could as well have come just after a second look.
     bool targetAbsent = false;
     switch (CompareFile(file.source, file.target, targetAbsent)) {
     case SourceNewer:
     case TargetMissing:
-        copyFile(run, file, targetAbsent);
+        copyFile(run, file, targetAbsent, ahead);
         break;
     case SourceOlder:
         report(run, texts::LineOlderNotUpdated, file.SourceFile);
@@ -53,8 +56,10 @@ void UpdateTree(const RunContext& run) {
     auto ensureFolder = [&run](const std::string& TargetFolder) {
         return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.desktop);
     };
-    WalkTree(run, texts::UpdateCaption, ensureFolder,
-             [&run](const WalkFile& file) { UpdateFileAction(run, file); });
+    CopyAhead ahead;
+    WalkTree(
+        run, texts::UpdateCaption, ensureFolder,
+        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &ahead);
 }
 
 } // namespace kvl

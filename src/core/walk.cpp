@@ -26,10 +26,30 @@ std::string folderOf(const std::string& entry) {
     return entry + fs::FolderSeparator;
 }
 
+// Tells the watch of a folder's end before the folders it was given close, even when a visit throws.
+class Watching {
+public:
+    Watching(FolderWatch* watch, const fs::Folder& source, const fs::Folder& target,
+             const std::vector<std::string>& files)
+        : watch_(watch) {
+        if (watch_)
+            watch_->enter(source, target, files);
+    }
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
+    ~Watching() {
+        if (watch_)
+            watch_->leave();
+    }
+
+private:
+    FolderWatch* watch_;
+};
+
 class Walk {
 public:
-    Walk(const RunContext& run, const FolderHook& hook, const FileAction& action)
-        : run_(run), hook_(hook), action_(action), lastYield_(Clock::now()) {
+    Walk(const RunContext& run, const FolderHook& hook, const FileAction& action, FolderWatch* watch)
+        : run_(run), hook_(hook), action_(action), watch_(watch), lastYield_(Clock::now()) {
         queue_.push_back(run.roots.SourceRoot);
     }
 
@@ -73,10 +93,12 @@ private:
     bool visitFiles(const fs::Folder& source, const std::string& TargetFolder) {
         fs::NativeError ignored = 0;
         fs::Folder target = fs::Folder::open(TargetFolder, ignored);
-        for (const std::string& name : listing_.files) {
+        Watching watching(watch_, source, target, listing_.files);
+        for (std::size_t index = 0; index < listing_.files.size(); ++index) {
+            const std::string& name = listing_.files[index];
             sourceFile_.assign(currentFolder_).append(name);
             targetFile_.assign(TargetFolder).append(name);
-            action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name}, FileRef{target, name}});
+            action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name}, FileRef{target, name}, index});
             run_.desktop.yield();
             if (run_.window.runState() == 0)
                 break;
@@ -105,6 +127,7 @@ private:
     const RunContext& run_;
     const FolderHook& hook_;
     const FileAction& action_;
+    FolderWatch* watch_;
     std::deque<std::string> queue_;
     fs::Listing listing_;
     std::string currentFolder_;
@@ -132,9 +155,9 @@ void showOutcome(const RunContext& run, std::string_view CaptionPrefix) {
 } // namespace
 
 void WalkTree(const RunContext& run, std::string_view CaptionPrefix, const FolderHook& hook,
-              const FileAction& action) {
+              const FileAction& action, FolderWatch* watch) {
     run.window.report().ClearReport();
-    Walk walk(run, hook, action);
+    Walk walk(run, hook, action, watch);
     run.window.beginRunDisplay();
     walk.walk();
     run.window.endRunDisplay();

@@ -1,10 +1,12 @@
 // The breadth-first walk of the source tree that the check and update runs share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compare.h"
 #include "roots.h"
@@ -21,12 +23,24 @@ struct RunContext {
     Desktop& desktop;
 };
 
-// One file handed to a run's action: its full paths and the open folders they lie in.
+// One file handed to a run's action: its full paths, the open folders they lie in, and its place in the
+// folder's files.
 struct WalkFile {
     const std::string& SourceFile;
     const std::string& TargetFile;
     FileRef source;
     FileRef target;
+    std::size_t index;
+};
+
+// Told of each folder whose files are about to be visited, with its open folders and its files' names, and of
+// the folder's end, however its visits end, while those folders are still open.
+class FolderWatch {
+public:
+    virtual ~FolderWatch() = default;
+    virtual void enter(const fs::Folder& source, const fs::Folder& target,
+                       const std::vector<std::string>& files) = 0;
+    virtual void leave() = 0;
 };
 
 // Answers 0 to visit the folder's files, anything else to skip them.
@@ -34,6 +48,6 @@ using FolderHook = std::function<std::int16_t(const std::string& TargetFolder)>;
 using FileAction = std::function<void(const WalkFile& file)>;
 
 void WalkTree(const RunContext& run, std::string_view CaptionPrefix, const FolderHook& hook,
-              const FileAction& action);
+              const FileAction& action, FolderWatch* watch = nullptr);
 
 } // namespace kvl

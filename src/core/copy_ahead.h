@@ -1,0 +1,71 @@
+// Copies of an update run made ahead of their turn on a second thread, so that creating the target's files
+// overlaps with the run's own work through a folder. The run's thread alone makes anything visible: in its
+// copy step it commits what was prepared, or copies as it always did.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compare.h"
+#include "walk.h"
+
+namespace kvl {
+
+class CopyAhead : public FolderWatch {
+public:
+    CopyAhead();
+    CopyAhead(const CopyAhead&) = delete;
+    CopyAhead& operator=(const CopyAhead&) = delete;
+    ~CopyAhead() override;
+
+    void enter(const fs::Folder& source, const fs::Folder& target,
+               const std::vector<std::string>& files) override;
+    void leave() override;
+
+    // The run has come to the file at index of the current folder; what lies before it is of no more use.
+    void arrive(std::size_t index);
+    // The copy step's first try for the file at index: commits its prepared copy when the source is still the
+    // file it was made from, answers the failure met in preparing it, or copies it now.
+    fs::NativeError copy(std::size_t index, const FileRef& source, const FileRef& target);
+
+private:
+    struct Prepared {
+        std::size_t index;
+        fs::PreparedCopy copy;
+        fs::NativeError error;
+        bool declined;
+    };
+
+    void start(std::size_t index);
+    void work();
+    bool prepareNext();
+    bool mayPrepare() const;
+    Prepared take(std::size_t index);
+    void stop();
+
+    const bool possible_;
+    bool givenUp_ = false;
+    const fs::Folder* source_ = nullptr;
+    const fs::Folder* target_ = nullptr;
+    std::vector<std::string> names_;
+    std::thread worker_;
+
+    std::mutex mutex_;
+    std::condition_variable workerWake_;
+    std::condition_variable runWake_;
+    bool stopping_ = false;
+    std::size_t runAt_ = 0;
+    std::size_t next_ = 0;
+    std::size_t busy_ = 0;
+    bool isBusy_ = false;
+    std::deque<Prepared> prepared_;
+    std::uint64_t preparedBytes_ = 0;
+};
+
+} // namespace kvl

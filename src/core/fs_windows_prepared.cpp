@@ -1,0 +1,44 @@
+// Windows copies only the whole way: a copy holds its source open against writers from its facts to its
+// last byte, which a copy made ahead of its turn could not keep up.
+#include <utility>
+
+#include "fs_windows.h"
+
+namespace kvl::fs {
+
+PreparedCopy::PreparedCopy(PreparedCopy&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), stamp_(other.stamp_) {}
+
+PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
+    handle_ = std::exchange(other.handle_, -1);
+    stamp_ = other.stamp_;
+    return *this;
+}
+
+PreparedCopy::~PreparedCopy() = default;
+
+bool PreparedCopy::madeFrom(const Folder&, std::string_view) const {
+    return false;
+}
+
+bool canPrepareCopies() {
+    return false;
+}
+
+NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy& out, bool& declined) {
+    out = PreparedCopy();
+    declined = true;
+    return ERROR_NOT_SUPPORTED;
+}
+
+NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view) {
+    return ERROR_NOT_SUPPORTED;
+}
+
+bool isShortage(NativeError error) {
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ||
+           error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
+           error == ERROR_OUTOFMEMORY;
+}
+
+} // namespace kvl::fs

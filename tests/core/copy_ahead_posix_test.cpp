@@ -1,0 +1,282 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "copy_test_support.h"
+#include "faults/fault_control.h"
+#include "posix_tree_support.h"
+#include "update_fixture.h"
+
+namespace kvl::test {
+namespace {
+
+const fs::FileTime Old = timeAt(1'600'000'000, 1);
+const fs::FileTime New = timeAt(1'700'000'000, 2);
+const fs::FileTime Newer = timeAt(1'750'000'000, 3);
+
+// The lengths of the files without a name that this process holds open in folder: the copies made ahead.
+std::vector<std::uint64_t> unnamedFilesIn(const std::string& folder) {
+    std::vector<std::uint64_t> lengths;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code unreadable;
+        std::string target = std::filesystem::read_symlink(it->path(), unreadable).string();
+        struct stat facts {};
+        if (!unreadable && target.starts_with(folder + "/") && target.ends_with(" (deleted)") &&
+            ::stat(it->path().c_str(), &facts) == 0)
+            lengths.push_back(static_cast<std::uint64_t>(facts.st_size));
+    }
+    return lengths;
+}
+
+// The run's second thread works on its own time: a test that needs a copy made ahead waits for it.
+bool eventually(const std::function<bool()>& condition) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+        if (condition())
+            return true;
+    return condition();
+}
+
+bool heldAhead(const Trees& trees, std::uint64_t length) {
+    std::vector<std::uint64_t> held = unnamedFilesIn(trees.tree.path("dst"));
+    return std::find(held.begin(), held.end(), length) != held.end();
+}
+
+// A folder of many missing files, f00 to f39 of lengths 100 to 139, whose second cannot be copied: a folder
+// with contents holds its name. Its copy error prompt holds the run while the copies of later files are made
+// ahead.
+constexpr int Files = 40;
+constexpr std::uint64_t LastLength = 100 + Files - 1;
+
+std::string nameOf(int i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "f%02d", i);
+    return name;
+}
+
+std::string bytesOf(int i, char fill = 'x') {
+    return std::string(100 + static_cast<std::size_t>(i), fill);
+}
+
+void makeFolder(Trees& trees) {
+    for (int i = 0; i < Files; ++i)
+        trees.tree.file("src/" + nameOf(i), bytesOf(i), New);
+    trees.tree.file("dst/f01/inside", "blocks the name", Old);
+}
+
+std::vector<std::string> linesWithSecondNotCopied(const Trees& trees) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < Files; ++i)
+        lines.push_back(line(i == 1 ? "×更新出错!!! " : "√更新正确 ", trees.source(nameOf(i))));
+    return lines;
+}
+
+TEST(CopyAhead, ASourceChangedAfterItsCopyWasMadeAheadIsCopiedAnew) {
+    struct Case {
+        const char* name;
+        fs::FileTime time;
+        char fill;
+    };
+    for (const Case row : {Case{"new bytes and a new time", Newer, 'n'},
+                           Case{"same length and time, other bytes", New, 'o'}}) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        makeFolder(trees);
+        const std::string last = nameOf(Files - 1);
+        trees.desktop.answer(Answer::Ignore, [&] {
+            ASSERT_TRUE(eventually([&] { return heldAhead(trees, LastLength); }));
+            trees.tree.file("src/" + last, bytesOf(Files - 1, row.fill), row.time);
+        });
+
+        trees.update();
+
+        ASSERT_EQ(trees.desktop.messages.size(), 1u);
+        EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText("错误75#,路径/文件访问错误"));
+        EXPECT_EQ(trees.window.lines(), linesWithSecondNotCopied(trees));
+        EXPECT_EQ(trees.tree.read("dst/" + last), bytesOf(Files - 1, row.fill));
+        EXPECT_EQ(trees.tree.facts("dst/" + last).modified, row.time);
+        EXPECT_EQ(trees.tree.read("dst/" + nameOf(Files - 2)), bytesOf(Files - 2));
+    }
+}
+
+TEST(CopyAhead, AbortLeavesOnlyWhatWasCopiedBeforeItAndNothingHeldOpen) {
+    Trees trees;
+    makeFolder(trees);
+    trees.tree.file("src/later/g", "g", New);
+    trees.desktop.answer(Answer::Abort,
+                         [&] { ASSERT_TRUE(eventually([&] { return heldAhead(trees, LastLength); })); });
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(),
+              (std::vector<std::string>{line("√更新正确 ", trees.source("f00")),
+                                        line("×更新出错,中断!!! ", trees.source("f01")), "!!用户中断!!"}));
+    EXPECT_EQ(namesIn(trees.tree.path("dst")), (std::vector<std::string>{"f00", "f01"}));
+    EXPECT_EQ(namesIn(trees.tree.path("dst/f01")), std::vector<std::string>{"inside"});
+    EXPECT_TRUE(unnamedFilesIn(trees.tree.path("dst")).empty());
+}
+
+// Someone else's file at the name after its copy was made ahead: the run meets it as it would have without.
+TEST(CopyAhead, ATargetMadeAfterItsCopyWasMadeAheadIsTreatedAsEver) {
+    struct Case {
+        const char* name;
+        fs::FileTime time;
+        mode_t mode;
+        std::vector<Answer> furtherAnswers;
+        const char* linePrefix;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"newer than the source", Newer, 0644, {}, "×旧文件,未更新 ", false},
+        {"older and read-only, kept", Old, 0444, {Answer::Cancel}, "×更新出错!!! ", false},
+        {"older and read-only, replaced", Old, 0444, {Answer::Ok}, "√更新正确 ", true},
+        {"older", Old, 0644, {}, "√更新正确 ", true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        makeFolder(trees);
+        const std::string last = nameOf(Files - 1);
+        trees.desktop.answer(Answer::Ignore, [&] {
+            ASSERT_TRUE(eventually([&] { return heldAhead(trees, LastLength); }));
+            trees.tree.file("dst/" + last, "theirs", row.time);
+            ASSERT_EQ(::chmod(trees.target(last).c_str(), row.mode), 0);
+        });
+        for (Answer answer : row.furtherAnswers)
+            trees.desktop.answer(answer);
+
+        trees.update();
+
+        ASSERT_EQ(trees.desktop.messages.size(), 1 + row.furtherAnswers.size());
+        if (!row.furtherAnswers.empty()) {
+            expectAttributePrompt(trees.desktop.messages[1], trees.target(last));
+        }
+        std::vector<std::string> lines = linesWithSecondNotCopied(trees);
+        lines.back() = line(row.linePrefix, trees.source(last));
+        EXPECT_EQ(trees.window.lines(), lines);
+        EXPECT_EQ(trees.tree.read("dst/" + last), row.replaced ? bytesOf(Files - 1) : "theirs");
+        EXPECT_EQ(trees.tree.facts("dst/" + last).modified, row.replaced ? New : row.time);
+        EXPECT_EQ(namesIn(trees.tree.path("dst")).size(), static_cast<std::size_t>(Files));
+    }
+}
+
+// The two steps of copyReplacing, as the run's second thread and the run use them.
+struct Prepared {
+    TempTree tree;
+    fs::Folder source;
+    fs::Folder target;
+    fs::PreparedCopy copy;
+    bool declined = false;
+
+    Prepared() {
+        tree.file("source/f", "source bytes", New);
+        tree.folder("target");
+        source = openFolder(tree.path("source"));
+        target = openFolder(tree.path("target"));
+    }
+    fs::NativeError prepare() { return fs::prepareCopy(source, "f", target, copy, declined); }
+};
+
+TEST(PreparedCopy, IsNowhereInTheFolderUntilCommittedAndVanishesUnused) {
+    {
+        Prepared prepared;
+        ASSERT_EQ(prepared.prepare(), 0);
+        ASSERT_TRUE(prepared.copy.ready());
+        EXPECT_TRUE(namesIn(prepared.tree.path("target")).empty());
+        EXPECT_TRUE(prepared.copy.madeFrom(prepared.source, "f"));
+
+        ASSERT_EQ(fs::commitCopy(prepared.copy, prepared.target, "f"), 0);
+
+        EXPECT_FALSE(prepared.copy.ready());
+        EXPECT_EQ(namesIn(prepared.tree.path("target")), std::vector<std::string>{"f"});
+        EXPECT_EQ(prepared.tree.read("target/f"), "source bytes");
+        EXPECT_EQ(prepared.tree.facts("target/f").modified, New);
+        EXPECT_TRUE(unnamedFilesIn(prepared.tree.path("target")).empty());
+    }
+    Prepared unused;
+    ASSERT_EQ(unused.prepare(), 0);
+    EXPECT_EQ(unnamedFilesIn(unused.tree.path("target")).size(), 1u);
+    unused.copy = fs::PreparedCopy();
+    EXPECT_TRUE(unnamedFilesIn(unused.tree.path("target")).empty());
+    EXPECT_TRUE(namesIn(unused.tree.path("target")).empty());
+}
+
+TEST(PreparedCopy, IsNoLongerMadeFromASourceTouchedInAnyWay) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempTree&)> touch;
+    };
+    const Case cases[] = {
+        {"rewritten with the same bytes and time",
+         [](const TempTree& t) { t.file("source/f", "source bytes", New); }},
+        {"permissions changed", [](const TempTree& t) { ::chmod(t.path("source/f").c_str(), 0600); }},
+        {"replaced by a copy with the same time",
+         [](const TempTree& t) {
+             t.file("source/g", "source bytes", New);
+             std::filesystem::rename(t.path("source/g"), t.path("source/f"));
+         }},
+        {"removed", [](const TempTree& t) { std::filesystem::remove(t.path("source/f")); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Prepared prepared;
+        ASSERT_EQ(prepared.prepare(), 0);
+        // The change time has the kernel's clock tick; a change must not fall into the same tick.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        row.touch(prepared.tree);
+        EXPECT_FALSE(prepared.copy.madeFrom(prepared.source, "f"));
+    }
+}
+
+TEST(PreparedCopy, DeclinesWhatOnlyTheOrdinaryCopyCanDo) {
+    ASSERT_TRUE(faults::shimLoaded());
+    struct Case {
+        const char* name;
+        std::function<void(Prepared&)> cause;
+    };
+    const Case cases[] = {
+        {"no file without a name here",
+         [](Prepared&) { faults::arm("openat", "O_TMPFILE", kvl_fault_fail, EOPNOTSUPP); }},
+        {"no descriptor left", [](Prepared&) { faults::arm("openat", "O_TMPFILE", kvl_fault_fail, EMFILE); }},
+        {"the source cannot be opened",
+         [](Prepared&) { faults::arm("openat", "f", kvl_fault_fail, EACCES); }},
+        {"the disk full",
+         [](Prepared& p) { faults::arm("copy_file_range", p.tree.path("target"), kvl_fault_fail, ENOSPC); }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Prepared prepared;
+        row.cause(prepared);
+        fs::NativeError error = prepared.prepare();
+        faults::disarm();
+        EXPECT_NE(error, 0);
+        EXPECT_TRUE(prepared.declined);
+        EXPECT_FALSE(prepared.copy.ready());
+        EXPECT_TRUE(namesIn(prepared.tree.path("target")).empty());
+        EXPECT_TRUE(unnamedFilesIn(prepared.tree.path("target")).empty());
+    }
+    Prepared failing;
+    faults::arm("copy_file_range", failing.tree.path("target"), kvl_fault_fail, EIO);
+    EXPECT_EQ(failing.prepare(), EIO);
+    faults::disarm();
+    EXPECT_FALSE(failing.declined) << "a failure of the copy itself is the copy's to report";
+    EXPECT_TRUE(unnamedFilesIn(failing.tree.path("target")).empty());
+}
+
+} // namespace
+} // namespace kvl::test
+
+int main(int argc, char** argv) {
+    kvl::test::faults::preloadShim(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
