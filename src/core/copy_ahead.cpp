@@ -76,9 +76,12 @@ fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const 
     start(index);
     Prepared taken = take(index);
     fs::NativeError error = 0;
-    if (taken.copy.ready() && taken.copy.madeFrom(source.folder, source.name))
+    // A failure met ahead stands only for the source it was met on: a source changed since then, while
+    // being written perhaps, gets a try of its own now.
+    bool sameSource = taken.copy.madeFrom(source.folder, source.name);
+    if (taken.copy.ready() && sameSource)
         error = fs::commitCopy(taken.copy, target.folder, target.name);
-    else if (!taken.copy.ready() && taken.error != 0 && !taken.declined)
+    else if (!taken.copy.ready() && taken.error != 0 && !taken.declined && sameSource)
         return taken.error;
     else
         error = fs::copyReplacing(source.folder, source.name, target.folder, target.name);

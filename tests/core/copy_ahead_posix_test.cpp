@@ -6,8 +6,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "copy_test_support.h"
 #include "faults/fault_control.h"
@@ -166,6 +168,76 @@ TEST(CopyAhead, ATargetMadeAfterItsCopyWasMadeAheadIsTreatedAsEver) {
         EXPECT_EQ(trees.tree.read("dst/" + last), row.replaced ? bytesOf(Files - 1) : "theirs");
         EXPECT_EQ(trees.tree.facts("dst/" + last).modified, row.replaced ? New : row.time);
         EXPECT_EQ(namesIn(trees.tree.path("dst")).size(), static_cast<std::size_t>(Files));
+    }
+}
+
+// A copy made ahead that fails: the run shows the failure when it comes to that file, as if its own copy had
+// met it, unless the source has changed since; then the run copies it anew. The files are as large as a copy
+// made ahead may be, so that sixteen fill what may be held: while the run waits at the second file's prompt,
+// the second thread holds f08 to f23, and f24 is the first copy made after the fault is armed and after the
+// run's own copies of f02 to f07.
+// Once, in the middle of the copy made ahead; the run's own copy is then left alone.
+std::string rewrittenSource;
+void rewriteSource() {
+    std::string path = std::exchange(rewrittenSource, {});
+    if (!path.empty())
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "rewritten";
+}
+
+TEST(CopyAhead, AFailureMetAheadIsShownWhenTheRunComesToItsFile) {
+    constexpr int Count = 25;
+    constexpr std::size_t Size = 1024 * 1024;
+    struct Case {
+        const char* name;
+        int mode;
+        bool prompt;
+        std::string last;
+    };
+    const Case cases[] = {
+        {"the source unchanged", kvl_fault_fail, true, std::string(Size, 'y')},
+        {"the source rewritten meanwhile", kvl_fault_hook, false, "rewritten"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        for (int i = 0; i < Count; ++i)
+            trees.tree.file("src/" + nameOf(i), std::string(Size, i + 1 == Count ? 'y' : 'x'), New);
+        trees.tree.file("dst/f01/inside", "blocks the name", Old);
+        rewrittenSource = trees.source(nameOf(Count - 1));
+        faults::setHook(rewriteSource);
+        int fired = 0;
+        trees.desktop.answer(Answer::Ignore, [&] {
+            ASSERT_TRUE(eventually([&] { return unnamedFilesIn(trees.tree.path("dst")).size() == 16; }));
+            faults::arm("copy_file_range", trees.target(""), row.mode, EIO, 6);
+        });
+        if (row.prompt)
+            trees.desktop.answer(Answer::Retry, [&] {
+                fired = faults::fired("copy_file_range");
+                faults::disarm();
+            });
+
+        trees.update();
+        if (!row.prompt)
+            fired = faults::fired("copy_file_range");
+        faults::disarm();
+
+        if (row.prompt) {
+            EXPECT_EQ(fired, 1) << "the run showed the failure met ahead, without a copy of its own";
+        } else {
+            EXPECT_TRUE(rewrittenSource.empty()) << "the source was rewritten in the copy made ahead";
+        }
+        ASSERT_EQ(trees.desktop.messages.size(), row.prompt ? 2u : 1u);
+        if (row.prompt) {
+            EXPECT_EQ(trees.desktop.messages[1].text, copyErrorText(""));
+        }
+        std::vector<std::string> lines;
+        for (int i = 0; i < Count; ++i)
+            lines.push_back(line(i == 1 ? "×更新出错!!! " : "√更新正确 ", trees.source(nameOf(i))));
+        EXPECT_EQ(trees.window.lines(), lines);
+        // Compared whole but not printed: a megabyte each.
+        EXPECT_TRUE(trees.tree.read("dst/" + nameOf(Count - 1)) == row.last);
+        EXPECT_TRUE(trees.tree.read("dst/" + nameOf(Count - 2)) == std::string(Size, 'x'));
+        EXPECT_TRUE(unnamedFilesIn(trees.tree.path("dst")).empty());
     }
 }
 
