@@ -2,9 +2,7 @@
 
 namespace kvl {
 
-namespace {
-
-CompareResult compareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
+CompareResult CompareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
                            fs::NativeError targetError, const fs::FileFacts& target) {
     // A source gone or unreadable since it was listed: the pair cannot be compared, so the check reports it
     // and the update tries the copy, whose failure prompts with the real error.
@@ -15,14 +13,12 @@ CompareResult compareFacts(fs::NativeError sourceError, const fs::FileFacts& sou
     return source.modified < target.modified ? SourceOlder : SourceNewer;
 }
 
-} // namespace
-
 CompareResult CompareFile(const FileRef& source, const FileRef& target) {
     fs::FileFacts sourceFacts;
     fs::NativeError sourceError = fs::readFacts(source.folder, source.name, sourceFacts);
     fs::FileFacts targetFacts;
     fs::NativeError targetError = fs::readFacts(target.folder, target.name, targetFacts);
-    return compareFacts(sourceError, sourceFacts, targetError, targetFacts);
+    return CompareFacts(sourceError, sourceFacts, targetError, targetFacts);
 }
 
 CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent) {
@@ -30,7 +26,7 @@ CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& ta
     fs::NativeError sourceError = fs::readFacts(source.folder, source.name, sourceFacts);
     fs::FileFacts targetFacts;
     fs::NativeError targetError = fs::readTargetFacts(target.folder, target.name, targetFacts, targetAbsent);
-    return compareFacts(sourceError, sourceFacts, targetError, targetFacts);
+    return CompareFacts(sourceError, sourceFacts, targetError, targetFacts);
 }
 
 CompareResult CompareFile(const std::string& SourceFile, const std::string& TargetFile) {
@@ -38,7 +34,7 @@ CompareResult CompareFile(const std::string& SourceFile, const std::string& Targ
     fs::NativeError sourceError = fs::readFacts(SourceFile, sourceFacts);
     fs::FileFacts targetFacts;
     fs::NativeError targetError = fs::readFacts(TargetFile, targetFacts);
-    return compareFacts(sourceError, sourceFacts, targetError, targetFacts);
+    return CompareFacts(sourceError, sourceFacts, targetError, targetFacts);
 }
 
 } // namespace kvl

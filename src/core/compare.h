@@ -24,6 +24,9 @@ struct FileRef {
 };
 
 CompareResult CompareFile(const FileRef& source, const FileRef& target);
+// The comparison of facts already read; an error on either side makes the pair TargetMissing.
+CompareResult CompareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
+                           fs::NativeError targetError, const fs::FileFacts& target);
 // The same, and what CopyOneFile's existence test would answer now: targetAbsent when nothing at all, not
 // even a link, is at the target's name.
 CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent);

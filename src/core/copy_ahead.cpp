@@ -159,10 +159,13 @@ bool CopyAhead::prepareNext() {
     }
     const std::string& name = names_[index];
     Prepared prepared{index, fs::PreparedCopy(), 0, true};
-    fs::FileFacts facts;
-    bool wanted = fs::readFacts(*source_, name, facts) == 0 && facts.length <= LargestPrepared;
+    fs::FileFacts source;
+    fs::NativeError sourceError = fs::readFacts(*source_, name, source);
+    bool wanted = sourceError == 0 && source.length <= LargestPrepared;
     if (wanted) {
-        CompareResult result = CompareFile(FileRef{*source_, name}, FileRef{*target_, name});
+        fs::FileFacts target;
+        fs::NativeError targetError = fs::readFacts(*target_, name, target);
+        CompareResult result = CompareFacts(sourceError, source, targetError, target);
         wanted = result == SourceNewer || result == TargetMissing;
     }
     if (wanted)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fs.h"
+#include "fs_names.h"
 #include "fs_posix_descriptor.h"
 
 namespace kvl::fs {
@@ -20,20 +21,6 @@ using posix::nameText;
 
 bool isHiddenName(std::string_view name) {
     return !name.empty() && name.front() == '.';
-}
-
-std::vector<std::string> folderNames(std::string_view relative) {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        std::size_t end = relative.find(FolderSeparator, start);
-        if (end == std::string_view::npos)
-            end = relative.size();
-        if (end > start)
-            names.emplace_back(relative.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
 }
 
 // Opens root, then the first count names below it one by one, never following a link.
@@ -134,7 +121,7 @@ NativeError clearAttributes(const Folder& folder, std::string_view name) {
 }
 
 bool folderBelowExists(const std::string& root, std::string_view relative) {
-    std::vector<std::string> names = folderNames(relative);
+    std::vector<std::string> names = folderNames(relative, "/");
     int fd = -1;
     if (openBelow(root, names, names.size(), fd) != 0)
         return false;
@@ -143,7 +130,7 @@ bool folderBelowExists(const std::string& root, std::string_view relative) {
 }
 
 NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
-    std::vector<std::string> names = folderNames(relative);
+    std::vector<std::string> names = folderNames(relative, "/");
     if (names.empty())
         return ::mkdir(root.c_str(), 0777) == 0 ? 0 : errno;
     int fd = -1;

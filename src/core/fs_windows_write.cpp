@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "fs_names.h"
 #include "fs_windows.h"
 
 namespace kvl::fs {
@@ -21,20 +22,6 @@ NativeError pathOf(const Folder& folder, std::string_view name, std::wstring& ou
     if (!folder.isOpen())
         return ERROR_PATH_NOT_FOUND;
     return win32Path(joined(folder.path(), name), out);
-}
-
-std::vector<std::string> folderNames(std::string_view relative) {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        std::size_t end = relative.find_first_of("\\/", start);
-        if (end == std::string_view::npos)
-            end = relative.size();
-        if (end > start)
-            names.emplace_back(relative.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
 }
 
 // Walks root and the first count names below it, each a real folder, not a link to one.
@@ -204,13 +191,13 @@ NativeError clearAttributes(const Folder& folder, std::string_view name) {
 }
 
 bool folderBelowExists(const std::string& root, std::string_view relative) {
-    std::vector<std::string> names = folderNames(relative);
+    std::vector<std::string> names = folderNames(relative, "\\/");
     std::string path;
     return realFoldersBelow(root, names, names.size(), path) == 0 && folderEnterable(path);
 }
 
 NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
-    std::vector<std::string> names = folderNames(relative);
+    std::vector<std::string> names = folderNames(relative, "\\/");
     std::string path = root;
     if (!names.empty()) {
         if (NativeError error = realFoldersBelow(root, names, names.size() - 1, path))

@@ -5,8 +5,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/texts.h"
+#include "support_qt/qt_text.h"
+#include "ui/twips.h"
 
 namespace kvl::test {
 
@@ -61,6 +68,18 @@ std::vector<std::string> MainWindowHarness::reportLines() {
 
 bool MainWindowHarness::reportShown() {
     return window_->reportWindow().exists() && window_->reportWindow().get().isVisible();
+}
+
+void expectIdle(MainWindowHarness& h) {
+    EXPECT_EQ(h.window().runState(), 0);
+    EXPECT_EQ(h.button("cmdCheck").text(), q(texts::StartCheck));
+    EXPECT_EQ(h.button("cmdUpdate").text(), q(texts::StartUpdate));
+    for (const char* name : {"cmdCheck", "cmdUpdate"})
+        EXPECT_TRUE(h.button(name).isEnabled()) << name;
+    for (const char* name : {"mnuCheckFile", "mnuUpdateFile"})
+        EXPECT_TRUE(h.menuItem(name).isEnabled()) << name;
+    EXPECT_TRUE(h.control<QProgressBar>("ProgressBar1").isHidden());
+    EXPECT_EQ(h.window().centralWidget()->height(), twipsY(h.window(), 1390));
 }
 
 } // namespace kvl::test

@@ -58,4 +58,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> yieldActions_;
 };
 
+// The window between runs: start captions, both runs' controls enabled, progress bar hidden, idle height.
+void expectIdle(MainWindowHarness& h);
+
 } // namespace kvl::test

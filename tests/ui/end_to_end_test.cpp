@@ -15,6 +15,7 @@
 
 #include "core/texts.h"
 #include "support_qt/main_window_harness.h"
+#include "support_qt/qt_text.h"
 
 // Failures print the texts, not their UTF-16 units.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -27,10 +28,6 @@ namespace {
 constexpr char Sep = fs::FolderSeparator;
 const fs::FileTime Earlier = timeAt(1'600'000'000, 250);
 const fs::FileTime Later = timeAt(1'700'000'000, 123'456'789);
-
-QString q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string cat(std::initializer_list<std::string_view> parts) {
     std::string out;
@@ -97,17 +94,6 @@ void chooseFolders(MainWindowHarness& h, const Pair& pair) {
     h.desktop.dialogs.clear();
 }
 
-void expectIdleMainWindowState(MainWindowHarness& h) {
-    EXPECT_EQ(h.window().runState(), 0);
-    EXPECT_EQ(h.button("cmdCheck").text(), q(texts::StartCheck));
-    EXPECT_EQ(h.button("cmdUpdate").text(), q(texts::StartUpdate));
-    for (const char* name : {"cmdCheck", "cmdUpdate"})
-        EXPECT_TRUE(h.button(name).isEnabled()) << name;
-    for (const char* name : {"mnuCheckFile", "mnuUpdateFile"})
-        EXPECT_TRUE(h.menuItem(name).isEnabled()) << name;
-    EXPECT_TRUE(h.control<QProgressBar>("ProgressBar1").isHidden());
-}
-
 void expectReportShown(MainWindowHarness& h, const std::string& expectedCaption,
                        const std::vector<std::string>& lines) {
     EXPECT_FALSE(h.window().isVisible());
@@ -160,7 +146,7 @@ TEST(EndToEnd, CheckFromF3ReportsEveryDifferenceLevelByLevel) {
     EXPECT_EQ(status(h), cat({texts::CheckingStatus, pair.source("sub/next/last.txt")}));
     const auto& progress = h.control<QProgressBar>("ProgressBar1");
     EXPECT_EQ(progress.value(), progress.maximum()) << "every folder taken was counted";
-    expectIdleMainWindowState(h);
+    expectIdle(h);
     EXPECT_FALSE(pair.tree.exists("dst/sub")) << "a check changes nothing";
 }
 
@@ -179,7 +165,7 @@ TEST(EndToEnd, UpdateFromTheButtonBringsTheTargetUpToDate) {
                        cat({texts::LineCopied, pair.source("sub/next/last.txt")})});
     EXPECT_TRUE(h.desktop.messages.empty());
     EXPECT_EQ(status(h), cat({texts::CopyingStatus, pair.source("sub/next/last.txt")}));
-    expectIdleMainWindowState(h);
+    expectIdle(h);
 
     struct Expected {
         const char* path;
@@ -245,7 +231,7 @@ TEST(EndToEnd, AReadOnlyTargetIsReplacedOnlyWhenTheUserAgrees) {
         struct stat facts {};
         ASSERT_EQ(::stat(pair.target("ro.txt").c_str(), &facts), 0);
         EXPECT_EQ((facts.st_mode & S_IWUSR) != 0, row.writable);
-        expectIdleMainWindowState(h);
+        expectIdle(h);
     }
 }
 
@@ -282,7 +268,7 @@ TEST(EndToEnd, AbortAtACopyErrorStopsTheUpdateWithItsTwoLastLines) {
                             std::filesystem::directory_iterator()),
               0)
         << "nothing left in the folder in the way";
-    expectIdleMainWindowState(h);
+    expectIdle(h);
 }
 
 TEST(EndToEnd, AFolderNameBlockedByAFileAsksAgainForEveryFolderBelow) {
@@ -332,7 +318,7 @@ TEST(EndToEnd, AFolderNameBlockedByAFileAsksAgainForEveryFolderBelow) {
             EXPECT_EQ(pair.tree.read("dst/sub/deeper/y.txt"), "y");
         else
             EXPECT_EQ(pair.tree.read("dst/sub"), "in the way");
-        expectIdleMainWindowState(h);
+        expectIdle(h);
     }
 }
 
@@ -376,7 +362,7 @@ TEST(EndToEnd, AStopClickInAYieldEndsTheUpdateAfterTheFileInHand) {
         EXPECT_FALSE(pair.tree.exists("dst/c.txt"));
         EXPECT_FALSE(pair.tree.exists("dst/sub"));
         EXPECT_EQ(h.window().roots().SourceRoot, pair.source());
-        expectIdleMainWindowState(h);
+        expectIdle(h);
     }
 }
 
@@ -404,7 +390,7 @@ TEST(EndToEnd, ASaveAfterAStopInTheSameYieldLeavesTheStoppedRunsRoots) {
     expectReportShown(
         h, caption(texts::CheckCaption, 2),
         {cat({pair.source("a.txt"), texts::LineTargetMissing}), std::string(texts::UserInterrupt)});
-    expectIdleMainWindowState(h);
+    expectIdle(h);
 }
 
 TEST(EndToEnd, OkLeadsBackToTheMainWindowAndF5ShowsTheKeptReport) {

@@ -17,14 +17,11 @@
 
 #include "core/texts.h"
 #include "support_qt/main_window_harness.h"
+#include "support_qt/qt_text.h"
 #include "ui/twips.h"
 
 namespace kvl::test {
 namespace {
-
-QString q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int clientHeight(MainWindowHarness& h) {
     return h.window().centralWidget()->height();

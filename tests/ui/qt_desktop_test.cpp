@@ -15,14 +15,11 @@
 
 #include "core/texts.h"
 #include "support/temp_tree.h"
+#include "support_qt/qt_text.h"
 #include "ui/qt_desktop.h"
 
 namespace kvl::test {
 namespace {
-
-QString q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Runs handle on the modal dialog of type Dialog once it is open.
 template <class Dialog> void whenOpen(std::function<void(Dialog&)> handle) {

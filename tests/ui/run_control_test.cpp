@@ -9,14 +9,11 @@
 
 #include "core/texts.h"
 #include "support_qt/main_window_harness.h"
+#include "support_qt/qt_text.h"
 #include "ui/twips.h"
 
 namespace kvl::test {
 namespace {
-
-QString q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string joined(std::string_view a, std::string_view b) {
     return std::string(a).append(b);
@@ -47,18 +44,6 @@ struct Trees {
 void setBoxes(MainWindowHarness& h, const Trees& trees) {
     h.window().setBoxText(0, trees.source());
     h.window().setBoxText(1, trees.target());
-}
-
-void expectIdle(MainWindowHarness& h) {
-    EXPECT_EQ(h.window().runState(), 0);
-    EXPECT_EQ(h.button("cmdCheck").text(), q(texts::StartCheck));
-    EXPECT_EQ(h.button("cmdUpdate").text(), q(texts::StartUpdate));
-    for (const char* name : {"cmdCheck", "cmdUpdate"})
-        EXPECT_TRUE(h.button(name).isEnabled()) << name;
-    for (const char* name : {"mnuCheckFile", "mnuUpdateFile"})
-        EXPECT_TRUE(h.menuItem(name).isEnabled()) << name;
-    EXPECT_TRUE(h.control<QProgressBar>("ProgressBar1").isHidden());
-    EXPECT_EQ(h.window().centralWidget()->height(), twipsY(h.window(), 1390));
 }
 
 QString reportCaption(MainWindowHarness& h) {
