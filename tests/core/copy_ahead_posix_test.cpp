@@ -172,10 +172,8 @@ TEST(CopyAhead, ATargetMadeAfterItsCopyWasMadeAheadIsTreatedAsEver) {
 }
 
 // A copy made ahead that fails: the run shows the failure when it comes to that file, as if its own copy had
-// met it, unless the source has changed since; then the run copies it anew. The files are as large as a copy
-// made ahead may be, so that sixteen fill what may be held: while the run waits at the second file's prompt,
-// the second thread holds f08 to f23, and f24 is the first copy made after the fault is armed and after the
-// run's own copies of f02 to f07.
+// met it, unless the source has changed since; then the run copies it anew. The second file's prompt holds
+// the run until the second thread has met the fault on the last file.
 // Once, in the middle of the copy made ahead; the run's own copy is then left alone.
 std::string rewrittenSource;
 void rewriteSource() {
@@ -185,8 +183,6 @@ void rewriteSource() {
 }
 
 TEST(CopyAhead, AFailureMetAheadIsShownWhenTheRunComesToItsFile) {
-    constexpr int Count = 25;
-    constexpr std::size_t Size = 1024 * 1024;
     struct Case {
         const char* name;
         int mode;
@@ -194,21 +190,20 @@ TEST(CopyAhead, AFailureMetAheadIsShownWhenTheRunComesToItsFile) {
         std::string last;
     };
     const Case cases[] = {
-        {"the source unchanged", kvl_fault_fail, true, std::string(Size, 'y')},
+        {"the source unchanged", kvl_fault_fail, true, bytesOf(Files - 1)},
         {"the source rewritten meanwhile", kvl_fault_hook, false, "rewritten"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         Trees trees;
-        for (int i = 0; i < Count; ++i)
-            trees.tree.file("src/" + nameOf(i), std::string(Size, i + 1 == Count ? 'y' : 'x'), New);
-        trees.tree.file("dst/f01/inside", "blocks the name", Old);
-        rewrittenSource = trees.source(nameOf(Count - 1));
+        makeFolder(trees);
+        const std::string last = nameOf(Files - 1);
+        rewrittenSource = trees.source(last);
         faults::setHook(rewriteSource);
+        faults::arm("copy_file_range", trees.source(last), row.mode, EIO);
         int fired = 0;
         trees.desktop.answer(Answer::Ignore, [&] {
-            ASSERT_TRUE(eventually([&] { return unnamedFilesIn(trees.tree.path("dst")).size() == 16; }));
-            faults::arm("copy_file_range", trees.target(""), row.mode, EIO, 6);
+            ASSERT_TRUE(eventually([] { return faults::fired("copy_file_range") > 0; }));
         });
         if (row.prompt)
             trees.desktop.answer(Answer::Retry, [&] {
@@ -217,8 +212,6 @@ TEST(CopyAhead, AFailureMetAheadIsShownWhenTheRunComesToItsFile) {
             });
 
         trees.update();
-        if (!row.prompt)
-            fired = faults::fired("copy_file_range");
         faults::disarm();
 
         if (row.prompt) {
@@ -230,13 +223,9 @@ TEST(CopyAhead, AFailureMetAheadIsShownWhenTheRunComesToItsFile) {
         if (row.prompt) {
             EXPECT_EQ(trees.desktop.messages[1].text, copyErrorText(""));
         }
-        std::vector<std::string> lines;
-        for (int i = 0; i < Count; ++i)
-            lines.push_back(line(i == 1 ? "×更新出错!!! " : "√更新正确 ", trees.source(nameOf(i))));
-        EXPECT_EQ(trees.window.lines(), lines);
-        // Compared whole but not printed: a megabyte each.
-        EXPECT_TRUE(trees.tree.read("dst/" + nameOf(Count - 1)) == row.last);
-        EXPECT_TRUE(trees.tree.read("dst/" + nameOf(Count - 2)) == std::string(Size, 'x'));
+        EXPECT_EQ(trees.window.lines(), linesWithSecondNotCopied(trees));
+        EXPECT_EQ(trees.tree.read("dst/" + last), row.last);
+        EXPECT_EQ(trees.tree.read("dst/" + nameOf(Files - 2)), bytesOf(Files - 2));
         EXPECT_TRUE(unnamedFilesIn(trees.tree.path("dst")).empty());
     }
 }

@@ -53,7 +53,8 @@ const Armed* strike(const char* call, const std::string& path) {
             --fault.skip;
             continue;
         }
-        ++fault.fired;
+        // Read by a test's thread while a run's second thread may strike.
+        __atomic_add_fetch(&fault.fired, 1, __ATOMIC_SEQ_CST);
         if (fault.mode == kvl_fault_hook && hook)
             hook();
         return &fault;
@@ -96,7 +97,7 @@ __attribute__((visibility("default"))) int kvl_fault_fired(const char* call) {
     int count = 0;
     for (int i = 0; i < armedCount; ++i)
         if (faults[i].call == call)
-            count += faults[i].fired;
+            count += __atomic_load_n(&faults[i].fired, __ATOMIC_SEQ_CST);
     return count;
 }
 
@@ -126,7 +127,8 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
                         unsigned int flags) {
     static auto real =
         next<ssize_t (*)(int, off64_t*, int, off64_t*, size_t, unsigned int)>("copy_file_range");
-    const Armed* fault = active ? strike("copy_file_range", pathOf(out)) : nullptr;
+    // Matched by either end, so that a test can strike the copy of one source into an unnamed file.
+    const Armed* fault = active ? strike("copy_file_range", pathOf(in) + '\n' + pathOf(out)) : nullptr;
     if (fault && fault->mode == kvl_fault_short && length > 1)
         return real(in, inOffset, out, outOffset, length / 2, flags);
     if (fault && fault->mode == kvl_fault_stop)
