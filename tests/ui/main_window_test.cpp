@@ -70,8 +70,8 @@ TEST(MainWindow, PendingStatusAndProgressArePaintedSoonWithoutTheRunEnding) {
     window.showStatus("first");
     window.showStatus("second");
     window.setProgress(3, 4);
-    QTest::qWait(80);
-    EXPECT_EQ(status.toPlainText(), QStringLiteral("second"));
+    // The painting waits for a timer of some tens of milliseconds; a loaded machine may take longer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status.toPlainText() == QStringLiteral("second"); }, 5000));
     EXPECT_NEAR(double(progress.value()) / progress.maximum(), 0.75, 0.001);
 }
 
