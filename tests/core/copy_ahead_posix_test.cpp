@@ -335,9 +335,3 @@ TEST(PreparedCopy, DeclinesWhatOnlyTheOrdinaryCopyCanDo) {
 
 } // namespace
 } // namespace kvl::test
-
-int main(int argc, char** argv) {
-    kvl::test::faults::preloadShim(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

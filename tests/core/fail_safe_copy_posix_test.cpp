@@ -331,9 +331,3 @@ TEST(FailSafeCopy, KilledInTheMiddleOfALargeFileLeavesTheOldTarget) {
 
 } // namespace
 } // namespace kvl::test
-
-int main(int argc, char** argv) {
-    kvl::test::faults::preloadShim(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

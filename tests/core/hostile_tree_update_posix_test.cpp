@@ -203,9 +203,3 @@ TEST(HostileUpdate, ReadOnlyAndFullTargetsAbortCleanly) {
 
 } // namespace
 } // namespace kvl::test
-
-int main(int argc, char** argv) {
-    kvl::test::faults::preloadShim(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
