@@ -75,16 +75,17 @@ void CopyAhead::arrive(std::size_t index) {
 fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target) {
     start(index);
     Prepared taken = take(index);
+    bool metFailure = !taken.copy.ready() && taken.error != 0 && !taken.declined;
     fs::NativeError error = 0;
     // A failure met ahead stands only for the source it was met on: a source changed since then, while
     // being written perhaps, gets a try of its own now.
-    bool sameSource = taken.copy.madeFrom(source.folder, source.name);
-    if (taken.copy.ready() && sameSource)
+    if ((taken.copy.ready() || metFailure) && taken.copy.madeFrom(source.folder, source.name)) {
+        if (metFailure)
+            return taken.error;
         error = fs::commitCopy(taken.copy, target.folder, target.name);
-    else if (!taken.copy.ready() && taken.error != 0 && !taken.declined && sameSource)
-        return taken.error;
-    else
+    } else {
         error = fs::copyReplacing(source.folder, source.name, target.folder, target.name);
+    }
     // The copies held ahead may be what took the last descriptor or block: without them the run's own copy
     // meets only the shortage that it would have met anyway.
     if (error != 0 && fs::isShortage(error) && worker_.joinable()) {

@@ -17,7 +17,6 @@
 namespace kvl::test {
 namespace {
 
-const fs::FileTime SourceTime = PairSourceTime;
 const fs::FileTime OldTime = PairOldTime;
 
 struct Pair : CopyPair {
@@ -47,11 +46,8 @@ TEST(CopyOneFile, ProtectedTargetsAskFirst) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
-        bool withTarget = row.fileName[0] != '\0';
-        Pair pair(withTarget ? row.fileName : "n.txt", withTarget);
-        if (withTarget) {
-            ASSERT_EQ(::chmod(pair.targetPath().c_str(), row.mode), 0);
-        }
+        Pair pair(row.fileName);
+        ASSERT_EQ(::chmod(pair.targetPath().c_str(), row.mode), 0);
         ScriptedDesktop desktop;
         if (row.prompt)
             desktop.answer(row.answer);
@@ -60,14 +56,11 @@ TEST(CopyOneFile, ProtectedTargetsAskFirst) {
         ASSERT_EQ(desktop.messages.size(), row.prompt ? 1u : 0u);
         if (row.prompt)
             expectAttributePrompt(desktop.messages[0], pair.targetPath());
-        std::string relative = "target/" + pair.name;
         if (row.outcome == Copied) {
-            EXPECT_EQ(pair.tree.read(relative), "new contents");
-            EXPECT_EQ(pair.tree.facts(relative).modified, SourceTime);
+            pair.expectCopied();
             EXPECT_EQ(pair.targetMode() & 0777, 0644u) << "the copy carries the source's permissions";
         } else {
-            EXPECT_EQ(pair.tree.read(relative), "old");
-            EXPECT_EQ(pair.tree.facts(relative).modified, OldTime);
+            pair.expectOld();
             EXPECT_EQ(pair.targetMode() & 0777, row.mode) << "Cancel leaves the target untouched";
         }
     }
