@@ -2,6 +2,25 @@
 
 namespace kvl {
 
+namespace {
+
+fs::NativeError sourceFacts(const FileRef& source, fs::FileFacts& out) {
+    if (source.read == nullptr)
+        return fs::readFacts(source.folder, source.name, out);
+    out = source.read->facts;
+    return source.read->error;
+}
+
+fs::NativeError targetFacts(const FileRef& target, fs::FileFacts& out, bool& absent) {
+    if (target.read == nullptr)
+        return fs::readTargetFacts(target.folder, target.name, out, absent);
+    out = target.read->facts;
+    absent = target.read->absent;
+    return target.read->error;
+}
+
+} // namespace
+
 CompareResult CompareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
                            fs::NativeError targetError, const fs::FileFacts& target) {
     // A source gone or unreadable since it was listed: the pair cannot be compared, so the check reports it
@@ -14,19 +33,25 @@ CompareResult CompareFacts(fs::NativeError sourceError, const fs::FileFacts& sou
 }
 
 CompareResult CompareFile(const FileRef& source, const FileRef& target) {
-    fs::FileFacts sourceFacts;
-    fs::NativeError sourceError = fs::readFacts(source.folder, source.name, sourceFacts);
-    fs::FileFacts targetFacts;
-    fs::NativeError targetError = fs::readFacts(target.folder, target.name, targetFacts);
-    return CompareFacts(sourceError, sourceFacts, targetError, targetFacts);
+    if (target.read == nullptr) {
+        fs::FileFacts sourceRead;
+        fs::NativeError sourceError = sourceFacts(source, sourceRead);
+        fs::FileFacts targetRead;
+        fs::NativeError targetError = fs::readFacts(target.folder, target.name, targetRead);
+        return CompareFacts(sourceError, sourceRead, targetError, targetRead);
+    }
+    bool absent = false;
+    return CompareFile(source, target, absent);
 }
 
+// readTargetFacts fails where readFacts fails, with the same facts otherwise, so a look taken ahead by either
+// decides alike.
 CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent) {
-    fs::FileFacts sourceFacts;
-    fs::NativeError sourceError = fs::readFacts(source.folder, source.name, sourceFacts);
-    fs::FileFacts targetFacts;
-    fs::NativeError targetError = fs::readTargetFacts(target.folder, target.name, targetFacts, targetAbsent);
-    return CompareFacts(sourceError, sourceFacts, targetError, targetFacts);
+    fs::FileFacts sourceRead;
+    fs::NativeError sourceError = sourceFacts(source, sourceRead);
+    fs::FileFacts targetRead;
+    fs::NativeError targetError = targetFacts(target, targetRead, targetAbsent);
+    return CompareFacts(sourceError, sourceRead, targetError, targetRead);
 }
 
 CompareResult CompareFile(const std::string& SourceFile, const std::string& TargetFile) {

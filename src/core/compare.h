@@ -17,10 +17,19 @@ enum CompareResult : std::int16_t {
     TargetMissing = 3,
 };
 
-// A file named relative to an open folder; a folder that could not be opened makes the file unreadable.
+// What one look at a file answered: its facts or the failure, and for a target whether nothing is at the name.
+struct FactsRead {
+    fs::NativeError error = 0;
+    fs::FileFacts facts;
+    bool absent = false;
+};
+
+// A file named relative to an open folder; a folder that could not be opened makes the file unreadable. read,
+// when given, is a look taken ahead that the comparison uses instead of looking again.
 struct FileRef {
     const fs::Folder& folder;
     std::string_view name;
+    const FactsRead* read = nullptr;
 };
 
 CompareResult CompareFile(const FileRef& source, const FileRef& target);

@@ -1,23 +1,14 @@
 #include "copy_ahead.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
 namespace kvl {
 
-namespace {
-
-// Larger files gain nothing from being made ahead: their cost is the bytes, not the file's creation.
-constexpr std::uint64_t LargestPrepared = 1024 * 1024;
-// Bounds on what waits to be committed: descriptors, and disk space that the tree does not show yet.
-constexpr std::size_t MostPrepared = 64;
-constexpr std::uint64_t MostPreparedBytes = 16 * 1024 * 1024;
-// How far ahead of the run the worker starts, so that the two create different files at the same time rather
-// than the run waiting for the very file the worker is making.
-constexpr std::size_t Lead = 8;
-
-} // namespace
+using ahead::CopyLead;
+using ahead::LargestPrepared;
+using ahead::MostPrepared;
+using ahead::MostPreparedBytes;
 
 CopyAhead::CopyAhead() : possible_(fs::canPrepareCopies()) {}
 
@@ -27,12 +18,11 @@ CopyAhead::~CopyAhead() {
 
 void CopyAhead::enter(const fs::Folder& source, const fs::Folder& target,
                       const std::vector<std::string>& files) {
-    if (!possible_ || givenUp_ || !source.isOpen() || !target.isOpen() || files.size() <= Lead)
+    if (!possible_ || givenUp_ || !source.isOpen() || !target.isOpen() || files.size() <= CopyLead)
         return;
     source_ = &source;
     target_ = &target;
     names_ = files;
-    stopping_ = false;
     runAt_ = 0;
     next_ = 0;
     isBusy_ = false;
@@ -41,15 +31,11 @@ void CopyAhead::enter(const fs::Folder& source, const fs::Folder& target,
 // Not before the folder's first copy, so that a folder with nothing to copy costs no second look at its
 // files.
 void CopyAhead::start(std::size_t index) {
-    if (worker_.joinable() || source_ == nullptr || givenUp_)
+    if (worker_.running() || source_ == nullptr || givenUp_)
         return;
     runAt_ = index;
-    try {
-        worker_ = std::thread(&CopyAhead::work, this);
-    } catch (const std::system_error&) {
-        // Without a second thread the run copies everything itself, as it would anyway.
+    if (worker_.start(1, [this] { work(); }) == 0)
         source_ = nullptr;
-    }
 }
 
 void CopyAhead::leave() {
@@ -57,11 +43,11 @@ void CopyAhead::leave() {
 }
 
 void CopyAhead::arrive(std::size_t index) {
-    if (!worker_.joinable())
+    if (!worker_.running())
         return;
     std::deque<Prepared> passed;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(worker_.mutex());
         runAt_ = index;
         while (!prepared_.empty() && prepared_.front().index < index) {
             preparedBytes_ -= prepared_.front().copy.length();
@@ -69,7 +55,7 @@ void CopyAhead::arrive(std::size_t index) {
             prepared_.pop_front();
         }
     }
-    workerWake_.notify_one();
+    worker_.wake().notify_one();
 }
 
 fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target) {
@@ -88,7 +74,7 @@ fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const 
     }
     // The copies held ahead may be what took the last descriptor or block: without them the run's own copy
     // meets only the shortage that it would have met anyway.
-    if (error != 0 && fs::isShortage(error) && worker_.joinable()) {
+    if (error != 0 && fs::isShortage(error) && worker_.running()) {
         givenUp_ = true;
         stop();
         error = fs::copyReplacing(source.folder, source.name, target.folder, target.name);
@@ -97,7 +83,7 @@ fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const 
 }
 
 CopyAhead::Prepared CopyAhead::take(std::size_t index) {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(worker_.mutex());
     runWake_.wait(lock, [&] { return !isBusy_ || busy_ != index; });
     Prepared taken{index, fs::PreparedCopy(), 0, true};
     auto found = std::find_if(prepared_.begin(), prepared_.end(),
@@ -108,19 +94,12 @@ CopyAhead::Prepared CopyAhead::take(std::size_t index) {
         prepared_.erase(found);
     }
     lock.unlock();
-    workerWake_.notify_one();
+    worker_.wake().notify_one();
     return taken;
 }
 
 void CopyAhead::stop() {
-    if (worker_.joinable()) {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        workerWake_.notify_one();
-        worker_.join();
-    }
+    worker_.stop();
     std::deque<Prepared> unused;
     std::swap(unused, prepared_);
     preparedBytes_ = 0;
@@ -140,7 +119,7 @@ void CopyAhead::work() {
     } catch (...) {
         // A worker that cannot go on leaves the remaining copies to the run.
     }
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(worker_.mutex());
     isBusy_ = false;
     runWake_.notify_all();
 }
@@ -149,10 +128,10 @@ void CopyAhead::work() {
 bool CopyAhead::prepareNext() {
     std::size_t index = 0;
     {
-        std::unique_lock lock(mutex_);
-        workerWake_.wait(lock, [&] { return stopping_ || mayPrepare(); });
-        index = std::max(next_, runAt_ + Lead);
-        if (stopping_ || index >= names_.size())
+        std::unique_lock lock(worker_.mutex());
+        worker_.wake().wait(lock, [&] { return worker_.stopping() || mayPrepare(); });
+        index = std::max(next_, runAt_ + CopyLead);
+        if (worker_.stopping() || index >= names_.size())
             return false;
         next_ = index + 1;
         busy_ = index;
@@ -172,7 +151,7 @@ bool CopyAhead::prepareNext() {
     if (wanted)
         prepared.error = fs::prepareCopy(*source_, name, *target_, prepared.copy, prepared.declined);
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(worker_.mutex());
         isBusy_ = false;
         if (wanted && index >= runAt_) {
             preparedBytes_ += prepared.copy.length();

@@ -1,19 +1,19 @@
 // Copies of an update run made ahead of their turn on a second thread, so that creating the target's files
 // overlaps with the run's own work through a folder. The run's thread alone makes anything visible: in its
-// copy step it commits what was prepared, or copies as it always did.
+// copy step it commits what was prepared, or copies as it always did. Its bounds and the rules for ending and
+// giving up are those of all work ahead (work_ahead.h).
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "compare.h"
 #include "walk.h"
+#include "work_ahead.h"
 
 namespace kvl {
 
@@ -54,12 +54,9 @@ private:
     const fs::Folder* source_ = nullptr;
     const fs::Folder* target_ = nullptr;
     std::vector<std::string> names_;
-    std::thread worker_;
+    ahead::Workers worker_;
 
-    std::mutex mutex_;
-    std::condition_variable workerWake_;
     std::condition_variable runWake_;
-    bool stopping_ = false;
     std::size_t runAt_ = 0;
     std::size_t next_ = 0;
     std::size_t busy_ = 0;

@@ -81,6 +81,11 @@ NativeError readFacts(const Folder& folder, std::string_view name, FileFacts& ou
 NativeError readFacts(const std::string& path, FileFacts& out);
 NativeError setModifiedTime(const std::string& path, FileTime time);
 
+// How many changes to files and folders this process has made through this layer, failed tries included.
+// Whatever was read before a change may be out of date; a reader ahead of a writer compares the count taken
+// before its read with the count at its use.
+std::uint64_t changesMade();
+
 // Whether the process could make path its current folder, without changing it.
 bool folderEnterable(const std::string& path);
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fs_changes.h"
 #include "fs.h"
 
 namespace kvl::fs {
@@ -261,6 +262,7 @@ NativeError readFacts(const std::string& path, FileFacts& out) {
 }
 
 NativeError setModifiedTime(const std::string& path, FileTime time) {
+    CountedChange counted;
     struct timespec times[2] = {};
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = static_cast<time_t>(time.ticks / NanosecondsPerSecond);

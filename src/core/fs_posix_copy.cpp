@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fs_changes.h"
 #include "fs.h"
 #include "fs_posix_copy.h"
 #include "fs_posix_descriptor.h"
@@ -197,6 +198,7 @@ NativeError linkInPlace(Descriptor& out, int folder, const std::string& target) 
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                           std::string_view targetName) {
+    CountedChange counted;
     if (!sourceFolder.isOpen() || !targetFolder.isOpen())
         return ENOENT;
     int sourceFd = -1;

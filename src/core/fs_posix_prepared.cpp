@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "fs_changes.h"
 #include "fs.h"
 #include "fs_posix_copy.h"
 #include "fs_posix_descriptor.h"
@@ -85,6 +86,7 @@ NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName,
 }
 
 NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName) {
+    CountedChange counted;
     Descriptor out(static_cast<int>(std::exchange(copy.handle_, -1)));
     if (out.get() < 0 || !targetFolder.isOpen())
         return EBADF;

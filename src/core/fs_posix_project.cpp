@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fs_changes.h"
 #include "fs.h"
 #include "fs_posix_descriptor.h"
 #include "fs_posix_temporary.h"
@@ -87,6 +88,7 @@ bool ordinaryFileExists(const std::string& path) {
 }
 
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened) {
+    CountedChange counted;
     opened = false;
     SplitPath parts = split(path);
     if (parts.name.empty())

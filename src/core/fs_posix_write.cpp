@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fs_changes.h"
 #include "fs.h"
 #include "fs_names.h"
 #include "fs_posix_descriptor.h"
@@ -105,6 +106,7 @@ NativeError readAttributes(const Folder& folder, std::string_view name, std::uin
 }
 
 NativeError clearAttributes(const Folder& folder, std::string_view name) {
+    CountedChange counted;
     if (!folder.isOpen())
         return ENOENT;
     std::string text = nameText(name);
@@ -130,6 +132,7 @@ bool folderBelowExists(const std::string& root, std::string_view relative) {
 }
 
 NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
+    CountedChange counted;
     std::vector<std::string> names = folderNames(relative, "/");
     if (names.empty())
         return ::mkdir(root.c_str(), 0777) == 0 ? 0 : errno;

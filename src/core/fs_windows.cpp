@@ -1,6 +1,7 @@
 // The reading half of the Windows file-system layer: paths and text, open folders, listings, facts, times.
 #include <algorithm>
 
+#include "fs_changes.h"
 #include "fs_windows.h"
 
 namespace kvl::fs {
@@ -286,6 +287,7 @@ NativeError readFacts(const std::string& path, FileFacts& out) {
 }
 
 NativeError setModifiedTime(const std::string& path, FileTime time) {
+    CountedChange counted;
     std::wstring wide;
     if (NativeError error = win32Path(path, wide))
         return error;

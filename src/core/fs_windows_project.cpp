@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "fs_changes.h"
 #include "fs_windows.h"
 
 namespace kvl::fs {
@@ -141,6 +142,7 @@ bool ordinaryFileExists(const std::string& path) {
 }
 
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened) {
+    CountedChange counted;
     opened = false;
     std::wstring wide;
     if (NativeError error = win32Path(path, wide))

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "fs_changes.h"
 #include "fs_names.h"
 #include "fs_windows.h"
 
@@ -184,6 +185,7 @@ NativeError readAttributes(const Folder& folder, std::string_view name, std::uin
 }
 
 NativeError clearAttributes(const Folder& folder, std::string_view name) {
+    CountedChange counted;
     std::wstring path;
     if (NativeError error = pathOf(folder, name, path))
         return error;
@@ -197,6 +199,7 @@ bool folderBelowExists(const std::string& root, std::string_view relative) {
 }
 
 NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
+    CountedChange counted;
     std::vector<std::string> names = folderNames(relative, "\\/");
     std::string path = root;
     if (!names.empty()) {
@@ -212,6 +215,7 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative) 
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                           std::string_view targetName) {
+    CountedChange counted;
     std::wstring source;
     std::wstring target;
     if (NativeError error = pathOf(sourceFolder, sourceName, source))

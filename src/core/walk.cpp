@@ -1,9 +1,9 @@
 #include "walk.h"
 
 #include <chrono>
-#include <deque>
 
 #include "desktop.h"
+#include "read_ahead.h"
 #include "report/report_list.h"
 #include "run_window.h"
 #include "texts.h"
@@ -17,14 +17,6 @@ using Clock = std::chrono::steady_clock;
 // Folders whose files are not visited pass without a yield; after this long without one the walk yields
 // anyway, so a long stretch of empty folders cannot freeze the window or the stop button.
 constexpr auto QuietLimit = std::chrono::milliseconds(50);
-
-// The folder of a queue entry, ending in one separator. Unlike NormalizeFolder it keeps trailing blanks,
-// which belong to the folder's name.
-std::string folderOf(const std::string& entry) {
-    if (!entry.empty() && entry.back() == fs::FolderSeparator)
-        return entry;
-    return entry + fs::FolderSeparator;
-}
 
 // Tells the watch of a folder's end before the folders it was given close, even when a visit throws.
 class Watching {
@@ -49,61 +41,59 @@ private:
 class Walk {
 public:
     Walk(const RunContext& run, const FolderHook& hook, const FileAction& action, FolderWatch* watch)
-        : run_(run), hook_(hook), action_(action), watch_(watch), lastYield_(Clock::now()) {
-        queue_.push_back(run.roots.SourceRoot);
+        : run_(run), hook_(hook), action_(action), watch_(watch), queue_(run.roots, run.readers),
+          lastYield_(Clock::now()) {
+        queue_.push(run.roots.SourceRoot);
     }
 
     void walk() {
         while (run_.window.runState() == 1 && !queue_.empty()) {
             ++value_;
-            std::string entry = std::move(queue_.front());
-            queue_.pop_front();
-            if (visitFolder(entry))
+            if (visitFolder(queue_.take()))
                 lastYield_ = Clock::now();
             else
                 keepAlive();
         }
+        queue_.stop();
     }
 
 private:
     // Answers whether any of the folder's files was visited.
-    bool visitFolder(const std::string& entry) {
-        fs::NativeError error = 0;
-        fs::Folder source = fs::Folder::open(entry, error);
-        if (error == 0)
-            error = fs::listFolder(source, listing_);
-        if (error != 0) {
+    bool visitFolder(FolderVisit visit) {
+        if (visit.error() != 0) {
             showProgress();
-            reportUnlistable(entry, error);
+            reportUnlistable(visit.entry(), visit.error());
             return false;
         }
-        maximum_ += listing_.subfolders.size();
+        const fs::Listing& listing = visit.listing();
+        maximum_ += listing.subfolders.size();
         showProgress();
-        currentFolder_ = folderOf(entry);
-        for (const std::string& name : listing_.subfolders)
-            queue_.push_back(currentFolder_ + name);
-        const std::string& SourceRoot = run_.roots.SourceRoot;
-        std::string TargetFolder =
-            run_.roots.TargetRoot + currentFolder_.substr(std::min(SourceRoot.size(), currentFolder_.size()));
+        currentFolder_ = folderOf(visit.entry());
+        for (const std::string& name : listing.subfolders)
+            queue_.push(currentFolder_ + name);
+        std::string TargetFolder = targetFolderOf(run_.roots, currentFolder_);
         if (hook_ && hook_(TargetFolder) != 0)
             return false;
-        return visitFiles(source, TargetFolder);
+        return visitFiles(visit, TargetFolder);
     }
 
-    bool visitFiles(const fs::Folder& source, const std::string& TargetFolder) {
-        fs::NativeError ignored = 0;
-        fs::Folder target = fs::Folder::open(TargetFolder, ignored);
-        Watching watching(watch_, source, target, listing_.files);
-        for (std::size_t index = 0; index < listing_.files.size(); ++index) {
-            const std::string& name = listing_.files[index];
+    bool visitFiles(FolderVisit& visit, const std::string& TargetFolder) {
+        const fs::Folder& source = visit.source();
+        const fs::Folder& target = visit.openTarget();
+        const std::vector<std::string>& files = visit.listing().files;
+        Watching watching(watch_, source, target, files);
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            const std::string& name = files[index];
             sourceFile_.assign(currentFolder_).append(name);
             targetFile_.assign(TargetFolder).append(name);
-            action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name}, FileRef{target, name}, index});
+            FolderVisit::Looks looks = visit.arrive(index);
+            action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name, looks.source},
+                             FileRef{target, name, looks.target}, index});
             run_.desktop.yield();
             if (run_.window.runState() == 0)
                 break;
         }
-        return !listing_.files.empty();
+        return !files.empty();
     }
 
     // A folder gone since it was queued stays silent; one that is there but cannot be listed is reported, so
@@ -128,8 +118,7 @@ private:
     const FolderHook& hook_;
     const FileAction& action_;
     FolderWatch* watch_;
-    std::deque<std::string> queue_;
-    fs::Listing listing_;
+    ReadAhead queue_;
     std::string currentFolder_;
     std::string sourceFile_;
     std::string targetFile_;

@@ -10,17 +10,20 @@
 
 #include "compare.h"
 #include "roots.h"
+#include "work_ahead.h"
 
 namespace kvl {
 
 class Desktop;
 class RunWindow;
 
-// Everything a run works with; the roots belong to the run from validation to its end.
+// Everything a run works with; the roots belong to the run from validation to its end. readers: the threads
+// that read the trees, the run's own included (one reads nothing ahead).
 struct RunContext {
     const Roots& roots;
     RunWindow& window;
     Desktop& desktop;
+    std::size_t readers = ahead::defaultReaders();
 };
 
 // One file handed to a run's action: its full paths, the open folders they lie in, and its place in the

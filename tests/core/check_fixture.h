@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/check_run.h"
+#include "support/readers.h"
 #include "support/recording_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
@@ -19,6 +20,7 @@ struct CheckFixture {
     Roots roots;
     RecordingWindow window;
     ScriptedDesktop desktop;
+    std::size_t readers = testReaders();
 
     CheckFixture() {
         tree.folder("src");
@@ -27,7 +29,7 @@ struct CheckFixture {
     }
     std::string src(std::string_view relative) const { return tree.path("src/" + std::string(relative)); }
     std::string dst(std::string_view relative) const { return tree.path("dst/" + std::string(relative)); }
-    void check() { CheckTree(RunContext{roots, window, desktop}); }
+    void check() { CheckTree(RunContext{roots, window, desktop, readers}); }
 };
 
 // The pattern with S and T replaced by the roots and / by the separator.

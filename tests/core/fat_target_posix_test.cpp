@@ -10,6 +10,7 @@
 
 #include "core/check_run.h"
 #include "core/update_run.h"
+#include "support/readers.h"
 #include "support/recording_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
@@ -75,7 +76,7 @@ TEST(FatTarget, WhatASecondCheckAndUpdateReportIsMeasured) {
     RecordingWindow window;
     ScriptedDesktop desktop;
 
-    UpdateTree({roots, window, desktop});
+    UpdateTree({roots, window, desktop, testReaders()});
     ASSERT_EQ(window.lines().size(), std::size(sources));
     for (const std::string& line : window.lines())
         EXPECT_EQ(line.rfind("√更新正确 ", 0), 0u) << line;
@@ -83,7 +84,7 @@ TEST(FatTarget, WhatASecondCheckAndUpdateReportIsMeasured) {
         EXPECT_EQ(tree.read(std::string("fat/") + source.path), source.path);
 
     window.state = 1;
-    CheckTree({roots, window, desktop});
+    CheckTree({roots, window, desktop, testReaders()});
     std::vector<std::string> lines = window.lines();
     int newer = 0;
     for (const std::string& line : lines) {
@@ -97,7 +98,7 @@ TEST(FatTarget, WhatASecondCheckAndUpdateReportIsMeasured) {
     RecordProperty("reported", static_cast<int>(lines.size()));
 
     window.state = 1;
-    UpdateTree({roots, window, desktop});
+    UpdateTree({roots, window, desktop, testReaders()});
     int older = 0;
     for (const std::string& line : window.lines())
         older += line.rfind("×旧文件,未更新 ", 0) == 0 ? 1 : 0;

@@ -33,11 +33,15 @@ inline void expectTheLinesOf(const HostileCase& row) {
     SCOPED_TRACE(row.name);
     CheckFixture f;
     Lines expected = row.make(f);
-    if (row.duringFirstYield)
+    if (row.duringFirstYield) {
+        // A change from outside meets only the walk's own reads, made in its turn; read ahead, the file or
+        // folder may have been read before it.
+        f.readers = 1;
         f.desktop.onYield = [&](int count) {
             if (count == 1)
                 row.duringFirstYield(f);
         };
+    }
     if (expected.empty())
         f.desktop.answer(Answer::Ok);
     std::shared_ptr<void> fault = row.fault ? row.fault() : nullptr;

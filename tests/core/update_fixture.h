@@ -9,6 +9,7 @@
 #include "core/check_run.h"
 #include "core/roots.h"
 #include "core/update_run.h"
+#include "support/readers.h"
 #include "support/recording_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
@@ -31,13 +32,14 @@ struct Trees {
     Roots roots;
     StatusHookWindow window;
     ScriptedDesktop desktop;
+    std::size_t readers = testReaders();
 
     Trees() { roots = {NormalizeFolder(tree.folder("src")), NormalizeFolder(tree.folder("dst"))}; }
     // Below the roots, '/' separated.
     std::string source(std::string_view relative) const { return roots.SourceRoot + separated(relative); }
     std::string target(std::string_view relative) const { return roots.TargetRoot + separated(relative); }
-    void update() { UpdateTree({roots, window, desktop}); }
-    void check() { CheckTree({roots, window, desktop}); }
+    void update() { UpdateTree({roots, window, desktop, readers}); }
+    void check() { CheckTree({roots, window, desktop, readers}); }
 };
 
 inline std::string line(std::string_view prefix, const std::string& path) {

@@ -6,6 +6,7 @@
 
 #include "core/roots.h"
 #include "core/walk.h"
+#include "support/readers.h"
 #include "support/recording_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
@@ -21,7 +22,7 @@ struct Fixture {
     Roots roots;
     RecordingWindow window;
     ScriptedDesktop desktop;
-    RunContext run{roots, window, desktop};
+    RunContext run{roots, window, desktop, testReaders()};
     std::string S, T;
 
     Fixture() {
@@ -87,6 +88,10 @@ TEST(WalkTree, ProgressEndsAtFoldersTakenAndKnown) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Fixture f;
+        // Only the walk's own reads are made in its turn; a folder read ahead may have been read before the
+        // change from outside.
+        if (row.removeFirst)
+            f.run.readers = 1;
         f.desktop.onYield = [&](int count) {
             if (count == row.stopAtYield)
                 f.window.stop();

@@ -1,0 +1,313 @@
+#include "read_ahead.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <utility>
+
+namespace kvl {
+
+namespace ahead {
+
+// The looks at one file's source and target, in a ring of FilesAhead per folder.
+struct FileLook {
+    static constexpr std::size_t Busy = SIZE_MAX;
+    // Index + 1 of the file these looks are of, stored last; 0 while none is, Busy while being written.
+    std::atomic<std::size_t> holds{0};
+    std::uint64_t changes = 0;
+    FactsRead source;
+    FactsRead target;
+};
+
+struct FolderRead {
+    FolderRead(std::string queued, const Roots& roots)
+        : entry(std::move(queued)), targetFolder(targetFolderOf(roots, folderOf(entry))) {}
+
+    std::string entry;
+    std::string targetFolder;
+    // Changes made before the folder was opened.
+    std::uint64_t changes = 0;
+    fs::NativeError error = 0;
+    fs::Folder source;
+    fs::Folder target;
+    fs::Listing listing;
+    std::unique_ptr<FileLook[]> looks;
+    std::size_t ring = 0;
+    std::size_t bytes = 0;
+    // Files the walk has come to, so that no one looks at them ahead any more.
+    std::atomic<std::size_t> arrived{0};
+    // Under the workers' lock.
+    bool listed = false;
+    bool failed = false;
+    std::size_t claimed = 0;
+};
+
+namespace {
+
+std::size_t bytesOf(const std::vector<std::string>& names) {
+    std::size_t bytes = names.capacity() * sizeof(std::string);
+    for (const std::string& name : names)
+        bytes += name.capacity();
+    return bytes;
+}
+
+void openAndList(FolderRead& read) {
+    read.changes = fs::changesMade();
+    read.source = fs::Folder::open(read.entry, read.error);
+    if (read.error == 0)
+        read.error = fs::listFolder(read.source, read.listing);
+}
+
+// A worker's read of a folder; the target is opened only where there are files to look at.
+void readAhead(FolderRead& read, const Workers& workers) {
+    openAndList(read);
+    const std::size_t files = read.listing.files.size();
+    if (read.error != 0 || files == 0 || workers.stopping())
+        return;
+    fs::NativeError ignored = 0;
+    read.target = fs::Folder::open(read.targetFolder, ignored);
+    read.ring = std::min(files, FilesAhead);
+    read.looks = std::make_unique<FileLook[]>(read.ring);
+    read.bytes = bytesOf(read.listing.files) + bytesOf(read.listing.subfolders) + read.ring * sizeof(FileLook);
+}
+
+// A slot of the ring is taken only from an earlier file's looks, so that a reader that fell behind the walk
+// cannot write over a later file's.
+void look(FolderRead& read, std::size_t index) {
+    FileLook& look = read.looks[index % read.ring];
+    std::size_t held = look.holds.load(std::memory_order_acquire);
+    if (held == FileLook::Busy || held > index ||
+        !look.holds.compare_exchange_strong(held, FileLook::Busy, std::memory_order_acq_rel))
+        return;
+    look.changes = fs::changesMade();
+    const std::string& name = read.listing.files[index];
+    look.source.error = fs::readFacts(read.source, name, look.source.facts);
+    look.target.error = fs::readTargetFacts(read.target, name, look.target.facts, look.target.absent);
+    look.holds.store(index + 1, std::memory_order_release);
+}
+
+// A look that met a shortage may owe it to the work ahead; the walk's own look is the one that counts.
+const FactsRead* usable(const FactsRead& read) {
+    return fs::isShortage(read.error) ? nullptr : &read;
+}
+
+} // namespace
+
+} // namespace ahead
+
+using ahead::FileLook;
+using ahead::FolderRead;
+
+std::string folderOf(const std::string& entry) {
+    if (!entry.empty() && entry.back() == fs::FolderSeparator)
+        return entry;
+    return entry + fs::FolderSeparator;
+}
+
+std::string targetFolderOf(const Roots& roots, const std::string& currentFolder) {
+    return roots.TargetRoot + currentFolder.substr(std::min(roots.SourceRoot.size(), currentFolder.size()));
+}
+
+FolderVisit::FolderVisit(ReadAhead& queue, std::shared_ptr<FolderRead> read, bool readAhead)
+    : queue_(&queue), read_(std::move(read)), readAhead_(readAhead) {}
+
+FolderVisit::FolderVisit(FolderVisit&&) noexcept = default;
+
+FolderVisit::~FolderVisit() = default;
+
+const std::string& FolderVisit::entry() const {
+    return read_->entry;
+}
+
+fs::NativeError FolderVisit::error() const {
+    return read_->error;
+}
+
+const fs::Folder& FolderVisit::source() const {
+    return read_->source;
+}
+
+const fs::Listing& FolderVisit::listing() const {
+    return read_->listing;
+}
+
+const fs::Folder& FolderVisit::openTarget() {
+    if (readAhead_ && read_->target.isOpen() && read_->changes == fs::changesMade()) {
+        targetAhead_ = true;
+        return read_->target;
+    }
+    fs::NativeError error = 0;
+    target_ = fs::Folder::open(read_->targetFolder, error);
+    if (fs::isShortage(error) && queue_->giveUp())
+        target_ = fs::Folder::open(read_->targetFolder, error);
+    return target_;
+}
+
+FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
+    if (!readAhead_ || read_->looks == nullptr)
+        return {};
+    read_->arrived.store(index + 1, std::memory_order_release);
+    queue_->walkerMoved(index + 1);
+    const FileLook& look = read_->looks[index % read_->ring];
+    if (look.holds.load(std::memory_order_acquire) != index + 1 || look.changes != fs::changesMade())
+        return {};
+    return {ahead::usable(look.source), targetAhead_ ? ahead::usable(look.target) : nullptr};
+}
+
+ReadAhead::ReadAhead(const Roots& roots, std::size_t readers) : roots_(roots) {
+    if (readers > 1)
+        workers_.start(std::min(readers, ahead::MostReaders) - 1, [this] { work(); });
+}
+
+ReadAhead::~ReadAhead() {
+    stop();
+}
+
+bool ReadAhead::empty() {
+    std::lock_guard lock(workers_.mutex());
+    return waiting_.empty() && window_.empty();
+}
+
+void ReadAhead::push(std::string entry) {
+    {
+        std::lock_guard lock(workers_.mutex());
+        waiting_.push_back(std::move(entry));
+    }
+    if (workers_.running())
+        workers_.wake().notify_one();
+}
+
+FolderVisit ReadAhead::take() {
+    Read read;
+    std::string entry;
+    {
+        std::unique_lock lock(workers_.mutex());
+        dropCurrent();
+        if (!window_.empty()) {
+            read = std::move(window_.front());
+            window_.pop_front();
+            listed_.wait(lock, [&] { return read->listed; });
+            if (!read->failed && read->error == 0 && read->changes == fs::changesMade()) {
+                current_ = read;
+            } else {
+                bytes_ -= read->bytes;
+                entry = read->entry;
+                read.reset();
+            }
+        } else {
+            entry = std::move(waiting_.front());
+            waiting_.pop_front();
+        }
+    }
+    if (workers_.running())
+        workers_.wake().notify_all();
+    if (read)
+        return FolderVisit(*this, std::move(read), true);
+    read = std::make_shared<FolderRead>(std::move(entry), roots_);
+    ahead::openAndList(*read);
+    if (fs::isShortage(read->error) && giveUp())
+        ahead::openAndList(*read);
+    return FolderVisit(*this, std::move(read), false);
+}
+
+void ReadAhead::dropCurrent() {
+    if (current_)
+        bytes_ -= current_->bytes;
+    current_.reset();
+}
+
+void ReadAhead::stop() {
+    workers_.stop();
+    std::lock_guard lock(workers_.mutex());
+    // Folders read ahead go back to the queue unread, letting go of their descriptors.
+    while (!window_.empty()) {
+        bytes_ -= window_.back()->bytes;
+        waiting_.push_front(std::move(window_.back()->entry));
+        window_.pop_back();
+    }
+}
+
+bool ReadAhead::giveUp() {
+    if (!workers_.running())
+        return false;
+    stop();
+    return true;
+}
+
+void ReadAhead::walkerMoved(std::size_t arrived) {
+    // Readers may be waiting for the walk to make room in a large folder's ring.
+    if (arrived % ahead::FilesPerTurn == 0 && workers_.running())
+        workers_.wake().notify_all();
+}
+
+void ReadAhead::work() {
+    std::unique_lock lock(workers_.mutex());
+    while (!workers_.stopping()) {
+        if (lookAhead(lock) || listAhead(lock))
+            continue;
+        workers_.wake().wait(lock);
+    }
+}
+
+// Takes a turn of files to look at, nearest the walk first: the walk's own folder, then those read ahead.
+bool ReadAhead::lookAhead(std::unique_lock<std::mutex>& lock) {
+    auto claim = [](FolderRead& read, std::size_t& begin, std::size_t& end) {
+        if (!read.listed || read.looks == nullptr)
+            return false;
+        const std::size_t files = read.listing.files.size();
+        const std::size_t arrived = read.arrived.load(std::memory_order_acquire);
+        // A slot of the ring is free once the walk has gone past the file it held.
+        const std::size_t limit = files <= read.ring ? files : std::min(files, arrived + read.ring - 1);
+        begin = std::max(read.claimed, arrived);
+        end = std::min(begin + ahead::FilesPerTurn, limit);
+        if (begin >= end)
+            return false;
+        read.claimed = end;
+        return true;
+    };
+    Read read;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    if (current_ && claim(*current_, begin, end)) {
+        read = current_;
+    } else {
+        for (const Read& ahead : window_)
+            if (claim(*ahead, begin, end)) {
+                read = ahead;
+                break;
+            }
+    }
+    if (!read)
+        return false;
+    lock.unlock();
+    for (std::size_t index = begin; index < end && !workers_.stopping(); ++index)
+        if (index >= read->arrived.load(std::memory_order_acquire))
+            ahead::look(*read, index);
+    lock.lock();
+    return true;
+}
+
+// Opens and lists the next queued folder, while the window has room.
+bool ReadAhead::listAhead(std::unique_lock<std::mutex>& lock) {
+    if (waiting_.empty() || window_.size() >= ahead::FoldersAhead || bytes_ >= ahead::BytesAhead)
+        return false;
+    auto read = std::make_shared<FolderRead>(waiting_.front(), roots_);
+    window_.push_back(read);
+    waiting_.pop_front();
+    lock.unlock();
+    bool failed = false;
+    try {
+        ahead::readAhead(*read, workers_);
+    } catch (...) {
+        // Left to the walk, which must not wait for it.
+        failed = true;
+    }
+    lock.lock();
+    read->failed = failed || workers_.stopping();
+    read->listed = true;
+    bytes_ += read->bytes;
+    listed_.notify_all();
+    return true;
+}
+
+} // namespace kvl

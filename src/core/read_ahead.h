@@ -1,0 +1,108 @@
+// The walk's queue of folders still to be visited, read ahead of their turn. With more than one reader, threads
+// of its own take the queued folders in queue order, open and list each, open its counterpart under the target
+// root and look at both sides of its files; the walk takes each folder in its turn with what was read of it.
+// Whatever is not read yet, failed, or was read before a change made since (fs::changesMade) is read by the walk
+// itself in its turn, so every decision rests on what the walk alone would have seen. Bounds and the rules for
+// ending and giving up are those of all work ahead (work_ahead.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "compare.h"
+#include "fs.h"
+#include "roots.h"
+#include "work_ahead.h"
+
+namespace kvl {
+
+// The folder of a queue entry, ending in one separator. Unlike NormalizeFolder it keeps trailing blanks, which
+// belong to the folder's name.
+std::string folderOf(const std::string& entry);
+// TargetRoot & RelFolder for a folder of the walk, given as folderOf gives it.
+std::string targetFolderOf(const Roots& roots, const std::string& currentFolder);
+
+namespace ahead {
+struct FolderRead;
+} // namespace ahead
+
+class ReadAhead;
+
+// One folder in the walk's hands, from its turn until the walk takes the next.
+class FolderVisit {
+public:
+    // The looks at one file's two sides taken ahead; null where the walk looks itself.
+    struct Looks {
+        const FactsRead* source = nullptr;
+        const FactsRead* target = nullptr;
+    };
+
+    FolderVisit(FolderVisit&&) noexcept;
+    FolderVisit(const FolderVisit&) = delete;
+    FolderVisit& operator=(const FolderVisit&) = delete;
+    ~FolderVisit();
+
+    const std::string& entry() const;
+    // 0, or why the folder could not be opened or listed.
+    fs::NativeError error() const;
+    const fs::Folder& source() const;
+    const fs::Listing& listing() const;
+    // The folder's counterpart as it is now, after the folder's hook: the one opened ahead if nothing has been
+    // changed since, otherwise opened now.
+    const fs::Folder& openTarget();
+    // The walk has come to the file at index.
+    Looks arrive(std::size_t index);
+
+private:
+    friend class ReadAhead;
+    FolderVisit(ReadAhead& queue, std::shared_ptr<ahead::FolderRead> read, bool readAhead);
+
+    ReadAhead* queue_;
+    std::shared_ptr<ahead::FolderRead> read_;
+    bool readAhead_;
+    bool targetAhead_ = false;
+    fs::Folder target_;
+};
+
+class ReadAhead {
+public:
+    // readers counts the walk's own thread: one reads nothing ahead.
+    ReadAhead(const Roots& roots, std::size_t readers);
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    ~ReadAhead();
+
+    bool empty();
+    void push(std::string entry);
+    // The next folder, opened and listed, ahead or now.
+    FolderVisit take();
+    // Ends the readers at once; the folders still queued are read in their turn.
+    void stop();
+
+private:
+    friend class FolderVisit;
+    using Read = std::shared_ptr<ahead::FolderRead>;
+
+    void work();
+    bool lookAhead(std::unique_lock<std::mutex>& lock);
+    bool listAhead(std::unique_lock<std::mutex>& lock);
+    void dropCurrent();
+    // After a shortage met while reading ahead may hold what ran short; false when nothing was held.
+    bool giveUp();
+    void walkerMoved(std::size_t arrived);
+
+    const Roots& roots_;
+    ahead::Workers workers_;
+    std::condition_variable listed_;
+    // Under the workers' lock: the entries no one has started on, the folders read or being read ahead in
+    // queue order, the folder in the walk's hands, and the bytes the last two hold.
+    std::deque<std::string> waiting_;
+    std::deque<Read> window_;
+    Read current_;
+    std::size_t bytes_ = 0;
+};
+
+} // namespace kvl

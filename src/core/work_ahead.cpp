@@ -1,0 +1,45 @@
+#include "work_ahead.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace kvl::ahead {
+
+std::size_t defaultReaders() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MostReaders);
+}
+
+Workers::~Workers() {
+    stop();
+}
+
+std::size_t Workers::start(std::size_t count, const std::function<void()>& work) {
+    stopping_.store(false, std::memory_order_release);
+    auto guarded = [work] {
+        try {
+            work();
+        } catch (...) {
+            // What it left undone is the run's to do.
+        }
+    };
+    try {
+        while (threads_.size() < count)
+            threads_.emplace_back(guarded);
+    } catch (const std::exception&) {
+        // The threads that did start serve; without any, the run does everything itself.
+    }
+    return threads_.size();
+}
+
+void Workers::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_.store(true, std::memory_order_release);
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+    threads_.clear();
+}
+
+} // namespace kvl::ahead

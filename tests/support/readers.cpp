@@ -1,0 +1,17 @@
+#include "readers.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/work_ahead.h"
+
+namespace kvl::test {
+
+std::size_t testReaders() {
+    const char* given = std::getenv("KVL_TEST_READERS");
+    if (given == nullptr || *given == 0)
+        return ahead::defaultReaders();
+    return static_cast<std::size_t>(std::stoul(given));
+}
+
+} // namespace kvl::test
