@@ -1,6 +1,8 @@
 // The core check run with no window, and the pair of trees it is timed on.
 //   check_bench make ROOT FILES FOLDERS   makes ROOT/src and ROOT/dst
-//   check_bench run SRC DST               checks, prints "seconds lines peak-KiB"
+//   check_bench run SRC DST [READERS]     checks, prints "seconds lines peak-KiB"; READERS as a run's
+//                                         readers (the machine's default when left out; 1 reads nothing
+//                                         ahead)
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,12 +23,12 @@ namespace {
 using kvl::bench::NullDesktop;
 using kvl::bench::NullWindow;
 
-int run(const std::string& source, const std::string& target) {
+int run(const std::string& source, const std::string& target, std::size_t readers) {
     kvl::Roots roots{kvl::NormalizeFolder(source), kvl::NormalizeFolder(target)};
     NullWindow window;
     NullDesktop desktop;
     auto start = std::chrono::steady_clock::now();
-    kvl::CheckTree(kvl::RunContext{roots, window, desktop});
+    kvl::CheckTree(kvl::RunContext{roots, window, desktop, readers});
     std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -98,8 +100,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 4 && args[0] == "make")
         return make(args[1], std::atol(args[2].c_str()), std::atol(args[3].c_str()));
-    if (args.size() == 3 && args[0] == "run")
-        return run(args[1], args[2]);
-    std::fprintf(stderr, "usage: check_bench make ROOT FILES FOLDERS | check_bench run SRC DST\n");
+    if ((args.size() == 3 || args.size() == 4) && args[0] == "run")
+        return run(args[1], args[2],
+                   args.size() == 4 ? std::strtoul(args[3].c_str(), nullptr, 10)
+                                    : kvl::ahead::defaultReaders());
+    std::fprintf(stderr, "usage: check_bench make ROOT FILES FOLDERS | check_bench run SRC DST [READERS]\n");
     return 2;
 }

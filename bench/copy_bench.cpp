@@ -1,13 +1,15 @@
 // The core's update and check runs as a program for bench/run-copy, with no window and no prompts, and the
 // maker of its source tree.
 //   copy_bench make SOURCE      ~1 GiB in 2,000 files plus 50,000 small files
-//   copy_bench update SOURCE TARGET
-//   copy_bench check SOURCE TARGET
+//   copy_bench update SOURCE TARGET [READERS]
+//   copy_bench check SOURCE TARGET [READERS]   READERS as a run's readers (the machine's default when left
+//   out)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -52,11 +54,11 @@ std::string asFolder(std::string path) {
     return path.back() == '/' ? path : path + "/";
 }
 
-int run(const char* kind, const std::string& source, const std::string& target) {
+int run(const char* kind, const std::string& source, const std::string& target, std::size_t readers) {
     kvl::Roots roots{asFolder(source), asFolder(target)};
     NullWindow window;
     NullDesktop desktop;
-    kvl::RunContext context{roots, window, desktop};
+    kvl::RunContext context{roots, window, desktop, readers};
     if (std::strcmp(kind, "update") == 0)
         kvl::UpdateTree(context);
     else
@@ -70,8 +72,10 @@ int run(const char* kind, const std::string& source, const std::string& target) 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "make") == 0)
         return makeSource(argv[2]);
-    if (argc == 4 && (std::strcmp(argv[1], "update") == 0 || std::strcmp(argv[1], "check") == 0))
-        return run(argv[1], argv[2], argv[3]);
-    std::fprintf(stderr, "usage: copy_bench make SOURCE | update SOURCE TARGET | check SOURCE TARGET\n");
+    if ((argc == 4 || argc == 5) &&
+        (std::strcmp(argv[1], "update") == 0 || std::strcmp(argv[1], "check") == 0))
+        return run(argv[1], argv[2], argv[3],
+                   argc == 5 ? std::strtoul(argv[4], nullptr, 10) : kvl::ahead::defaultReaders());
+    std::fprintf(stderr, "usage: copy_bench make SOURCE | update|check SOURCE TARGET [READERS]\n");
     return 2;
 }

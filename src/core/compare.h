@@ -17,7 +17,8 @@ enum CompareResult : std::int16_t {
     TargetMissing = 3,
 };
 
-// What one look at a file answered: its facts or the failure, and for a target whether nothing is at the name.
+// What one look at a file answered: its facts or the failure, and for a target whether nothing is at the
+// name.
 struct FactsRead {
     fs::NativeError error = 0;
     fs::FileFacts facts;

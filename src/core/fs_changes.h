@@ -5,7 +5,8 @@
 
 namespace kvl::fs {
 
-// Counts one change when it goes out of scope, so that the count moves only once the change is made (or failed).
+// Counts one change when it goes out of scope, so that the count moves only once the change is made (or
+// failed).
 class CountedChange {
 public:
     CountedChange() = default;

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fs_changes.h"
 #include "fs.h"
+#include "fs_changes.h"
 
 namespace kvl::fs {
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <utility>
 
-#include "fs_changes.h"
 #include "fs.h"
+#include "fs_changes.h"
 #include "fs_posix_copy.h"
 #include "fs_posix_descriptor.h"
 

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fs_changes.h"
 #include "fs.h"
+#include "fs_changes.h"
 #include "fs_posix_descriptor.h"
 #include "fs_posix_temporary.h"
 

@@ -7,8 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "fs_changes.h"
 #include "fs.h"
+#include "fs_changes.h"
 #include "fs_names.h"
 #include "fs_posix_descriptor.h"
 

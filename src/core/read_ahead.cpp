@@ -68,7 +68,8 @@ void readAhead(FolderRead& read, const Workers& workers) {
     read.target = fs::Folder::open(read.targetFolder, ignored);
     read.ring = std::min(files, FilesAhead);
     read.looks = std::make_unique<FileLook[]>(read.ring);
-    read.bytes = bytesOf(read.listing.files) + bytesOf(read.listing.subfolders) + read.ring * sizeof(FileLook);
+    read.bytes =
+        bytesOf(read.listing.files) + bytesOf(read.listing.subfolders) + read.ring * sizeof(FileLook);
 }
 
 // A slot of the ring is taken only from an earlier file's looks, so that a reader that fell behind the walk
@@ -108,8 +109,8 @@ std::string targetFolderOf(const Roots& roots, const std::string& currentFolder)
     return roots.TargetRoot + currentFolder.substr(std::min(roots.SourceRoot.size(), currentFolder.size()));
 }
 
-FolderVisit::FolderVisit(ReadAhead& queue, std::shared_ptr<FolderRead> read, bool readAhead)
-    : queue_(&queue), read_(std::move(read)), readAhead_(readAhead) {}
+FolderVisit::FolderVisit(ReadAhead& queue, std::shared_ptr<FolderRead> read, bool shared)
+    : queue_(&queue), read_(std::move(read)), shared_(shared) {}
 
 FolderVisit::FolderVisit(FolderVisit&&) noexcept = default;
 
@@ -132,7 +133,7 @@ const fs::Listing& FolderVisit::listing() const {
 }
 
 const fs::Folder& FolderVisit::openTarget() {
-    if (readAhead_ && read_->target.isOpen() && read_->changes == fs::changesMade()) {
+    if (shared_ && read_->target.isOpen() && read_->changes == fs::changesMade()) {
         targetAhead_ = true;
         return read_->target;
     }
@@ -144,7 +145,7 @@ const fs::Folder& FolderVisit::openTarget() {
 }
 
 FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
-    if (!readAhead_ || read_->looks == nullptr)
+    if (!shared_ || read_->looks == nullptr)
         return {};
     read_->arrived.store(index + 1, std::memory_order_release);
     queue_->walkerMoved(index + 1);
@@ -178,36 +179,55 @@ void ReadAhead::push(std::string entry) {
 }
 
 FolderVisit ReadAhead::take() {
-    Read read;
     std::string entry;
-    {
-        std::unique_lock lock(workers_.mutex());
-        dropCurrent();
-        if (!window_.empty()) {
-            read = std::move(window_.front());
-            window_.pop_front();
-            listed_.wait(lock, [&] { return read->listed; });
-            if (!read->failed && read->error == 0 && read->changes == fs::changesMade()) {
-                current_ = read;
-            } else {
-                bytes_ -= read->bytes;
-                entry = read->entry;
-                read.reset();
-            }
-        } else {
-            entry = std::move(waiting_.front());
-            waiting_.pop_front();
-        }
-    }
+    Read read = takeReadAhead(entry);
+    if (!read)
+        read = readNow(std::move(entry));
     if (workers_.running())
         workers_.wake().notify_all();
-    if (read)
-        return FolderVisit(*this, std::move(read), true);
-    read = std::make_shared<FolderRead>(std::move(entry), roots_);
-    ahead::openAndList(*read);
-    if (fs::isShortage(read->error) && giveUp())
+    // Only this thread sets current_.
+    return FolderVisit(*this, read, read == current_);
+}
+
+// The front of the window if it may serve, else null with the entry to read now.
+ReadAhead::Read ReadAhead::takeReadAhead(std::string& entry) {
+    std::unique_lock lock(workers_.mutex());
+    dropCurrent();
+    if (window_.empty()) {
+        entry = std::move(waiting_.front());
+        waiting_.pop_front();
+        return nullptr;
+    }
+    Read read = std::move(window_.front());
+    window_.pop_front();
+    listed_.wait(lock, [&] { return read->listed; });
+    if (read->failed || read->error != 0 || read->changes != fs::changesMade()) {
+        bytes_ -= read->bytes;
+        entry = read->entry;
+        return nullptr;
+    }
+    current_ = read;
+    return read;
+}
+
+// With readers about, they look at the files of a folder the walk read itself as at those they read.
+ReadAhead::Read ReadAhead::readNow(std::string entry) {
+    auto read = std::make_shared<FolderRead>(std::move(entry), roots_);
+    if (!workers_.running()) {
         ahead::openAndList(*read);
-    return FolderVisit(*this, std::move(read), false);
+        return read;
+    }
+    ahead::readAhead(*read, workers_);
+    if (fs::isShortage(read->error) && giveUp()) {
+        read = std::make_shared<FolderRead>(read->entry, roots_);
+        ahead::openAndList(*read);
+        return read;
+    }
+    std::lock_guard lock(workers_.mutex());
+    read->listed = true;
+    bytes_ += read->bytes;
+    current_ = read;
+    return read;
 }
 
 void ReadAhead::dropCurrent() {

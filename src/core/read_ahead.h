@@ -1,9 +1,10 @@
-// The walk's queue of folders still to be visited, read ahead of their turn. With more than one reader, threads
-// of its own take the queued folders in queue order, open and list each, open its counterpart under the target
-// root and look at both sides of its files; the walk takes each folder in its turn with what was read of it.
-// Whatever is not read yet, failed, or was read before a change made since (fs::changesMade) is read by the walk
-// itself in its turn, so every decision rests on what the walk alone would have seen. Bounds and the rules for
-// ending and giving up are those of all work ahead (work_ahead.h).
+// The walk's queue of folders still to be visited, read ahead of their turn. With more than one reader,
+// threads of its own take the queued folders in queue order, open and list each, open its counterpart under
+// the target root and look at both sides of its files; the walk takes each folder in its turn with what was
+// read of it. Whatever is not read yet, failed, or was read before a change made since (fs::changesMade) is
+// read by the walk itself in its turn, so nothing the run changed is judged by what was read before the
+// change. A change from outside the run may meet a folder already read ahead, as it may meet one the walk has
+// just read. Bounds and the rules for ending and giving up are those of all work ahead (work_ahead.h).
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,8 @@
 
 namespace kvl {
 
-// The folder of a queue entry, ending in one separator. Unlike NormalizeFolder it keeps trailing blanks, which
-// belong to the folder's name.
+// The folder of a queue entry, ending in one separator. Unlike NormalizeFolder it keeps trailing blanks,
+// which belong to the folder's name.
 std::string folderOf(const std::string& entry);
 // TargetRoot & RelFolder for a folder of the walk, given as folderOf gives it.
 std::string targetFolderOf(const Roots& roots, const std::string& currentFolder);
@@ -50,19 +51,20 @@ public:
     fs::NativeError error() const;
     const fs::Folder& source() const;
     const fs::Listing& listing() const;
-    // The folder's counterpart as it is now, after the folder's hook: the one opened ahead if nothing has been
-    // changed since, otherwise opened now.
+    // The folder's counterpart as it is now, after the folder's hook: the one opened ahead if nothing has
+    // been changed since, otherwise opened now.
     const fs::Folder& openTarget();
     // The walk has come to the file at index.
     Looks arrive(std::size_t index);
 
 private:
     friend class ReadAhead;
-    FolderVisit(ReadAhead& queue, std::shared_ptr<ahead::FolderRead> read, bool readAhead);
+    FolderVisit(ReadAhead& queue, std::shared_ptr<ahead::FolderRead> read, bool shared);
 
     ReadAhead* queue_;
     std::shared_ptr<ahead::FolderRead> read_;
-    bool readAhead_;
+    // Whether the readers work on it too.
+    bool shared_;
     bool targetAhead_ = false;
     fs::Folder target_;
 };
@@ -89,6 +91,8 @@ private:
     void work();
     bool lookAhead(std::unique_lock<std::mutex>& lock);
     bool listAhead(std::unique_lock<std::mutex>& lock);
+    Read takeReadAhead(std::string& entry);
+    Read readNow(std::string entry);
     void dropCurrent();
     // After a shortage met while reading ahead may hold what ran short; false when nothing was held.
     bool giveUp();

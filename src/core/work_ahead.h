@@ -1,16 +1,16 @@
-// Work done ahead of a run's own thread: the walk's read-ahead (read_ahead.h) and the update run's copies made
-// ahead (copy_ahead.h). Both keep the same rules.
+// Work done ahead of a run's own thread: the walk's read-ahead (read_ahead.h) and the update run's copies
+// made ahead (copy_ahead.h). Both keep the same rules.
 //
-// - The run's thread alone decides and makes anything visible. What was done ahead only saves it time: it is
-//   used where the run, doing the work now, would come to the same, and otherwise the run does the work itself.
-// - Bounded: a few threads, and a window of work ahead counted in entries (each may hold descriptors) and in
-//   bytes, both below.
-// - Ending: a stop, the end of the run, or the end of what the work was for ends the workers at once. The flag
-//   is set under the lock, waiting workers wake, each tests it before every file-system call, and the run's
-//   thread goes on only once all have ended; nothing is read or written ahead after that.
-// - Giving up: a thread that cannot be started, or a worker that fails, leaves its work to the run. So does a
-//   shortage of descriptors, memory or space that the run meets while work held ahead may be what took them:
-//   the workers end, what they held is let go, and the run tries once more.
+// - The run's thread alone decides and makes anything visible. What was done ahead only saves it time: it
+//   is used where the run, doing the work now, would come to the same; otherwise the run does it itself.
+// - Bounded: a few threads, and a window of work ahead counted in entries (each may hold descriptors) and
+//   in bytes, both below.
+// - Ending: a stop, the end of the run, or the end of what the work was for ends the workers at once. The
+//   flag is set under the lock, waiting workers wake, each tests it before every file-system call, and the
+//   run's thread goes on only once all have ended; nothing is read or written ahead after that.
+// - Giving up: a thread that cannot be started, or a worker that fails, leaves its work to the run. So does
+//   a shortage of descriptors, memory or space that the run meets while work held ahead may be what took
+//   them: the workers end, what they held is let go, and the run tries once more.
 #pragma once
 
 #include <atomic>
@@ -35,7 +35,8 @@ inline constexpr std::size_t FilesAhead = 2048;
 // Files a reader takes at a time, so that readers share a large folder without meeting at every file.
 inline constexpr std::size_t FilesPerTurn = 32;
 
-// Copies made ahead wait to be committed, each holding a descriptor and disk space the tree does not show yet.
+// Copies made ahead wait to be committed, each holding a descriptor and disk space the tree does not
+// show yet.
 inline constexpr std::size_t MostPrepared = 64;
 inline constexpr std::uint64_t MostPreparedBytes = 16 * 1024 * 1024;
 // Larger files gain nothing from being made ahead: their cost is the bytes, not the file's creation.
