@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <utility>
 
 namespace kvl {
@@ -11,9 +12,10 @@ namespace ahead {
 
 // The looks at one file's source and target, in a ring of FilesAhead per folder.
 struct FileLook {
-    static constexpr std::size_t Busy = SIZE_MAX;
-    // Index + 1 of the file these looks are of, stored last; 0 while none is, Busy while being written.
+    // Twice index + 1 of the file these looks are of, stored last, plus one while they are being taken; 0
+    // while they are of no file.
     std::atomic<std::size_t> holds{0};
+    static std::size_t taken(std::size_t index) { return 2 * (index + 1); }
     std::uint64_t changes = 0;
     FactsRead source;
     FactsRead target;
@@ -43,6 +45,9 @@ struct FolderRead {
 };
 
 namespace {
+
+// How long the walk waits for a look under way, in turns given to other threads: about a look's time.
+constexpr int YieldsForALook = 64;
 
 std::size_t bytesOf(const std::vector<std::string>& names) {
     std::size_t bytes = names.capacity() * sizeof(std::string);
@@ -77,14 +82,14 @@ void readAhead(FolderRead& read, const Workers& workers) {
 void look(FolderRead& read, std::size_t index) {
     FileLook& look = read.looks[index % read.ring];
     std::size_t held = look.holds.load(std::memory_order_acquire);
-    if (held == FileLook::Busy || held > index ||
-        !look.holds.compare_exchange_strong(held, FileLook::Busy, std::memory_order_acq_rel))
+    if (held % 2 != 0 || held >= FileLook::taken(index) ||
+        !look.holds.compare_exchange_strong(held, FileLook::taken(index) + 1, std::memory_order_acq_rel))
         return;
     look.changes = fs::changesMade();
     const std::string& name = read.listing.files[index];
     look.source.error = fs::readFacts(read.source, name, look.source.facts);
     look.target.error = fs::readTargetFacts(read.target, name, look.target.facts, look.target.absent);
-    look.holds.store(index + 1, std::memory_order_release);
+    look.holds.store(FileLook::taken(index), std::memory_order_release);
 }
 
 // A look that met a shortage may owe it to the work ahead; the walk's own look is the one that counts.
@@ -150,7 +155,14 @@ FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
     read_->arrived.store(index + 1, std::memory_order_release);
     queue_->walkerMoved(index + 1);
     const FileLook& look = read_->looks[index % read_->ring];
-    if (look.holds.load(std::memory_order_acquire) != index + 1 || look.changes != fs::changesMade())
+    const std::size_t taken = FileLook::taken(index);
+    std::size_t held = look.holds.load(std::memory_order_acquire);
+    // A look under way began before the walk came: waiting for its end costs less than looking again.
+    for (int turn = 0; held == taken + 1 && turn < ahead::YieldsForALook; ++turn) {
+        std::this_thread::yield();
+        held = look.holds.load(std::memory_order_acquire);
+    }
+    if (held != taken || look.changes != fs::changesMade())
         return {};
     return {ahead::usable(look.source), targetAhead_ ? ahead::usable(look.target) : nullptr};
 }
@@ -271,14 +283,14 @@ void ReadAhead::work() {
 
 // Takes a turn of files to look at, nearest the walk first: the walk's own folder, then those read ahead.
 bool ReadAhead::lookAhead(std::unique_lock<std::mutex>& lock) {
-    auto claim = [](FolderRead& read, std::size_t& begin, std::size_t& end) {
+    auto claim = [](FolderRead& read, std::size_t lead, std::size_t& begin, std::size_t& end) {
         if (!read.listed || read.looks == nullptr)
             return false;
         const std::size_t files = read.listing.files.size();
         const std::size_t arrived = read.arrived.load(std::memory_order_acquire);
         // A slot of the ring is free once the walk has gone past the file it held.
         const std::size_t limit = files <= read.ring ? files : std::min(files, arrived + read.ring - 1);
-        begin = std::max(read.claimed, arrived);
+        begin = std::max(read.claimed, arrived + lead);
         end = std::min(begin + ahead::FilesPerTurn, limit);
         if (begin >= end)
             return false;
@@ -288,11 +300,13 @@ bool ReadAhead::lookAhead(std::unique_lock<std::mutex>& lock) {
     Read read;
     std::size_t begin = 0;
     std::size_t end = 0;
-    if (current_ && claim(*current_, begin, end)) {
+    // Where the walk has caught up, a reader goes past it rather than race it file by file: the walk looks at
+    // the files in between itself.
+    if (current_ && claim(*current_, ahead::FilesPerTurn, begin, end)) {
         read = current_;
     } else {
         for (const Read& ahead : window_)
-            if (claim(*ahead, begin, end)) {
+            if (claim(*ahead, 0, begin, end)) {
                 read = ahead;
                 break;
             }

@@ -5,8 +5,9 @@
 
 namespace kvl::ahead {
 
+// Readers spend most of their time waiting for the kernel or the disk, so two for each processor.
 std::size_t defaultReaders() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, MostReaders);
+    return std::clamp<std::size_t>(2 * std::thread::hardware_concurrency(), 2, MostReaders);
 }
 
 Workers::~Workers() {
