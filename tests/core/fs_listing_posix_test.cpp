@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fs.h"
+#include "fs/fs.h"
 #include "faults/real_faults.h"
 #include "listing_support.h"
 #include "posix_tree_support.h"

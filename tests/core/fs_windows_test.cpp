@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fs.h"
+#include "fs/fs.h"
 #include "core/roots.h"
 #include "support/temp_tree.h"
 #include "windows_test_support.h"

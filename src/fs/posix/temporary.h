@@ -6,7 +6,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-#include "fs.h"
+#include "fs/fs.h"
 
 namespace kvl::fs::posix {
 

@@ -1,7 +1,7 @@
 // The reading half of the Windows file-system layer: paths and text, open folders, listings, facts, times.
 #include <algorithm>
 
-#include "fs_windows.h"
+#include "fs/windows/native.h"
 
 namespace kvl::fs {
 

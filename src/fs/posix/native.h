@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "fs.h"
+#include "fs/fs.h"
 
 namespace kvl::fs::posix {
 

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "fs.h"
+#include "fs/fs.h"
 
 namespace kvl::fs::windows {
 

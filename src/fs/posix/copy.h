@@ -6,8 +6,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
-#include "fs.h"
-#include "fs_posix_descriptor.h"
+#include "fs/fs.h"
+#include "fs/posix/native.h"
 
 namespace kvl::fs::posix {
 

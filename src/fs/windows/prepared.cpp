@@ -2,7 +2,7 @@
 // last byte, which a copy made ahead of its turn could not keep up.
 #include <utility>
 
-#include "fs_windows.h"
+#include "fs/windows/native.h"
 
 namespace kvl::fs {
 

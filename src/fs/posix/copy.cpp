@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fs.h"
-#include "fs_posix_copy.h"
-#include "fs_posix_descriptor.h"
-#include "fs_posix_temporary.h"
+#include "fs/fs.h"
+#include "fs/posix/copy.h"
+#include "fs/posix/native.h"
+#include "fs/posix/temporary.h"
 
 namespace kvl::fs {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "fs_names.h"
-#include "fs_windows.h"
+#include "fs/names.h"
+#include "fs/windows/native.h"
 
 namespace kvl::fs {
 

@@ -1,4 +1,4 @@
-#include "fs_names.h"
+#include "fs/names.h"
 
 namespace kvl::fs {
 

@@ -1,4 +1,4 @@
-#include "fs_posix_temporary.h"
+#include "fs/posix/temporary.h"
 
 #include <atomic>
 #include <cerrno>

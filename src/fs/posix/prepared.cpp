@@ -5,9 +5,9 @@
 #include <unistd.h>
 #include <utility>
 
-#include "fs.h"
-#include "fs_posix_copy.h"
-#include "fs_posix_descriptor.h"
+#include "fs/fs.h"
+#include "fs/posix/copy.h"
+#include "fs/posix/native.h"
 
 namespace kvl::fs {
 

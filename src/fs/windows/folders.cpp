@@ -1,6 +1,6 @@
 // No single look at a name answers both questions here, so the existence test follows the facts where they
 // found nothing, as CopyOneFile would ask it.
-#include "fs.h"
+#include "fs/fs.h"
 
 namespace kvl::fs {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "fs_windows.h"
+#include "fs/windows/native.h"
 
 namespace kvl::fs {
 

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fs.h"
-#include "fs_posix_descriptor.h"
-#include "fs_posix_temporary.h"
+#include "fs/fs.h"
+#include "fs/posix/native.h"
+#include "fs/posix/temporary.h"
 
 namespace kvl::fs {
 

@@ -7,9 +7,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "fs.h"
-#include "fs_names.h"
-#include "fs_posix_descriptor.h"
+#include "fs/fs.h"
+#include "fs/names.h"
+#include "fs/posix/native.h"
 
 namespace kvl::fs {
 
