@@ -1,6 +1,33 @@
 #include "fs/names.h"
 
+#include <algorithm>
+
+#include "fs/fs.h"
+
 namespace kvl::fs {
+
+namespace {
+
+unsigned char folded(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+} // namespace
+
+bool nameLess(std::string_view a, std::string_view b) {
+    std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        unsigned char left = folded(a[i]);
+        unsigned char right = folded(b[i]);
+        if (left != right)
+            return left < right;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    // char_traits<char> compares as unsigned char, so the bytes decide.
+    return a < b;
+}
 
 std::vector<std::string> folderNames(std::string_view relative, std::string_view separators) {
     std::vector<std::string> names;

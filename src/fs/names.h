@@ -1,4 +1,5 @@
-// Splitting a relative folder path into its names, for the layer's walks below a root one folder at a time.
+// Names in folders, alike on every platform: the order of a listing (nameLess, declared in fs.h) and the
+// splitting of a relative folder path for the walks below a root one folder at a time.
 #pragma once
 
 #include <string>

@@ -9,9 +9,7 @@
 #include <unistd.h>
 
 #include "fs/fs.h"
-#include "fs/posix/copy.h"
 #include "fs/posix/native.h"
-#include "fs/posix/temporary.h"
 
 namespace kvl::fs {
 
@@ -154,10 +152,8 @@ NativeError openSource(int folder, std::string_view name, int& fd, struct stat& 
         return errno;
     if (::fstat(fd, &facts) != 0)
         return errno;
-    if (S_ISDIR(facts.st_mode))
-        return EISDIR;
-    if (!S_ISREG(facts.st_mode))
-        return EINVAL;
+    if (NativeError error = notRegularError(facts.st_mode))
+        return error;
     return 0;
 }
 

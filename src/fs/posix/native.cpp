@@ -1,4 +1,4 @@
-#include "fs/posix/temporary.h"
+#include "fs/posix/native.h"
 
 #include <atomic>
 #include <cerrno>

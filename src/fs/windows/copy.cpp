@@ -1,11 +1,5 @@
-// The writing half of the Windows file-system layer: attributes, folder creation, the fail-safe copy and the
-// GetLastError table of the prompts.
-#include <array>
-#include <atomic>
-#include <cstdio>
-#include <vector>
-
-#include "fs/names.h"
+// The fail-safe copy of the Windows file-system layer: the bytes go to a file of a temporary name that takes
+// the target's place only once it is complete.
 #include "fs/windows/native.h"
 
 namespace kvl::fs {
@@ -14,45 +8,7 @@ namespace {
 
 using namespace windows;
 
-NativeError lastError() {
-    return static_cast<NativeError>(::GetLastError());
-}
-
-NativeError pathOf(const Folder& folder, std::string_view name, std::wstring& out) {
-    if (!folder.isOpen())
-        return ERROR_PATH_NOT_FOUND;
-    return win32Path(joined(folder.path(), name), out);
-}
-
-// Walks root and the first count names below it, each a real folder, not a link to one.
-NativeError realFoldersBelow(const std::string& root, const std::vector<std::string>& names,
-                             std::size_t count, std::string& path) {
-    path = root;
-    for (std::size_t i = 0; i < count; ++i) {
-        path = joined(path, names[i]);
-        std::wstring wide;
-        if (NativeError error = win32Path(path, wide))
-            return error;
-        NativeError error = 0;
-        DWORD attributes = attributesOf(wide, error);
-        if (error)
-            return error;
-        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || isLink(wide, attributes))
-            return ERROR_PATH_NOT_FOUND;
-    }
-    return 0;
-}
-
-// A name of our own, short enough to fit beside any target.
-std::wstring temporaryPath(const Folder& folder) {
-    static std::atomic<unsigned> counter{0};
-    char name[32];
-    std::snprintf(name, sizeof name, "~kvl%04lx%04x.tmp", ::GetCurrentProcessId() & 0xffffUL,
-                  counter.fetch_add(1) & 0xffffu);
-    std::wstring path;
-    win32Path(joined(folder.path(), name), path);
-    return path;
-}
+constexpr std::string_view TemporaryPrefix = "~kvl";
 
 // Removes the temporary file unless the copy reached its move; CopyFileW may have made it read-only.
 class TemporaryFile {
@@ -80,7 +36,7 @@ private:
 NativeError copyToTemporary(const std::wstring& source, const Folder& targetFolder,
                             TemporaryFile& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring path = temporaryPath(targetFolder);
+        std::wstring path = temporaryPath(targetFolder.path(), TemporaryPrefix);
         if (::CopyFileW(source.c_str(), path.c_str(), TRUE)) {
             temporary.hold(std::move(path));
             return 0;
@@ -134,81 +90,7 @@ NativeError moveError(const std::wstring& target) {
     return error;
 }
 
-struct ErrorRow {
-    NativeError error;
-    int number;
-};
-
-// ERROR_FILE_NOT_FOUND is not here: it depends on whether the parent folder exists.
-constexpr std::array<ErrorRow, 22> ErrorTable{{
-    {ERROR_PATH_NOT_FOUND, 76},   {ERROR_INVALID_DRIVE, 76},
-    {ERROR_BAD_NETPATH, 76},      {ERROR_TOO_MANY_OPEN_FILES, 67},
-    {ERROR_ACCESS_DENIED, 70},    {ERROR_SHARING_VIOLATION, 70},
-    {ERROR_LOCK_VIOLATION, 70},   {ERROR_WRITE_PROTECT, 70},
-    {ERROR_NOT_READY, 71},        {ERROR_INVALID_NAME, 75},
-    {ERROR_BAD_PATHNAME, 75},     {ERROR_FILENAME_EXCED_RANGE, 75},
-    {ERROR_DIRECTORY, 75},        {ERROR_FILE_EXISTS, 75},
-    {ERROR_ALREADY_EXISTS, 75},   {ERROR_NO_UNICODE_TRANSLATION, 75},
-    {ERROR_HANDLE_EOF, 62},       {ERROR_DISK_FULL, 61},
-    {ERROR_HANDLE_DISK_FULL, 61}, {ERROR_CRC, 57},
-    {ERROR_IO_DEVICE, 57},        {ERROR_SEEK, 57},
-}};
-
 } // namespace
-
-NativeError findFile(const Folder& folder, std::string_view name, bool& found) {
-    found = false;
-    std::wstring path;
-    if (NativeError error = pathOf(folder, name, path))
-        return error == ERROR_PATH_NOT_FOUND ? 0 : error;
-    NativeError error = 0;
-    DWORD attributes = attributesOf(path, error);
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return 0;
-    if (error)
-        return error;
-    found = !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-    return 0;
-}
-
-NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out) {
-    out = 0;
-    std::wstring path;
-    if (NativeError error = pathOf(folder, name, path))
-        return error;
-    NativeError error = 0;
-    DWORD attributes = attributesOf(path, error);
-    if (!error)
-        out = attributes;
-    return error;
-}
-
-NativeError clearAttributes(const Folder& folder, std::string_view name) {
-    std::wstring path;
-    if (NativeError error = pathOf(folder, name, path))
-        return error;
-    return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) ? 0 : lastError();
-}
-
-bool folderBelowExists(const std::string& root, std::string_view relative) {
-    std::vector<std::string> names = folderNames(relative, "\\/");
-    std::string path;
-    return realFoldersBelow(root, names, names.size(), path) == 0 && folderEnterable(path);
-}
-
-NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
-    std::vector<std::string> names = folderNames(relative, "\\/");
-    std::string path = root;
-    if (!names.empty()) {
-        if (NativeError error = realFoldersBelow(root, names, names.size() - 1, path))
-            return error;
-        path = joined(path, names.back());
-    }
-    std::wstring wide;
-    if (NativeError error = win32Path(path, wide))
-        return error;
-    return ::CreateDirectoryW(wide.c_str(), nullptr) ? 0 : lastError();
-}
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                           std::string_view targetName) {
@@ -239,15 +121,6 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
         return moveError(target);
     temporary.keep();
     return 0;
-}
-
-int fileErrorNumber(NativeError error, bool parentFolderExists) {
-    if (error == ERROR_FILE_NOT_FOUND)
-        return parentFolderExists ? 53 : 76;
-    for (const ErrorRow& row : ErrorTable)
-        if (row.error == error)
-            return row.number;
-    return error > 0 && error < 100'000 ? 1000 + error : 1000;
 }
 
 } // namespace kvl::fs

@@ -35,10 +35,4 @@ NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view) {
     return ERROR_NOT_SUPPORTED;
 }
 
-bool isShortage(NativeError error) {
-    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ||
-           error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
-           error == ERROR_OUTOFMEMORY;
-}
-
 } // namespace kvl::fs

@@ -1,4 +1,4 @@
-// The reading half of the Windows file-system layer: paths and text, open folders, listings, facts, times.
+// Reading on Windows: open folders, listings, time and length of files.
 #include <algorithm>
 
 #include "fs/windows/native.h"
@@ -12,44 +12,6 @@ using namespace windows;
 // FILETIME counts from 1601; the Unix epoch is this many ticks later.
 constexpr std::int64_t UnixEpochTicks = 116'444'736'000'000'000;
 constexpr std::int64_t TicksPerSecond = 10'000'000;
-
-// Below this the plain path works for every call, folder creation included (MAX_PATH less an 8.3 name).
-constexpr std::size_t PlainPathLimit = MAX_PATH - 12;
-
-bool isDriveLetter(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-}
-
-// A drive or share, then names joined by single backslashes, none of them . or ..: nothing for Win32's path
-// parsing to resolve. Given the \\?\ prefix it is taken as written, so a listed name such as "aux.c",
-// "CON" or one ending in a dot or blank is that file, not a device or another name.
-bool isCanonicalAbsolute(std::wstring_view path) {
-    std::size_t start = 0;
-    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\' && isDriveLetter(path[0]))
-        start = 3;
-    else if (path.size() > 2 && path.starts_with(L"\\\\") && path[2] != L'?' && path[2] != L'.')
-        start = 2;
-    else
-        return false;
-    if (path.find(L'/') != std::wstring_view::npos)
-        return false;
-    while (start < path.size()) {
-        std::size_t end = std::min(path.find(L'\\', start), path.size());
-        std::wstring_view name = path.substr(start, end - start);
-        if (name.empty() || name == L"." || name == L"..")
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-bool isSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::uint64_t lengthOf(DWORD high, DWORD low) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
@@ -90,93 +52,6 @@ void addEntry(const WIN32_FIND_DATAW& entry, Listing& out) {
 }
 
 } // namespace
-
-namespace windows {
-
-bool widen(std::string_view text, std::wstring& out) {
-    out.clear();
-    if (text.empty())
-        return true;
-    int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                     static_cast<int>(text.size()), nullptr, 0);
-    if (size <= 0)
-        return false;
-    out.resize(static_cast<std::size_t>(size));
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                          out.data(), size);
-    return true;
-}
-
-std::string narrow(std::wstring_view text) {
-    if (text.empty())
-        return {};
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                     nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                          nullptr);
-    return out;
-}
-
-NativeError win32Path(std::string_view path, std::wstring& out) {
-    if (!widen(path, out))
-        return ERROR_NO_UNICODE_TRANSLATION;
-    if (out.starts_with(L"\\\\?\\"))
-        return 0;
-    if (isCanonicalAbsolute(out)) {
-        out = (out[1] == L':' ? L"\\\\?\\" : L"\\\\?\\UNC") + out.substr(out[1] == L':' ? 0 : 1);
-        return 0;
-    }
-    if (out.size() < PlainPathLimit)
-        return 0;
-    DWORD size = ::GetFullPathNameW(out.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return static_cast<NativeError>(::GetLastError());
-    std::wstring full(size, L'\0');
-    size = ::GetFullPathNameW(out.c_str(), size, full.data(), nullptr);
-    full.resize(size);
-    if (full.starts_with(L"\\\\"))
-        out = L"\\\\?\\UNC" + full.substr(1);
-    else
-        out = L"\\\\?\\" + full;
-    return 0;
-}
-
-std::string joined(std::string_view folder, std::string_view name) {
-    std::string out(folder);
-    if (!out.empty() && !isSeparator(out.back()))
-        out += FolderSeparator;
-    out += name;
-    return out;
-}
-
-// Only name surrogates (symbolic links, junctions) lead elsewhere; other reparse points, such as the
-// placeholders of cloud storage, are the file or folder itself. Wine gives its links no tag at all.
-bool isLink(const WIN32_FIND_DATAW& entry) {
-    DWORD tag = entry.dwReserved0;
-    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-           (tag == 0 || IsReparseTagNameSurrogate(tag));
-}
-
-bool isLink(const std::wstring& path, DWORD attributes) {
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return false;
-    WIN32_FIND_DATAW entry{};
-    HANDLE search =
-        ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE)
-        return true;
-    ::FindClose(search);
-    return isLink(entry);
-}
-
-DWORD attributesOf(const std::wstring& path, NativeError& error) {
-    DWORD attributes = ::GetFileAttributesW(path.c_str());
-    error = attributes == INVALID_FILE_ATTRIBUTES ? static_cast<NativeError>(::GetLastError()) : 0;
-    return attributes;
-}
-
-} // namespace windows
 
 FileTime fileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
     std::int64_t hundreds = nanoseconds / 100 - (nanoseconds % 100 < 0 ? 1 : 0);
@@ -242,25 +117,6 @@ NativeError listFolder(const Folder& folder, Listing& out) {
     std::sort(out.subfolders.begin(), out.subfolders.end(), nameLess);
     std::sort(out.files.begin(), out.files.end(), nameLess);
     return 0;
-}
-
-// ERROR_DIRECTORY: the name is there but is no folder, as ENOTDIR on POSIX.
-bool isNotFound(NativeError error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY ||
-           error == ERROR_INVALID_DRIVE;
-}
-
-bool nameLess(std::string_view a, std::string_view b) {
-    std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        auto x = static_cast<unsigned char>(lowerAscii(a[i]));
-        auto y = static_cast<unsigned char>(lowerAscii(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
 }
 
 NativeError readFacts(const Folder& folder, std::string_view name, FileFacts& out) {
