@@ -29,6 +29,11 @@ bool nameLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
+void sortByName(Listing& listing) {
+    std::sort(listing.subfolders.begin(), listing.subfolders.end(), nameLess);
+    std::sort(listing.files.begin(), listing.files.end(), nameLess);
+}
+
 std::vector<std::string> folderNames(std::string_view relative, std::string_view separators) {
     std::vector<std::string> names;
     std::size_t start = 0;

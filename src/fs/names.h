@@ -8,6 +8,11 @@
 
 namespace kvl::fs {
 
+struct Listing;
+
+// Puts both lists of a listing in the order of nameLess.
+void sortByName(Listing& listing);
+
 // The names between any of the separators; empty names (doubled or trailing separators) are left out.
 std::vector<std::string> folderNames(std::string_view relative, std::string_view separators);
 

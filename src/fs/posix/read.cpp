@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fs/fs.h"
+#include "fs/names.h"
 #include "fs/posix/native.h"
 
 namespace kvl::fs {
@@ -221,8 +222,7 @@ NativeError listFolder(const Folder& folder, Listing& out) {
         out.files.clear();
         return error;
     }
-    std::sort(out.subfolders.begin(), out.subfolders.end(), nameLess);
-    std::sort(out.files.begin(), out.files.end(), nameLess);
+    sortByName(out);
     return 0;
 }
 

@@ -84,7 +84,7 @@ NativeError win32Path(std::string_view path, std::wstring& out) {
         return 0;
     DWORD size = ::GetFullPathNameW(out.c_str(), 0, nullptr, nullptr);
     if (size == 0)
-        return static_cast<NativeError>(::GetLastError());
+        return lastError();
     std::wstring full(size, L'\0');
     size = ::GetFullPathNameW(out.c_str(), size, full.data(), nullptr);
     full.resize(size);
@@ -125,7 +125,7 @@ bool isLink(const std::wstring& path, DWORD attributes) {
 
 DWORD attributesOf(const std::wstring& path, NativeError& error) {
     DWORD attributes = ::GetFileAttributesW(path.c_str());
-    error = attributes == INVALID_FILE_ATTRIBUTES ? static_cast<NativeError>(::GetLastError()) : 0;
+    error = attributes == INVALID_FILE_ATTRIBUTES ? lastError() : 0;
     return attributes;
 }
 

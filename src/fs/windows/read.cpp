@@ -1,6 +1,5 @@
 // Reading on Windows: open folders, listings, time and length of files.
-#include <algorithm>
-
+#include "fs/names.h"
 #include "fs/windows/native.h"
 
 namespace kvl::fs {
@@ -17,15 +16,20 @@ std::uint64_t lengthOf(DWORD high, DWORD low) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
+// Facts as both of Win32's answers give them; a folder is refused.
+template <typename Data> NativeError factsOf(const Data& data, FileFacts& out) {
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return ERROR_ACCESS_DENIED;
+    out.modified = FileTime{ticksOf(data.ftLastWriteTime)};
+    out.length = lengthOf(data.nFileSizeHigh, data.nFileSizeLow);
+    return 0;
+}
+
 NativeError factsOfHandle(HANDLE handle, FileFacts& out) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(handle, &info))
-        return static_cast<NativeError>(::GetLastError());
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return ERROR_ACCESS_DENIED;
-    out.modified = FileTime{ticksOf(info.ftLastWriteTime)};
-    out.length = lengthOf(info.nFileSizeHigh, info.nFileSizeLow);
-    return 0;
+        return lastError();
+    return factsOf(info, out);
 }
 
 // A link's own entry tells nothing of the file it leads to; opening it follows it.
@@ -34,7 +38,7 @@ NativeError factsThroughLink(const std::wstring& path, FileFacts& out) {
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.valid())
-        return static_cast<NativeError>(::GetLastError());
+        return lastError();
     return factsOfHandle(file.get(), out);
 }
 
@@ -101,21 +105,20 @@ NativeError listFolder(const Folder& folder, Listing& out) {
     HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
                                        nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) {
-        NativeError error = static_cast<NativeError>(::GetLastError());
+        NativeError error = lastError();
         // A drive root has no . and .., so an empty one has no entry at all.
         return error == ERROR_FILE_NOT_FOUND ? 0 : error;
     }
     do
         addEntry(entry, out);
     while (::FindNextFileW(search, &entry));
-    NativeError error = static_cast<NativeError>(::GetLastError());
+    NativeError error = lastError();
     ::FindClose(search);
     if (error != ERROR_NO_MORE_FILES) {
         out = {};
         return error;
     }
-    std::sort(out.subfolders.begin(), out.subfolders.end(), nameLess);
-    std::sort(out.files.begin(), out.files.end(), nameLess);
+    sortByName(out);
     return 0;
 }
 
@@ -131,14 +134,10 @@ NativeError readFacts(const std::string& path, FileFacts& out) {
         return error;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data))
-        return static_cast<NativeError>(::GetLastError());
+        return lastError();
     if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return factsThroughLink(wide, out);
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return ERROR_ACCESS_DENIED;
-    out.modified = FileTime{ticksOf(data.ftLastWriteTime)};
-    out.length = lengthOf(data.nFileSizeHigh, data.nFileSizeLow);
-    return 0;
+    return factsOf(data, out);
 }
 
 NativeError setModifiedTime(const std::string& path, FileTime time) {
@@ -149,10 +148,10 @@ NativeError setModifiedTime(const std::string& path, FileTime time) {
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.valid())
-        return static_cast<NativeError>(::GetLastError());
+        return lastError();
     FILETIME modified = fileTimeOf(time);
     if (!::SetFileTime(file.get(), nullptr, nullptr, &modified))
-        return static_cast<NativeError>(::GetLastError());
+        return lastError();
     return 0;
 }
 
