@@ -15,14 +15,8 @@ namespace kvl::fs {
 
 namespace {
 
-constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
-
 // Longest piece of a path handed to one openat; well below PATH_MAX so every piece is accepted.
 constexpr std::size_t PathPiece = PATH_MAX / 2;
-
-FileTime fileTime(const struct timespec& time) {
-    return fileTimeFromUnix(time.tv_sec, time.tv_nsec);
-}
 
 void closeKeepingErrno(int fd) {
     int saved = errno;
@@ -84,7 +78,7 @@ NativeError factsAt(int folder, const char* name, FileFacts& out) {
         return errno;
     if (NativeError error = posix::notRegularError(facts.st_mode))
         return error;
-    out.modified = fileTime(facts.st_mtim);
+    out.modified = posix::timeOf(facts.st_mtim);
     out.length = static_cast<std::uint64_t>(facts.st_size);
     return 0;
 }
@@ -140,11 +134,8 @@ bool isDotEntry(const char* name) {
 
 } // namespace
 
-FileTime fileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
-    return FileTime{seconds * NanosecondsPerSecond + nanoseconds};
-}
-
-Folder::Folder(Folder&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
+Folder::Folder(Folder&& other) noexcept
+    : handle_(other.handle_), path_(std::move(other.path_)), resolution_(other.resolution_) {
     other.handle_ = -1;
 }
 
@@ -154,6 +145,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
             ::close(static_cast<int>(handle_));
         handle_ = other.handle_;
         path_ = std::move(other.path_);
+        resolution_ = other.resolution_;
         other.handle_ = -1;
     }
     return *this;
@@ -174,7 +166,15 @@ Folder Folder::open(const std::string& path, NativeError& error) {
         return Folder();
     }
     error = 0;
-    return Folder(fd, path);
+    return Folder(fd, path, posix::timeResolutionAt(fd));
+}
+
+Folder Folder::openParent(const std::string& path, std::string& name, NativeError& error) {
+    std::size_t slash = path.find_last_of('/');
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (slash == std::string::npos)
+        return open(".", error);
+    return open(slash == 0 ? std::string("/") : path.substr(0, slash), error);
 }
 
 bool Folder::isOpen() const {
@@ -237,14 +237,7 @@ NativeError readFacts(const std::string& path, FileFacts& out) {
 }
 
 NativeError setModifiedTime(const std::string& path, FileTime time) {
-    struct timespec times[2] = {};
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(time.ticks / NanosecondsPerSecond);
-    times[1].tv_nsec = static_cast<long>(time.ticks % NanosecondsPerSecond);
-    if (times[1].tv_nsec < 0) {
-        times[1].tv_nsec += NanosecondsPerSecond;
-        times[1].tv_sec -= 1;
-    }
+    const struct timespec times[2] = {{0, UTIME_OMIT}, posix::timespecOf(time)};
     return atPath(path, [&times](int folder, const char* name) {
         return ::utimensat(folder, name, times, 0) == 0 ? 0 : errno;
     });

@@ -1,0 +1,63 @@
+// The layer's own temporary files that a killed run left in a folder, found and removed on POSIX.
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fs/fs.h"
+#include "fs/posix/native.h"
+
+namespace kvl::fs {
+
+namespace {
+
+// Never follows a link: a link of that name is not ours.
+bool isRegularFile(int folder, const char* name) {
+    struct stat facts {};
+    return ::fstatat(folder, name, &facts, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(facts.st_mode);
+}
+
+} // namespace
+
+NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names) {
+    names.clear();
+    if (!folder.isOpen())
+        return EBADF;
+    int fd = ::openat(posix::descriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    DIR* entries = ::fdopendir(fd);
+    if (entries == nullptr) {
+        NativeError error = errno;
+        ::close(fd);
+        return error;
+    }
+    NativeError error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(entries);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        // Only a name of the pattern costs a look at what it is.
+        if (isTemporaryName(entry->d_name) && isRegularFile(fd, entry->d_name))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(entries);
+    return error;
+}
+
+// A link put at the name since it was listed is removed no more than followed; unlinkat removes a name, never
+// what a link leads to.
+NativeError removeTemporary(const Folder& folder, std::string_view name) {
+    if (!folder.isOpen())
+        return EBADF;
+    std::string text = posix::nameText(name);
+    if (!isTemporaryName(text) || !isRegularFile(posix::descriptor(folder), text.c_str()))
+        return 0;
+    return ::unlinkat(posix::descriptor(folder), text.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
+}
+
+} // namespace kvl::fs
