@@ -28,7 +28,11 @@ FileTime fileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
 }
 
 TimeResolution coarser(TimeResolution a, TimeResolution b) {
-    return a < b ? b : a;
+    return a.nanoseconds < b.nanoseconds ? b : a;
+}
+
+bool canHold(TimeResolution resolution, FileTime time) {
+    return time.seconds >= resolution.earliest && time.seconds <= resolution.latest;
 }
 
 // The gap is taken in unsigned seconds, which hold the distance between any two 64-bit values, and compared

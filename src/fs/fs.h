@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -65,17 +66,24 @@ inline constexpr std::uint32_t TimeTick = 1;
 FileTime fileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds);
 
 // How finely a file system keeps last-modified times: two times closer together than this are the same time.
-// Exact file systems keep them to the tick, so only equal times are the same there.
+// Exact file systems keep them to the tick, so only equal times are the same there. Those that keep coarse
+// times also hold only a span of years, given here in seconds since 1970.
 struct TimeResolution {
     std::int64_t nanoseconds = 1;
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::min();
+    std::int64_t latest = std::numeric_limits<std::int64_t>::max();
     friend auto operator<=>(const TimeResolution&, const TimeResolution&) = default;
 };
-inline constexpr TimeResolution ExactTimes{1};
+inline constexpr TimeResolution ExactTimes{};
 
 // The resolution that both of two file systems keep.
 TimeResolution coarser(TimeResolution a, TimeResolution b);
 bool sameTime(FileTime a, FileTime b, TimeResolution resolution);
-// The one table: FAT 2 s, exFAT 10 ms (whole seconds through exfat-fuse), anything else exact. The name is
+// Whether such a file system can hold the time at all. Some drivers (exfat-fuse) answer with the time they
+// were given until the volume is mounted again, whatever they stored.
+bool canHold(TimeResolution resolution, FileTime time);
+// The one table: FAT 2 s, exFAT 10 ms (whole seconds through exfat-fuse), both from 1980 to 2107; anything
+// else exact. The name is
 // the platform's own: GetVolumeInformationByHandleW's on Windows; on POSIX the kernel's driver by its statfs
 // magic, a FUSE driver by its mount's type, and for a FUSE mount of a device or image by what its boot sector
 // says it holds (fileSystemName).

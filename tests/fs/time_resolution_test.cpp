@@ -44,6 +44,24 @@ TEST(TimeResolution, EachFileSystemNameHasItsResolution) {
     }
 }
 
+// FAT and exFAT hold the years 1980 to 2107; exact file systems any time.
+TEST(TimeResolution, CoarseFileSystemsHoldOnlyTheirYears) {
+    struct Row {
+        const char* fileSystem;
+        std::int64_t seconds;
+        bool held;
+    };
+    const std::vector<Row> rows = {
+        {"FAT", 315'532'799, false},     {"FAT", 315'532'800, true},      {"FAT", 4'354'819'199, true},
+        {"FAT", 4'354'819'200, false},   {"exFAT", 10'413'792'000, false}, {"fuse.fusefat", -1, false},
+        {"fuseblk.exfat", 0, false},     {"NTFS", -2'147'472'000, true},  {"ext4", 10'413'792'000, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.fileSystem) + " " + std::to_string(row.seconds));
+        EXPECT_EQ(fs::canHold(fs::timeResolutionOf(row.fileSystem), fs::FileTime{row.seconds, 0}), row.held);
+    }
+}
+
 // Where tests run the temporary folder lies on a file system that keeps exact times (ext4 or tmpfs here,
 // the unix file system behind wine's drive).
 TEST(TimeResolution, AnOpenFolderKnowsItsFileSystem) {

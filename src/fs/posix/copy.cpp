@@ -93,15 +93,18 @@ NativeError giveFacts(int out, const struct stat& source) {
 }
 
 // Only a file system that keeps coarse times may make something else of the time set: within its resolution.
-// Beyond it, the time is one it cannot hold (FAT's years run from 1980 to 2107), and the copy fails.
+// Beyond it, or beyond the years it holds, the time cannot be carried, and the copy fails.
 NativeError confirmTimeKept(const struct stat& copy, FileTime modified, TimeResolution resolution) {
-    return sameTime(posix::timeOf(copy.st_mtim), modified, resolution) ? 0 : EOVERFLOW;
+    return canHold(resolution, modified) && sameTime(posix::timeOf(copy.st_mtim), modified, resolution) ? 0
+                                                                                                       : EOVERFLOW;
 }
 
 // Checked on the copy before it replaces anything, so that a time that cannot be held leaves the old target.
 NativeError confirmTimeKept(int fd, FileTime modified, TimeResolution resolution) {
     if (resolution == ExactTimes)
         return 0;
+    if (!canHold(resolution, modified))
+        return EOVERFLOW;
     struct stat copy {};
     if (::fstat(fd, &copy) != 0)
         return errno;

@@ -80,6 +80,8 @@ NativeError confirmUnchanged(HANDLE source, const BY_HANDLE_FILE_INFORMATION& be
 // Where the volume keeps coarse times, the one the file system made of the source's must lie within its
 // resolution; beyond it the time is one the volume cannot hold (FAT's years run from 1980 to 2107).
 NativeError confirmTimeKept(const std::wstring& path, const FILETIME& modified, TimeResolution resolution) {
+    if (!canHold(resolution, timeOf(modified)))
+        return ERROR_INVALID_TIME;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
         return lastError();
