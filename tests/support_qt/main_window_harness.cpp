@@ -70,6 +70,23 @@ bool MainWindowHarness::reportShown() {
     return window_->reportWindow().exists() && window_->reportWindow().get().isVisible();
 }
 
+void chooseFolders(MainWindowHarness& h, const std::string& sourceFolder, const std::string& targetFolder) {
+    for (int side = 0; side < 2; ++side) {
+        const std::string& folder = side == 0 ? sourceFolder : targetFolder;
+        h.desktop.answerDialog(folder + "readme");
+        h.click(side == 0 ? "cmdBrowseRT_0" : "cmdBrowseRT_1");
+        ASSERT_EQ(h.window().boxText(side), folder);
+    }
+    h.desktop.dialogs.clear();
+}
+
+std::vector<std::string> messageTexts(const MainWindowHarness& h) {
+    std::vector<std::string> texts;
+    for (const MessageBoxRequest& message : h.desktop.messages)
+        texts.push_back(message.text);
+    return texts;
+}
+
 void expectIdle(MainWindowHarness& h) {
     EXPECT_EQ(h.window().runState(), 0);
     EXPECT_EQ(h.button("cmdCheck").text(), q(texts::StartCheck));
