@@ -48,8 +48,9 @@ TEST(TimeRule, TimesCloserThanTheCoarserResolutionAreTheSame) {
         {"exFAT, 11 ms apart", timeAt(1'700'000'001, 211'000'000), base, Exfat, 3, SourceNewer},
         {"exFAT, 9 ms apart across a second", timeAt(1'700'000'002, 4'000'000), timeAt(1'700'000'001, 995'000'000),
          Exfat, 3, Same},
-        {"exact, 1 ns apart", timeAt(1'700'000'001, 200'000'001), base, Exact, 3, SourceNewer},
-        {"exact, 1 ns apart the other way", base, timeAt(1'700'000'001, 200'000'001), Exact, 3, SourceOlder},
+        {"exact, one tick apart", timeAt(1'700'000'001, 200'000'000 + fs::TimeTick), base, Exact, 3, SourceNewer},
+        {"exact, one tick apart the other way", base, timeAt(1'700'000'001, 200'000'000 + fs::TimeTick), Exact, 3,
+         SourceOlder},
         {"exact, equal", base, base, Exact, 3, Same},
         {"exact, equal, other length", base, base, Exact, 4, SizeDiffers},
     };

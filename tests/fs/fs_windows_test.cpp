@@ -56,8 +56,8 @@ FILETIME filetime(std::uint64_t ticks) {
     return FILETIME{static_cast<DWORD>(ticks & 0xffffffffu), static_cast<DWORD>(ticks >> 32)};
 }
 
-// FILETIME's ticks, as Win32 itself sets and reads them, against the layer's seconds and nanoseconds, from
-// 1601 to the largest time SetFileTime takes.
+// FILETIME's ticks, as Win32 itself sets and reads them, against the layer's seconds and nanoseconds; wine keeps
+// them on a unix file system, so the rows stay within what ext4 holds (1901 to 2446).
 TEST(WindowsFacts, TimesAre100NsTicksSince1601AndLengthsAre64Bit) {
     struct Row {
         std::int64_t seconds;
@@ -69,9 +69,8 @@ TEST(WindowsFacts, TimesAre100NsTicksSince1601AndLengthsAre64Bit) {
         {1, 100, 116'444'736'010'000'001},
         {-1, 999'999'900, 116'444'735'999'999'999},
         {1'700'000'000, 123'456'700, 133'444'736'001'234'567},
-        {-11'644'473'600, 100, 1},
+        {-2'147'472'000, 250'000'000, 94'970'016'002'500'000},
         {10'413'792'000, 700'000'000, 220'582'656'007'000'000},
-        {910'692'730'085, 477'580'700, 0x7fff'ffff'ffff'ffff},
     };
     TempTree tree;
     const std::string path = tree.file("ticks", "abc", Old);

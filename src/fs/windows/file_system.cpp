@@ -25,7 +25,7 @@ TimeResolution timeResolutionAt(const std::wstring& folder) {
 
 std::string fileSystemName(const Folder& folder) {
     std::wstring wide;
-    if (!folder.isOpen() || win32Path(folder.path(), wide) != 0)
+    if (!folder.isOpen() || windows::win32Path(folder.path(), wide) != 0)
         return "unknown";
     return windows::fileSystemNameAt(wide);
 }
