@@ -1,6 +1,6 @@
-// How one source file compares with its counterpart: by last-modified time, then by length. Times are the same
-// time when they lie closer together than the coarser of the two file systems keeps them (FAT's two seconds,
-// say); where both keep exact times, only equal times are.
+// How one source file compares with its counterpart: by last-modified time, then by length. Times are the
+// same time when they lie closer together than the coarser of the two file systems keeps them (FAT's two
+// seconds, say); where both keep exact times, only equal times are.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,8 @@
 
 namespace kvl {
 
-void RemoveLeftovers(const RunContext& run, const fs::Folder& target, const std::vector<std::string>& sourceFiles) {
+void RemoveLeftovers(const RunContext& run, const fs::Folder& target,
+                     const std::vector<std::string>& sourceFiles) {
     std::vector<std::string> temporaries;
     if (!target.isOpen() || fs::listTemporaries(target, temporaries) != 0)
         return;
@@ -17,7 +18,8 @@ void RemoveLeftovers(const RunContext& run, const fs::Folder& target, const std:
         if (std::binary_search(sourceFiles.begin(), sourceFiles.end(), name, fs::nameLess))
             continue;
         if (fs::removeTemporary(target, name) != 0)
-            run.window.report().AddReportLine(std::string(texts::LineLeftoverNotRemoved) + target.path() + name);
+            run.window.report().AddReportLine(std::string(texts::LineLeftoverNotRemoved) + target.path() +
+                                              name);
     }
 }
 

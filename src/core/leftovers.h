@@ -11,6 +11,7 @@ namespace kvl {
 
 // Removes every temporary file of the layer's own pattern from target whose name none of sourceFiles (in the
 // listing's order) bears; a removal that fails is a report line, the others make none.
-void RemoveLeftovers(const RunContext& run, const fs::Folder& target, const std::vector<std::string>& sourceFiles);
+void RemoveLeftovers(const RunContext& run, const fs::Folder& target,
+                     const std::vector<std::string>& sourceFiles);
 
 } // namespace kvl

@@ -98,7 +98,8 @@ private:
     bool openTarget(const std::string& TargetFolder, fs::Folder& target) {
         const std::string& TargetRoot = run_.roots.TargetRoot;
         fs::NativeError error = 0;
-        target = fs::Folder::openBelow(TargetRoot, std::string_view(TargetFolder).substr(TargetRoot.size()), error);
+        target = fs::Folder::openBelow(TargetRoot, std::string_view(TargetFolder).substr(TargetRoot.size()),
+                                       error);
         if (!fs::isLinkInTheWay(error))
             return true;
         run_.window.report().AddReportLine(std::string(texts::LineTargetFolderIsLink) + currentFolder_);

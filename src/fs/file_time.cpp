@@ -44,7 +44,8 @@ bool sameTime(FileTime a, FileTime b, TimeResolution resolution) {
         return false;
     const FileTime& earlier = a < b ? a : b;
     const FileTime& later = a < b ? b : a;
-    std::uint64_t seconds = static_cast<std::uint64_t>(later.seconds) - static_cast<std::uint64_t>(earlier.seconds);
+    std::uint64_t seconds =
+        static_cast<std::uint64_t>(later.seconds) - static_cast<std::uint64_t>(earlier.seconds);
     std::int64_t nanoseconds = static_cast<std::int64_t>(later.nanoseconds) - earlier.nanoseconds;
     if (nanoseconds < 0) {
         nanoseconds += Billion;

@@ -81,9 +81,7 @@ struct StickTrees {
         window.state = 1;
         CheckTree({roots, window, desktop});
     }
-    void expectAgreement() {
-        desktop.answer(Answer::Ok);
-    }
+    void expectAgreement() { desktop.answer(Answer::Ok); }
 };
 
 std::vector<std::string> copiedLines(const StickTrees& trees, const std::vector<Source>& sources) {
@@ -92,7 +90,6 @@ std::vector<std::string> copiedLines(const StickTrees& trees, const std::vector<
         lines.push_back(line("√更新正确 ", trees.source(source.path)));
     return lines;
 }
-
 
 TEST(CoarseTimes, AnUpdateOntoAStickIsFollowedByAgreement) {
     for (const Stick& stick : Sticks) {
@@ -123,7 +120,8 @@ TEST(CoarseTimes, AnUpdateOntoAStickIsFollowedByAgreement) {
             EXPECT_TRUE(fs::sameTime(kept, source.time, stickFolder.timeResolution()))
                 << "kept " << kept.seconds << " s " << kept.nanoseconds << " ns";
             std::cout << stick.name << ": " << source.path << " " << source.time.seconds << "."
-                      << source.time.nanoseconds << " kept as " << kept.seconds << "." << kept.nanoseconds << "\n";
+                      << source.time.nanoseconds << " kept as " << kept.seconds << "." << kept.nanoseconds
+                      << "\n";
         }
 
         trees.expectAgreement();
@@ -139,7 +137,8 @@ TEST(CoarseTimes, AnUpdateOntoAStickIsFollowedByAgreement) {
         EXPECT_EQ(trees.window.lines(), std::vector<std::string>{trees.source("odd.txt") + " 时间> " +
                                                                  trees.roots.TargetRoot + "odd.txt"});
         trees.update();
-        EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("odd.txt"))});
+        EXPECT_EQ(trees.window.lines(),
+                  std::vector<std::string>{line("√更新正确 ", trees.source("odd.txt"))});
         EXPECT_EQ(trees.tree.read("stick/odd.txt"), "changed 10 s later");
         EXPECT_TRUE(trees.desktop.scriptUsed());
     }
@@ -158,7 +157,8 @@ TEST(CoarseTimes, ATimeTheStickCannotHoldFailsTheCopy) {
         }
         trees.tree.file("src/old.txt", "before", timeAt(1'600'000'000));
         trees.update();
-        ASSERT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("old.txt"))});
+        ASSERT_EQ(trees.window.lines(),
+                  std::vector<std::string>{line("√更新正确 ", trees.source("old.txt"))});
         trees.tree.file("src/old.txt", "from 2300", timeAt(10'413'792'000));
         trees.desktop.answer(Answer::Ignore);
 
@@ -166,7 +166,8 @@ TEST(CoarseTimes, ATimeTheStickCannotHoldFailsTheCopy) {
 
         ASSERT_EQ(trees.desktop.messages.size(), 1u);
         expectCopyErrorPrompt(trees.desktop.messages[0], "错误75#,路径/文件访问错误");
-        EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("×更新出错!!! ", trees.source("old.txt"))});
+        EXPECT_EQ(trees.window.lines(),
+                  std::vector<std::string>{line("×更新出错!!! ", trees.source("old.txt"))});
         EXPECT_EQ(trees.tree.read("stick/old.txt"), "before");
         EXPECT_EQ(namesIn(trees.tree.path("stick")), std::vector<std::string>{"old.txt"});
     }

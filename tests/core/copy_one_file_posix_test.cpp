@@ -82,10 +82,18 @@ TEST(CopyOneFile, AFileTheUserMayNotWriteIsProtected) {
     };
     const uid_t other = 65534;
     const Case cases[] = {
-        {"another's 0644 file, OK", other, 0644, {Answer::Ok, Answer::Ignore}, NotCopied,
+        {"another's 0644 file, OK",
+         other,
+         0644,
+         {Answer::Ok, Answer::Ignore},
+         NotCopied,
          {"attribute", "错误70#,没有访问权限"}},
         {"another's 0644 file, Cancel", other, 0644, {Answer::Cancel}, NotCopied, {"attribute"}},
-        {"another's 0444 file, OK", other, 0444, {Answer::Ok, Answer::Ignore}, NotCopied,
+        {"another's 0444 file, OK",
+         other,
+         0444,
+         {Answer::Ok, Answer::Ignore},
+         NotCopied,
          {"attribute", "错误70#,没有访问权限"}},
         {"one's own 0444 file, OK", 0, 0444, {Answer::Ok}, Copied, {"attribute"}},
         {"another's 0666 file may be written", other, 0666, {}, Copied, {}},

@@ -64,7 +64,8 @@ TEST(Leftovers, AKillAtTheRenameLeavesANameTheNextUpdateRemoves) {
             trees.tree.file("dst/" + name, "the user's", Old);
 
         int status = updateKilledAtTheRename(trees, named);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the kill did not come: " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the kill did not come: " << status;
         std::vector<std::string> left = leftoversIn(trees.tree.path("dst"));
         ASSERT_EQ(left.size(), 1u) << "the kill left the finished copy under its temporary name";
         EXPECT_EQ(trees.tree.read("dst/" + left[0]), "new");
@@ -113,9 +114,8 @@ TEST(Leftovers, ALeftoverThatCannotBeRemovedIsALine) {
     trees.update();
     frozen.clear();
 
-    EXPECT_EQ(trees.window.lines(),
-              (std::vector<std::string>{"×临时文件无法删除!!! " + trees.target(name),
-                                        line("√更新正确 ", trees.source("f"))}));
+    EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{"×临时文件无法删除!!! " + trees.target(name),
+                                                              line("√更新正确 ", trees.source("f"))}));
     EXPECT_EQ(trees.tree.read("dst/f"), "new");
 }
 

@@ -17,8 +17,8 @@ const std::string Leftover = ".kvl-0123456789abcdef.tmp";
 
 TEST(Leftovers, OnlyTheLayersOwnNamesThatTheSourceLacksAreRemoved) {
     const std::vector<std::string> lookAlikes = {
-        ".kvl-0123456789abcde.tmp",  ".kvl-0123456789abcdef0.tmp", ".kvl-0123456789abcdeg.tmp",
-        ".kvl-0123456789abcdef.tmp~", "kvl-0123456789abcdef.tmp",  ".kvl_0123456789abcdef.tmp",
+        ".kvl-0123456789abcde.tmp",      ".kvl-0123456789abcdef0.tmp", ".kvl-0123456789abcdeg.tmp",
+        ".kvl-0123456789abcdef.tmp~",    "kvl-0123456789abcdef.tmp",   ".kvl_0123456789abcdef.tmp",
         ".kvl-0123456789abcdef.tmp.tmp",
     };
     Trees trees;
@@ -39,7 +39,7 @@ TEST(Leftovers, OnlyTheLayersOwnNamesThatTheSourceLacksAreRemoved) {
     trees.update();
 
     EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("√更新正确 ", trees.source("f")),
-                                                               line("√更新正确 ", trees.source("sub/g"))}));
+                                                              line("√更新正确 ", trees.source("sub/g"))}));
     EXPECT_FALSE(trees.tree.exists("dst/" + Leftover));
     EXPECT_FALSE(trees.tree.exists("dst/sub/" + Leftover));
     for (const std::string& name : lookAlikes) {

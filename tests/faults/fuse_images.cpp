@@ -58,8 +58,9 @@ FuseImage::~FuseImage() {
 
 bool FuseImage::haveTools(ImageKind kind) {
     const std::vector<std::string> tools =
-        kind == ImageKind::Fat16 ? std::vector<std::string>{"mkfs.vfat", "fusefat", "fusermount"}
-                                 : std::vector<std::string>{"mkfs.exfat", "mount.exfat-fuse", "losetup", "fusermount"};
+        kind == ImageKind::Fat16
+            ? std::vector<std::string>{"mkfs.vfat", "fusefat", "fusermount"}
+            : std::vector<std::string>{"mkfs.exfat", "mount.exfat-fuse", "losetup", "fusermount"};
     std::string output;
     for (const std::string& tool : tools)
         if (capture("command -v " + tool, output) != 0) {

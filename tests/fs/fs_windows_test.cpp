@@ -56,8 +56,8 @@ FILETIME filetime(std::uint64_t ticks) {
     return FILETIME{static_cast<DWORD>(ticks & 0xffffffffu), static_cast<DWORD>(ticks >> 32)};
 }
 
-// FILETIME's ticks, as Win32 itself sets and reads them, against the layer's seconds and nanoseconds; wine keeps
-// them on a unix file system, so the rows stay within what ext4 holds (1901 to 2446).
+// FILETIME's ticks, as Win32 itself sets and reads them, against the layer's seconds and nanoseconds; wine
+// keeps them on a unix file system, so the rows stay within what ext4 holds (1901 to 2446).
 TEST(WindowsFacts, TimesAre100NsTicksSince1601AndLengthsAre64Bit) {
     struct Row {
         std::int64_t seconds;
@@ -76,8 +76,8 @@ TEST(WindowsFacts, TimesAre100NsTicksSince1601AndLengthsAre64Bit) {
     const std::string path = tree.file("ticks", "abc", Old);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.seconds);
-        HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, 0, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+        HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         FILETIME written = filetime(row.ticks);
         EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &written));

@@ -52,9 +52,9 @@ TEST(TimeResolution, CoarseFileSystemsHoldOnlyTheirYears) {
         bool held;
     };
     const std::vector<Row> rows = {
-        {"FAT", 315'532'799, false},     {"FAT", 315'532'800, true},      {"FAT", 4'354'819'199, true},
-        {"FAT", 4'354'819'200, false},   {"exFAT", 10'413'792'000, false}, {"fuse.fusefat", -1, false},
-        {"fuseblk.exfat", 0, false},     {"NTFS", -2'147'472'000, true},  {"ext4", 10'413'792'000, true},
+        {"FAT", 315'532'799, false},   {"FAT", 315'532'800, true},       {"FAT", 4'354'819'199, true},
+        {"FAT", 4'354'819'200, false}, {"exFAT", 10'413'792'000, false}, {"fuse.fusefat", -1, false},
+        {"fuseblk.exfat", 0, false},   {"NTFS", -2'147'472'000, true},   {"ext4", 10'413'792'000, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.fileSystem) + " " + std::to_string(row.seconds));

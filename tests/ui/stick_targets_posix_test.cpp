@@ -44,7 +44,8 @@ TEST(CoarseTimesThroughTheWindow, AnUpdateOntoAStickIsFollowedByAgreement) {
             ProgramStart update(source, target);
             update.h.click("cmdUpdate");
             EXPECT_EQ(update.h.reportLines(),
-                      (std::vector<std::string>{"√更新正确 " + source + "fraction.txt", "√更新正确 " + source + "odd.txt",
+                      (std::vector<std::string>{"√更新正确 " + source + "fraction.txt",
+                                                "√更新正确 " + source + "odd.txt",
                                                 "√更新正确 " + source + "sub/both.txt"}));
         }
         for (const char* button : {"cmdCheck", "cmdUpdate"}) {

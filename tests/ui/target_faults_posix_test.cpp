@@ -77,9 +77,9 @@ TEST(TargetFaultsThroughTheWindow, AnotherUsersFileAsksAndIsNotReplaced) {
     h.click("cmdUpdate");
     dropped.restore();
 
-    EXPECT_EQ(messageTexts(h),
-              (std::vector<std::string>{"文件:[ " + pair.target("f") + " ]\r\r有'系统/隐含/只读'属性,是否更新??",
-                                        "错误70#,没有访问权限\r\r请选择是否重试?"}));
+    EXPECT_EQ(messageTexts(h), (std::vector<std::string>{"文件:[ " + pair.target("f") +
+                                                             " ]\r\r有'系统/隐含/只读'属性,是否更新??",
+                                                         "错误70#,没有访问权限\r\r请选择是否重试?"}));
     EXPECT_EQ(h.reportLines(), std::vector<std::string>{"×更新出错!!! " + pair.source("f")});
     EXPECT_EQ(pair.tree.read("dst/f"), "root's own");
     struct stat facts {};
@@ -97,7 +97,8 @@ TEST(TargetFaultsThroughTheWindow, NeitherRunLooksThroughALinkedTargetFolder) {
         MainWindowHarness h;
         chooseFolders(h, pair.source(), pair.target());
         h.type(Qt::Key_F3);
-        EXPECT_EQ(h.reportLines(), std::vector<std::string>{"×目标目录是链接,未比较!!! " + pair.source("sub/")});
+        EXPECT_EQ(h.reportLines(),
+                  std::vector<std::string>{"×目标目录是链接,未比较!!! " + pair.source("sub/")});
         expectIdle(h);
     }
     MainWindowHarness h;
@@ -105,7 +106,8 @@ TEST(TargetFaultsThroughTheWindow, NeitherRunLooksThroughALinkedTargetFolder) {
     h.desktop.answer(Answer::Cancel);
     h.desktop.answer(Answer::Ok);
     h.click("cmdUpdate");
-    EXPECT_EQ(messageTexts(h), (std::vector<std::string>{"建立目录:[ " + pair.target("sub/") + "]出错!", Agree}));
+    EXPECT_EQ(messageTexts(h),
+              (std::vector<std::string>{"建立目录:[ " + pair.target("sub/") + "]出错!", Agree}));
     EXPECT_EQ(pair.tree.read("outside/f"), "outside");
     expectIdle(h);
 }

@@ -95,8 +95,9 @@ NativeError giveFacts(int out, const struct stat& source) {
 // Only a file system that keeps coarse times may make something else of the time set: within its resolution.
 // Beyond it, or beyond the years it holds, the time cannot be carried, and the copy fails.
 NativeError confirmTimeKept(const struct stat& copy, FileTime modified, TimeResolution resolution) {
-    return canHold(resolution, modified) && sameTime(posix::timeOf(copy.st_mtim), modified, resolution) ? 0
-                                                                                                       : EOVERFLOW;
+    return canHold(resolution, modified) && sameTime(posix::timeOf(copy.st_mtim), modified, resolution)
+               ? 0
+               : EOVERFLOW;
 }
 
 // Checked on the copy before it replaces anything, so that a time that cannot be held leaves the old target.
@@ -113,7 +114,8 @@ NativeError confirmTimeKept(int fd, FileTime modified, TimeResolution resolution
 
 // Some FAT drivers (fusefat among them) stamp a renamed file with the current time: the time is set again on
 // the final name. Both times are given, as fusefat ignores a change of the modification time alone.
-NativeError keepTimeAtName(int folder, const std::string& name, FileTime modified, TimeResolution resolution) {
+NativeError keepTimeAtName(int folder, const std::string& name, FileTime modified,
+                           TimeResolution resolution) {
     if (resolution == ExactTimes)
         return 0;
     struct stat copy {};

@@ -11,11 +11,10 @@ namespace {
 
 // EOVERFLOW: a time the target's file system cannot hold.
 constexpr std::array<ErrorRow, 21> Rows{{
-    {ENOTDIR, 76},   {EMFILE, 67},  {ENFILE, 67},       {EACCES, 70}, {EPERM, 70},
-    {EROFS, 70},     {ETXTBSY, 70}, {EBUSY, 70},        {ENXIO, 71},  {ENODEV, 71},
-    {ENOMEDIUM, 71}, {EISDIR, 75},  {ENAMETOOLONG, 75}, {ELOOP, 75},  {EEXIST, 75},
-    {EINVAL, 75},    {EOVERFLOW, 75}, {EIO, 57},        {ENOSPC, 61}, {EDQUOT, 61},
-    {EFBIG, 61},
+    {ENOTDIR, 76},      {EMFILE, 67}, {ENFILE, 67}, {EACCES, 70}, {EPERM, 70},     {EROFS, 70},
+    {ETXTBSY, 70},      {EBUSY, 70},  {ENXIO, 71},  {ENODEV, 71}, {ENOMEDIUM, 71}, {EISDIR, 75},
+    {ENAMETOOLONG, 75}, {ELOOP, 75},  {EEXIST, 75}, {EINVAL, 75}, {EOVERFLOW, 75}, {EIO, 57},
+    {ENOSPC, 61},       {EDQUOT, 61}, {EFBIG, 61},
 }};
 
 constexpr ErrorTable Table{ENOENT, Rows};

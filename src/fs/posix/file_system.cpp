@@ -32,8 +32,8 @@ std::string hexadecimal(unsigned long value) {
 std::string unescaped(const std::string& field) {
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {
-        bool octal = field[i] == '\\' && i + 3 < field.size() &&
-                     field.find_first_not_of("01234567", i + 1) >= i + 4;
+        bool octal =
+            field[i] == '\\' && i + 3 < field.size() && field.find_first_not_of("01234567", i + 1) >= i + 4;
         if (octal) {
             out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
             i += 3;

@@ -129,7 +129,8 @@ NativeError clearAttributes(const Folder& folder, std::string_view name) {
         return 0;
     // NOFOLLOW: a link put in its place meanwhile is refused rather than followed.
     if ((facts.st_mode & S_IWUSR) == 0 &&
-        ::fchmodat(descriptor(folder), text.c_str(), (facts.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW) != 0)
+        ::fchmodat(descriptor(folder), text.c_str(), (facts.st_mode & 07777) | S_IWUSR,
+                   AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     // Another's file stays another's: no bit for group or others is given, so the copy is refused here.
     NativeError error = 0;

@@ -19,7 +19,8 @@ using posix::descriptor;
 // nothing was done to the file.
 PreparedCopy::Stamp stampOf(const struct stat& facts) {
     return {static_cast<std::uint64_t>(facts.st_dev), static_cast<std::uint64_t>(facts.st_ino),
-            static_cast<std::uint64_t>(facts.st_size), posix::timeOf(facts.st_mtim), posix::timeOf(facts.st_ctim)};
+            static_cast<std::uint64_t>(facts.st_size), posix::timeOf(facts.st_mtim),
+            posix::timeOf(facts.st_ctim)};
 }
 
 } // namespace
@@ -83,8 +84,8 @@ NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::stri
     Descriptor out(static_cast<int>(std::exchange(copy.handle_, -1)));
     if (out.get() < 0 || !targetFolder.isOpen())
         return EBADF;
-    return posix::linkInPlace(out, descriptor(targetFolder), posix::nameText(targetName), copy.stamp_.modified,
-                              targetFolder.timeResolution());
+    return posix::linkInPlace(out, descriptor(targetFolder), posix::nameText(targetName),
+                              copy.stamp_.modified, targetFolder.timeResolution());
 }
 
 } // namespace kvl::fs

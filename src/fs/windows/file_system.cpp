@@ -7,11 +7,11 @@ namespace windows {
 
 std::string fileSystemNameAt(const std::wstring& folder) {
     Handle handle(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     wchar_t name[MAX_PATH + 1] = {};
-    if (!handle.valid() ||
-        !::GetVolumeInformationByHandleW(handle.get(), nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1))
+    if (!handle.valid() || !::GetVolumeInformationByHandleW(handle.get(), nullptr, 0, nullptr, nullptr,
+                                                            nullptr, name, MAX_PATH + 1))
         return "unknown";
     std::string narrowed = narrow(name);
     return narrowed.empty() ? "unknown" : narrowed;

@@ -26,7 +26,8 @@ std::string joined(std::string_view folder, std::string_view name);
 // The Win32 path of a name in an open folder.
 NativeError pathOf(const Folder& folder, std::string_view name, std::wstring& out);
 
-// The next name of the layer's pattern (isTemporaryName) in folder, short enough to fit beside any file there.
+// The next name of the layer's pattern (isTemporaryName) in folder, short enough to fit beside any file
+// there.
 std::wstring temporaryPath(std::string_view folder);
 
 // Whether an entry, or the entry at path with these attributes, is a link to elsewhere.

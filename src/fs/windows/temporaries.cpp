@@ -20,7 +20,8 @@ NativeError listTemporaries(const Folder& folder, std::vector<std::string>& name
     if (NativeError error = pathOf(folder, ".kvl-*.tmp", pattern))
         return error;
     WIN32_FIND_DATAW entry{};
-    HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    HANDLE search =
+        ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
         NativeError error = lastError();
         return error == ERROR_FILE_NOT_FOUND ? 0 : error;
