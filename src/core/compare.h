@@ -26,8 +26,8 @@ struct FileRef {
 };
 
 CompareResult CompareFile(const FileRef& source, const FileRef& target);
-// The comparison of facts already read, the files' folders kept resolution; an error on either side makes the
-// pair TargetMissing.
+// The comparison of facts already read, at the coarser resolution of the two files' folders; an error on
+// either side makes the pair TargetMissing.
 CompareResult CompareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
                            fs::NativeError targetError, const fs::FileFacts& target,
                            fs::TimeResolution resolution);

@@ -5,7 +5,7 @@
 // The map. This header and the portable files beside it:
 //   names.cpp         nameLess, the order of every listing; folderNames, a relative path split for the walks
 //   error_number.cpp  fileErrorNumber, one lookup over the platform's table (error_table.h)
-//   file_time.cpp     fileTimeFromUnix, sameTime, coarser
+//   file_time.cpp     fileTimeFromUnix, sameTime, coarser, canHold
 //   time_resolution.cpp  timeResolutionOf, the one table of file systems that keep coarse times
 //   temporary_names.cpp  the pattern of the layer's temporary names
 // Then one folder per platform, posix/ and windows/, with the same file names, so that a function's

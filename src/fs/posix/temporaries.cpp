@@ -49,8 +49,8 @@ NativeError listTemporaries(const Folder& folder, std::vector<std::string>& name
     return error;
 }
 
-// A link put at the name since it was listed is removed no more than followed; unlinkat removes a name, never
-// what a link leads to.
+// Looked at once more right before: something else may have taken the name since the listing. unlinkat
+// removes a name, never what a link leads to.
 NativeError removeTemporary(const Folder& folder, std::string_view name) {
     if (!folder.isOpen())
         return EBADF;
