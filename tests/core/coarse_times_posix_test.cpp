@@ -84,6 +84,13 @@ struct StickTrees {
     void expectAgreement() { desktop.answer(Answer::Ok); }
 };
 
+// Only a mount the kernel or FUSE refuses passes a stick over, and the reason is shown.
+bool mountedOrSaid(const Stick& stick, const faults::FuseImage& image) {
+    if (!image.mounted())
+        std::cout << stick.name << ": the mount was refused: " << image.refusal() << "\n";
+    return image.mounted();
+}
+
 std::vector<std::string> copiedLines(const StickTrees& trees, const std::vector<Source>& sources) {
     std::vector<std::string> lines;
     for (const Source& source : sources)
@@ -96,10 +103,8 @@ TEST(CoarseTimes, AnUpdateOntoAStickIsFollowedByAgreement) {
         SCOPED_TRACE(stick.name);
         StickTrees trees(stick);
         ASSERT_FALSE(trees.image.toolMissing()) << trees.image.refusal();
-        if (!trees.image.mounted()) {
-            std::cout << stick.name << ": the mount was refused: " << trees.image.refusal() << "\n";
+        if (!mountedOrSaid(stick, trees.image))
             continue;
-        }
         fs::NativeError error = 0;
         fs::Folder stickFolder = fs::Folder::open(trees.roots.TargetRoot, error);
         ASSERT_EQ(error, 0);
@@ -151,10 +156,8 @@ TEST(CoarseTimes, ATimeTheStickCannotHoldFailsTheCopy) {
         SCOPED_TRACE(stick.name);
         StickTrees trees(stick);
         ASSERT_FALSE(trees.image.toolMissing()) << trees.image.refusal();
-        if (!trees.image.mounted()) {
-            std::cout << stick.name << ": the mount was refused: " << trees.image.refusal() << "\n";
+        if (!mountedOrSaid(stick, trees.image))
             continue;
-        }
         trees.tree.file("src/old.txt", "before", timeAt(1'600'000'000));
         trees.update();
         ASSERT_EQ(trees.window.lines(),

@@ -5,23 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "far_moments.h"
 #include "update_fixture.h"
 
 namespace kvl::test {
 namespace {
 
-struct Moment {
-    const char* name;
-    fs::FileTime time;
-};
-
-const std::vector<Moment> Moments = {
-    {"1901", timeAt(-2'147'472'000, 250'000'000)},
-    {"1969", timeAt(-1, 500'000'000)},
-    {"2038", timeAt(2'147'483'648, 0)},
-    {"2262", timeAt(9'223'372'800, 0)},
-    {"2300", timeAt(10'413'792'000, 700'000'000)},
-};
+const std::vector<Moment>& Moments = FarMoments;
 
 std::string pairName(const Moment& source, const Moment& target) {
     return std::string(source.name) + " over " + target.name;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/compare.h"
+#include "far_moments.h"
 #include "support/temp_tree.h"
 
 namespace kvl::test {
@@ -68,20 +69,9 @@ TEST(TimeRule, TheCoarserOfTwoResolutionsCounts) {
     EXPECT_EQ(fs::coarser(Exact, Exact), Exact);
 }
 
-// Before 1970, around the 32-bit end of 2038, the 64-bit nanosecond end of 2262 and beyond: the later time is
-// always the newer one, on exact file systems and on FAT alike.
+// The later time is always the newer one, on exact file systems and on FAT alike.
 TEST(TimeRule, TimesFarFrom1970CompareInTheirOrder) {
-    struct Moment {
-        const char* name;
-        fs::FileTime time;
-    };
-    const std::vector<Moment> moments = {
-        {"1901-12-14", timeAt(-2'147'472'000, 250'000'000)},
-        {"1969-12-31 23:59:59.5", timeAt(-1, 500'000'000)},
-        {"2038-01-19 03:14:08", timeAt(2'147'483'648, 0)},
-        {"2262-04-12", timeAt(9'223'372'800, 0)},
-        {"2300-01-01", timeAt(10'413'792'000, 700'000'000)},
-    };
+    const std::vector<Moment>& moments = FarMoments;
     for (fs::TimeResolution resolution : {Exact, Fat}) {
         for (std::size_t i = 0; i < moments.size(); ++i) {
             for (std::size_t j = 0; j < moments.size(); ++j) {

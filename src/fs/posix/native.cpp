@@ -38,6 +38,42 @@ NativeError TemporaryFile::replace(const std::string& target) {
     return 0;
 }
 
+namespace {
+
+bool isDotEntry(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+} // namespace
+
+NativeError forEachEntry(const Folder& folder,
+                         const std::function<void(int fd, const dirent& entry)>& visit) {
+    if (!folder.isOpen())
+        return EBADF;
+    int fd = ::openat(descriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    DIR* entries = ::fdopendir(fd);
+    if (entries == nullptr) {
+        NativeError error = errno;
+        ::close(fd);
+        return error;
+    }
+    NativeError error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(entries);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        if (!isDotEntry(entry->d_name))
+            visit(fd, *entry);
+    }
+    ::closedir(entries);
+    return error;
+}
+
 NativeError writeAll(int out, const char* bytes, std::size_t length) {
     while (length > 0) {
         ssize_t written = ::write(out, bytes, length);

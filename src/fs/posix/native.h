@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <dirent.h>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -57,6 +59,10 @@ inline FileTime timeOf(const struct timespec& time) {
 inline struct timespec timespecOf(FileTime time) {
     return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
 }
+
+// Hands each entry of the folder but "." and ".." to visit, with a descriptor of the folder for further
+// looks; the answer is the failure that ended the reading, if any.
+NativeError forEachEntry(const Folder& folder, const std::function<void(int fd, const dirent& entry)>& visit);
 
 // The name of the file system the open folder fd lies on (fileSystemName), and its resolution.
 std::string fileSystemNameAt(int fd);

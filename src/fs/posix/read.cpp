@@ -128,10 +128,6 @@ Kind kindOfEntry(int folder, const dirent& entry) {
     return S_ISREG(facts.st_mode) ? Kind::File : Kind::Other;
 }
 
-bool isDotEntry(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
 } // namespace
 
 Folder::Folder(Folder&& other) noexcept
@@ -184,39 +180,18 @@ bool Folder::isOpen() const {
 NativeError listFolder(const Folder& folder, Listing& out) {
     out.subfolders.clear();
     out.files.clear();
-    if (!folder.isOpen())
-        return EBADF;
-    int fd = ::openat(static_cast<int>(folder.handle()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    DIR* entries = ::fdopendir(fd);
-    if (entries == nullptr) {
-        NativeError error = errno;
-        ::close(fd);
-        return error;
-    }
-    NativeError error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(entries);
-        if (entry == nullptr) {
-            error = errno;
-            break;
-        }
-        if (isDotEntry(entry->d_name))
-            continue;
-        switch (kindOfEntry(fd, *entry)) {
+    NativeError error = posix::forEachEntry(folder, [&out](int fd, const dirent& entry) {
+        switch (kindOfEntry(fd, entry)) {
         case Kind::Folder:
-            out.subfolders.emplace_back(entry->d_name);
+            out.subfolders.emplace_back(entry.d_name);
             break;
         case Kind::File:
-            out.files.emplace_back(entry->d_name);
+            out.files.emplace_back(entry.d_name);
             break;
         case Kind::Other:
             break;
         }
-    }
-    ::closedir(entries);
+    });
     if (error != 0) {
         out.subfolders.clear();
         out.files.clear();

@@ -1,6 +1,5 @@
 // The layer's own temporary files that a killed run left in a folder, found and removed on POSIX.
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,33 +19,13 @@ bool isRegularFile(int folder, const char* name) {
 
 } // namespace
 
+// Only a name of the pattern costs a look at what it is.
 NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names) {
     names.clear();
-    if (!folder.isOpen())
-        return EBADF;
-    int fd = ::openat(posix::descriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    DIR* entries = ::fdopendir(fd);
-    if (entries == nullptr) {
-        NativeError error = errno;
-        ::close(fd);
-        return error;
-    }
-    NativeError error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(entries);
-        if (entry == nullptr) {
-            error = errno;
-            break;
-        }
-        // Only a name of the pattern costs a look at what it is.
-        if (isTemporaryName(entry->d_name) && isRegularFile(fd, entry->d_name))
-            names.emplace_back(entry->d_name);
-    }
-    ::closedir(entries);
-    return error;
+    return posix::forEachEntry(folder, [&names](int fd, const dirent& entry) {
+        if (isTemporaryName(entry.d_name) && isRegularFile(fd, entry.d_name))
+            names.emplace_back(entry.d_name);
+    });
 }
 
 // Looked at once more right before: something else may have taken the name since the listing. unlinkat
