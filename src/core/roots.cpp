@@ -1,6 +1,6 @@
 #include "roots.h"
 
-#include "desktop.h"
+#include "prompt.h"
 #include "fs.h"
 #include "texts.h"
 
@@ -12,9 +12,9 @@ bool occursWithin(const std::string& needle, const std::string& haystack) {
     return haystack.find(needle) != std::string::npos;
 }
 
-std::int16_t refuse(Desktop& desktop, std::string_view text, Icon icon = Icon::None,
+std::int16_t refuse(Prompt& prompt, std::string_view text, Icon icon = Icon::None,
                     std::optional<std::string> title = std::nullopt) {
-    desktop.showMessage({std::string(text), Buttons::Ok, Answer::Ok, icon, std::move(title)});
+    prompt.ask({std::string(text), Buttons::Ok, Answer::Ok, icon, std::move(title)});
     return 0;
 }
 
@@ -41,20 +41,20 @@ Roots ReadPathBoxes(const std::string& sourceBox, const std::string& targetBox) 
 }
 
 std::int16_t ValidatePaths(const std::string& sourceBox, const std::string& targetBox, Roots& roots,
-                           Desktop& desktop) {
+                           Prompt& prompt) {
     if (sourceBox.empty() || targetBox.empty())
-        return refuse(desktop, texts::PathsEmpty, Icon::None, std::string(texts::PathsEmptyTitle));
+        return refuse(prompt, texts::PathsEmpty, Icon::None, std::string(texts::PathsEmptyTitle));
     roots = ReadPathBoxes(sourceBox, targetBox);
     if (roots.SourceRoot == roots.TargetRoot)
-        return refuse(desktop, texts::PathsEqual);
+        return refuse(prompt, texts::PathsEqual);
     if (occursWithin(roots.TargetRoot, roots.SourceRoot))
-        return refuse(desktop, texts::TargetWithinSource);
+        return refuse(prompt, texts::TargetWithinSource);
     if (occursWithin(roots.SourceRoot, roots.TargetRoot))
-        return refuse(desktop, texts::SourceWithinTarget);
+        return refuse(prompt, texts::SourceWithinTarget);
     if (FolderExists(roots.SourceRoot) != 1)
-        return refuse(desktop, texts::SourceMissing);
+        return refuse(prompt, texts::SourceMissing);
     if (FolderExists(roots.TargetRoot) != 1)
-        return refuse(desktop, texts::TargetMissingFolder, Icon::Exclamation);
+        return refuse(prompt, texts::TargetMissingFolder, Icon::Exclamation);
     return -1;
 }
 

@@ -7,7 +7,7 @@
 
 namespace kvl {
 
-class Desktop;
+class Prompt;
 
 struct Roots {
     std::string SourceRoot;
@@ -25,6 +25,6 @@ Roots ReadPathBoxes(const std::string& sourceBox, const std::string& targetBox);
 // -1 when a run may start, 0 when refused (after its one message box). Reloads roots from the boxes once both
 // hold text, also when a later test refuses.
 std::int16_t ValidatePaths(const std::string& sourceBox, const std::string& targetBox, Roots& roots,
-                           Desktop& desktop);
+                           Prompt& prompt);
 
 } // namespace kvl

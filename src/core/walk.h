@@ -13,14 +13,14 @@
 
 namespace kvl {
 
-class Desktop;
+class Prompt;
 class RunWindow;
 
 // Everything a run works with; the roots belong to the run from validation to its end.
 struct RunContext {
     const Roots& roots;
     RunWindow& window;
-    Desktop& desktop;
+    Prompt& prompt;
 };
 
 // One file handed to a run's action: its full paths, the open folders they lie in, and its place in the

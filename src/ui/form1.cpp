@@ -36,7 +36,7 @@ Form1::Form1(Desktop& desktop, std::string appPath, QWidget* parent)
     : QMainWindow(parent), desktop_(desktop), AppPath(std::move(appPath)),
       reportWindow_(desktop_, [this] { show(); }) {
     setConstants();
-    RunState = 0;
+    runState_ = RunState::Idle;
     setWindowTitle(toDisplay(TitleText));
     setWindowFrame();
     createControls();

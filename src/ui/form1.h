@@ -9,10 +9,10 @@
 
 #include <QMainWindow>
 
-#include "core/desktop.h"
+#include "forms/desktop.h"
 #include "core/roots.h"
 #include "core/run_window.h"
-#include "end_guard_desktop.h"
+#include "forms/end_guard_desktop.h"
 #include "form2.h"
 
 class QAction;
@@ -50,10 +50,10 @@ public:
     void endRunDisplay() override;
     void showStatus(const std::string& text) override;
     void setProgress(float value, float maximum) override;
-    void hideProgressBar() override;
-    std::int16_t runState() const override { return RunState; }
-    void showReportWindow(const std::string& caption) override;
-    void pressUpdateButton() override;
+    void hideProgress() override;
+    RunState runState() const override { return runState_; }
+    void showReport(const std::string& caption) override;
+    void runAborted() override;
 
     // The folder boxes' texts as bytes; the boxes show them.
     const std::string& boxText(int index) const { return boxTexts_[index]; }
@@ -120,7 +120,7 @@ private:
     std::string VersionText;
     std::string AppName;
     std::string TitleText;
-    std::int16_t RunState = 0;
+    RunState runState_ = RunState::Idle;
     std::string ProjectSignature;
     // From a run's start to the end of its Click handling, stopped or not: the run owns roots_.
     bool runUnderway_ = false;

@@ -16,7 +16,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     reportWindow_.unload();
     desktop_.endProgram();
     // Only a test's desktop comes back from endProgram: leave no run going behind the closed window.
-    RunState = 0;
+    runState_ = RunState::Idle;
     event->accept();
 }
 
@@ -28,7 +28,7 @@ void Form1::cmdHelp_Click() {
     if (started)
         return;
     std::string text = std::string(texts::HelpCannotStart) + (byDocument ? help.document : help.program);
-    desktop_.showMessage({std::move(text), Buttons::Ok, Answer::Ok, Icon::Exclamation, std::nullopt});
+    desktop_.ask({std::move(text), Buttons::Ok, Answer::Ok, Icon::Exclamation, std::nullopt});
 }
 
 void Form1::mnuAbout_Click() {
@@ -36,7 +36,7 @@ void Form1::mnuAbout_Click() {
     std::string text = TitleText + VersionText + cr + cr + std::string(texts::AboutIndent) +
                        std::string(texts::AboutCredit1) + cr + cr + std::string(texts::AboutCredit2) + cr +
                        cr + std::string(texts::AboutCredit3);
-    desktop_.showMessage({std::move(text), Buttons::Ok, Answer::Ok, Icon::None, std::string()});
+    desktop_.ask({std::move(text), Buttons::Ok, Answer::Ok, Icon::None, std::string()});
 }
 
 } // namespace kvl

@@ -31,7 +31,7 @@ void Form1::mnuOpen_Click() {
     OpenedProject opened = OpenProjectFile(*chosen, ProjectSignature);
     if (opened.verdict == OpenVerdict::NotProject) {
         std::string text = std::string(texts::NotProjectOpen) + *chosen + std::string(texts::NotProjectClose);
-        desktop_.showMessage(plainMessage(std::move(text)));
+        desktop_.ask(plainMessage(std::move(text)));
     } else if (opened.verdict == OpenVerdict::Folders) {
         setBoxText(0, std::move(opened.folders.source));
         setBoxText(1, std::move(opened.folders.target));
@@ -46,7 +46,7 @@ void Form1::mnuSave_Click() {
     std::optional<std::string> bytes = ProjectFileBytes(ProjectSignature, saved.SourceRoot, saved.TargetRoot);
     // Before the dialog: no file the user could choose would hold these folders.
     if (!bytes) {
-        desktop_.showMessage(plainMessage(std::string(texts::ProjectCannotHold)));
+        desktop_.ask(plainMessage(std::string(texts::ProjectCannotHold)));
         return;
     }
     using namespace dialog_flags;

@@ -34,7 +34,7 @@ void Form1::cmdUpdate_Click() {
     startStopRun(RunKinds[1]);
 }
 
-void Form1::pressUpdateButton() {
+void Form1::runAborted() {
     cmdUpdate_Click();
 }
 
@@ -49,7 +49,7 @@ void Form1::SetCheckEnabled(bool enabled) {
 }
 
 void Form1::startStopRun(const RunKind& kind) {
-    if (RunState != 0)
+    if (runState_ != RunState::Idle)
         stopRun(kind);
     else if (!runUnderway_)
         startRun(kind);
@@ -61,7 +61,7 @@ void Form1::startRun(const RunKind& kind) {
     runUnderway_ = true;
     (this->*kind.button)->setText(toDisplay(kind.stopCaption));
     (this->*kind.otherKindsSwitch)(false);
-    RunState = 1;
+    runState_ = RunState::Running;
     if (ValidatePaths(boxText(0), boxText(1), roots_, desktop_) == 0) {
         endRun(kind);
         return;
@@ -76,7 +76,7 @@ void Form1::startRun(const RunKind& kind) {
 void Form1::stopRun(const RunKind& kind) {
     // The stop line goes in past the report's limit.
     report().AddStopLine(std::string(texts::UserInterrupt));
-    RunState = 0;
+    runState_ = RunState::Idle;
     ProgressBar1->hide();
     (this->*kind.button)->setText(toDisplay(kind.startCaption));
     (this->*kind.otherKindsSwitch)(true);
@@ -86,7 +86,7 @@ void Form1::endRun(const RunKind& kind) {
     ProgressBar1->hide();
     (this->*kind.button)->setText(toDisplay(kind.startCaption));
     (this->*kind.otherKindsSwitch)(true);
-    RunState = 0;
+    runState_ = RunState::Idle;
     runUnderway_ = false;
 }
 
@@ -95,7 +95,7 @@ void Form1::mnuShowMSG_Click() {
     reportWindow_.get().show();
 }
 
-void Form1::showReportWindow(const std::string& caption) {
+void Form1::showReport(const std::string& caption) {
     if (desktop_.ended())
         return;
     hide();

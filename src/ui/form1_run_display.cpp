@@ -28,7 +28,7 @@ void Form1::setProgress(float value, float maximum) {
     runDisplay_->setProgress(value, maximum);
 }
 
-void Form1::hideProgressBar() {
+void Form1::hideProgress() {
     ProgressBar1->hide();
 }
 

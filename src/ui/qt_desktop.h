@@ -6,7 +6,7 @@
 
 #include <QElapsedTimer>
 
-#include "core/desktop.h"
+#include "forms/desktop.h"
 
 class QTranslator;
 
@@ -18,7 +18,7 @@ public:
     QtDesktop();
     ~QtDesktop() override;
 
-    Answer showMessage(const MessageBoxRequest& request) override;
+    Answer ask(const MessageBoxRequest& question) override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
     void setClipboardText(const std::string& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;

@@ -5,7 +5,7 @@
 
 #include <QElapsedTimer>
 
-#include "core/desktop.h"
+#include "forms/desktop.h"
 #include "form2.h"
 #include "report/report_list.h"
 #include "report_model.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/desktop.h"
+#include "core/prompt.h"
 #include "core/roots.h"
 #include "core/texts.h"
 #include "support/scripted_desktop.h"

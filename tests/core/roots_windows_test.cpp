@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/desktop.h"
+#include "core/prompt.h"
 #include "core/roots.h"
 #include "core/texts.h"
 #include "support/scripted_desktop.h"

@@ -162,7 +162,7 @@ TEST(WalkTree, EndsWithTheAgreeBoxWhenNothingWasReported) {
 
 TEST(WalkTree, VisitsNothingWhenTheRunIsAlreadyIdle) {
     Fixture f;
-    f.window.state = 0;
+    f.window.state = RunState::Idle;
     f.desktop.answer(Answer::Ok);
     int files = 0;
     WalkTree(f.run, "p", FolderHook(), [&](const WalkFile&) { ++files; });

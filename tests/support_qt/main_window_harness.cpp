@@ -71,7 +71,7 @@ bool MainWindowHarness::reportShown() {
 }
 
 void expectIdle(MainWindowHarness& h) {
-    EXPECT_EQ(h.window().runState(), 0);
+    EXPECT_EQ(h.window().runState(), RunState::Idle);
     EXPECT_EQ(h.button("cmdCheck").text(), q(texts::StartCheck));
     EXPECT_EQ(h.button("cmdUpdate").text(), q(texts::StartUpdate));
     for (const char* name : {"cmdCheck", "cmdUpdate"})

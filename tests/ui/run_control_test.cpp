@@ -55,7 +55,7 @@ TEST(RunControl, F3RunsACheckToTheReportWindow) {
     MainWindowHarness h;
     setBoxes(h, trees);
     h.atYield(1, [&] {
-        EXPECT_EQ(h.window().runState(), 1);
+        EXPECT_EQ(h.window().runState(), RunState::Running);
         EXPECT_EQ(h.button("cmdCheck").text(), q(texts::StopCheck));
         EXPECT_TRUE(h.button("cmdCheck").isEnabled());
         EXPECT_FALSE(h.button("cmdUpdate").isEnabled());
@@ -114,7 +114,7 @@ TEST(RunControl, DuringAnUpdateF3DoesNothingAndTheUpdateItemStops) {
          {"a.txt"},
          true},
         {"update button pressed from code",
-         [](MainWindowHarness& h) { h.window().pressUpdateButton(); },
+         [](MainWindowHarness& h) { h.window().runAborted(); },
          {"a.txt"},
          true},
     };
@@ -255,7 +255,7 @@ TEST(RunControl, ExitDuringARunEndsAtOnceShowingAndChangingNothingMore) {
         EXPECT_FALSE(h.window().isVisible());
         EXPECT_FALSE(h.reportShown());
         EXPECT_TRUE(h.reportLines().empty()) << "no file after the exit was reported";
-        EXPECT_EQ(h.window().runState(), 0);
+        EXPECT_EQ(h.window().runState(), RunState::Idle);
         std::vector<std::string> targetFiles;
         for (const auto& entry : std::filesystem::directory_iterator(trees.target()))
             targetFiles.push_back(entry.path().filename().string());

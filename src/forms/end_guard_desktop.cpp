@@ -2,8 +2,13 @@
 
 namespace kvl {
 
-Answer EndGuardDesktop::showMessage(const MessageBoxRequest& request) {
-    return ended_ ? request.defaultButton : desktop_.showMessage(request);
+Answer EndGuardDesktop::ask(const MessageBoxRequest& question) {
+    return ended_ ? question.defaultButton : desktop_.ask(question);
+}
+
+void EndGuardDesktop::yield() {
+    if (!ended_)
+        desktop_.yield();
 }
 
 std::optional<std::string> EndGuardDesktop::showFileDialog(FileDialogKind kind,
@@ -24,11 +29,6 @@ bool EndGuardDesktop::startProcess(const std::string& program, const std::vector
 
 bool EndGuardDesktop::openDocument(const std::string& path) {
     return !ended_ && desktop_.openDocument(path);
-}
-
-void EndGuardDesktop::yield() {
-    if (!ended_)
-        desktop_.yield();
 }
 
 void EndGuardDesktop::endProgram() {

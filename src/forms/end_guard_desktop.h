@@ -3,7 +3,7 @@
 // that was under way silent, as the ended program would have been.
 #pragma once
 
-#include "core/desktop.h"
+#include "desktop.h"
 
 namespace kvl {
 
@@ -13,12 +13,12 @@ public:
 
     bool ended() const { return ended_; }
 
-    Answer showMessage(const MessageBoxRequest& request) override;
+    Answer ask(const MessageBoxRequest& question) override;
+    void yield() override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
     void setClipboardText(const std::string& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
     bool openDocument(const std::string& path) override;
-    void yield() override;
     void endProgram() override;
 
 private:
