@@ -102,14 +102,14 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& promp
 
 } // namespace
 
-std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt) {
+bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt) {
     std::string_view relative = std::string_view(path).substr(std::min(TargetRoot.size(), path.size()));
     if (fs::folderBelowExists(TargetRoot, relative))
-        return 0;
+        return true;
     while (fs::makeFolderBelow(TargetRoot, relative) != 0)
         if (prompt.ask(folderErrorPrompt(path)) != Answer::Retry)
-            return -1;
-    return 0;
+            return false;
+    return true;
 }
 
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,

@@ -85,7 +85,7 @@ private:
         const std::string& SourceRoot = run_.roots.SourceRoot;
         std::string TargetFolder =
             run_.roots.TargetRoot + currentFolder_.substr(std::min(SourceRoot.size(), currentFolder_.size()));
-        if (hook_ && hook_(TargetFolder) != 0)
+        if (hook_ && !hook_(TargetFolder))
             return false;
         return visitFiles(source, TargetFolder);
     }
@@ -148,8 +148,7 @@ void showOutcome(const RunContext& run, std::string_view CaptionPrefix) {
         return;
     }
     run.window.hideProgress();
-    run.prompt.ask(
-        {std::string(texts::TreesAgree), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
+    run.prompt.ask({std::string(texts::TreesAgree), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
 }
 
 } // namespace

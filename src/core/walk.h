@@ -43,8 +43,8 @@ public:
     virtual void leave() = 0;
 };
 
-// Answers 0 to visit the folder's files, anything else to skip them.
-using FolderHook = std::function<std::int16_t(const std::string& TargetFolder)>;
+// Answers whether the folder's files are to be visited.
+using FolderHook = std::function<bool(const std::string& TargetFolder)>;
 using FileAction = std::function<void(const WalkFile& file)>;
 
 void WalkTree(const RunContext& run, std::string_view CaptionPrefix, const FolderHook& hook,

@@ -105,9 +105,9 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
         const Roots before{"earlier source", "earlier target"};
         Roots roots = before;
 
-        std::int16_t answer = ValidatePaths(source, target, roots, desktop);
+        const bool accepted = ValidatePaths(source, target, roots, desktop);
 
-        EXPECT_EQ(answer, row.refusal.empty() ? -1 : 0);
+        EXPECT_EQ(accepted, row.refusal.empty());
         if (row.refusal.empty()) {
             EXPECT_TRUE(desktop.messages.empty());
         } else {

@@ -57,7 +57,7 @@ TEST(WindowsValidatePaths, DriveRootsAndFoldersOnThem) {
         if (!row.refusal.empty())
             desktop.answer(Answer::Ok);
         Roots roots;
-        EXPECT_EQ(ValidatePaths(row.source, row.target, roots, desktop), row.refusal.empty() ? -1 : 0);
+        EXPECT_EQ(ValidatePaths(row.source, row.target, roots, desktop), row.refusal.empty());
         ASSERT_EQ(desktop.messages.size(), row.refusal.empty() ? 0u : 1u);
         if (!row.refusal.empty()) {
             EXPECT_EQ(desktop.messages[0].text, row.refusal);
