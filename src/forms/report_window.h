@@ -28,6 +28,8 @@ public:
     ~ReportWindow();
 
     ReportList& list() { return lines_; }
+    // For the front end that made it.
+    ReportWindowView& view() { return *view_; }
     void setCaption(const std::string& caption);
     // Not modal; whoever shows it has hidden the main window first.
     void show();

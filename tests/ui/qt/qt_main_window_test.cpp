@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -15,10 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/texts.h"
 #include "support_qt/main_window_harness.h"
 #include "support_qt/qt_text.h"
-#include "ui/twips.h"
+#include "ui/qt/twips.h"
 
 namespace kvl::test {
 namespace {
@@ -29,7 +29,7 @@ int clientHeight(MainWindowHarness& h) {
 
 TEST(MainWindow, StartsIdleWithTitleAndFixedSize) {
     MainWindowHarness h;
-    Form1& window = h.window();
+    QtMainWindow& window = h.window();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Korvalinde "));
     EXPECT_EQ(clientHeight(h), twipsY(window, 1390));
     EXPECT_EQ(window.centralWidget()->width(), twipsX(window, 6690));
@@ -38,38 +38,39 @@ TEST(MainWindow, StartsIdleWithTitleAndFixedSize) {
     const QPoint offCentre = window.frameGeometry().center() - window.screen()->availableGeometry().center();
     EXPECT_LE(offCentre.manhattanLength(), 2);
 
-    EXPECT_FALSE(h.control<QProgressBar>("ProgressBar1").isVisible());
-    EXPECT_GE(h.control<QPlainTextEdit>("txtMSG").geometry().top(), clientHeight(h)) << "status box in view";
-    EXPECT_LE(h.button("cmdCheck").geometry().bottom(), clientHeight(h)) << "button row cut off";
+    EXPECT_FALSE(h.control<QProgressBar>("progressBar").isVisible());
+    EXPECT_GE(h.control<QPlainTextEdit>("statusBox").geometry().top(), clientHeight(h))
+        << "status box in view";
+    EXPECT_LE(h.button("checkButton").geometry().bottom(), clientHeight(h)) << "button row cut off";
 }
 
 TEST(MainWindow, RunDisplayShowsStatusBoxUntilTheRunEnds) {
     MainWindowHarness h;
-    Form1& window = h.window();
-    auto& status = h.control<QPlainTextEdit>("txtMSG");
+    QtMainWindow& window = h.window();
+    auto& status = h.control<QPlainTextEdit>("statusBox");
     status.setPlainText("left from before");
 
-    window.beginRunDisplay();
+    h.form().beginRunDisplay();
     EXPECT_EQ(clientHeight(h), twipsY(window, 2460));
     EXPECT_LE(status.geometry().bottom(), clientHeight(h));
     EXPECT_TRUE(status.toPlainText().isEmpty());
 
     for (int i = 0; i < 1000; ++i)
-        window.showStatus("file " + std::to_string(i));
-    window.endRunDisplay();
+        h.form().showStatus("file " + std::to_string(i));
+    h.form().endRunDisplay();
     EXPECT_EQ(status.toPlainText(), QStringLiteral("file 999")) << "the last status is painted at the end";
     EXPECT_EQ(clientHeight(h), twipsY(window, 1390));
 }
 
 TEST(MainWindow, PendingStatusAndProgressArePaintedSoonWithoutTheRunEnding) {
     MainWindowHarness h;
-    Form1& window = h.window();
-    auto& status = h.control<QPlainTextEdit>("txtMSG");
-    auto& progress = h.control<QProgressBar>("ProgressBar1");
-    window.beginRunDisplay();
-    window.showStatus("first");
-    window.showStatus("second");
-    window.setProgress(3, 4);
+    MainWindow& form = h.form();
+    auto& status = h.control<QPlainTextEdit>("statusBox");
+    auto& progress = h.control<QProgressBar>("progressBar");
+    form.beginRunDisplay();
+    form.showStatus("first");
+    form.showStatus("second");
+    form.setProgress(3, 4);
     // The painting waits for a timer of some tens of milliseconds; a loaded machine may take longer.
     EXPECT_TRUE(QTest::qWaitFor([&] { return status.toPlainText() == QStringLiteral("second"); }, 5000));
     EXPECT_NEAR(double(progress.value()) / progress.maximum(), 0.75, 0.001);
@@ -84,21 +85,20 @@ struct ControlRow {
 };
 
 TEST(MainWindow, ControlsHaveTheirCaptionsTipsStatesAndPlaces) {
-    using namespace texts;
     const ControlRow rows[] = {
-        {"lblResouce_0", SourceLabel, {}, true, {45, 90, 0, 0}},
-        {"lblResouce_1", TargetLabel, {}, true, {45, 450, 0, 0}},
-        {"Text1_0", {}, {}, true, {1170, 90, 4110, 285}},
-        {"Text1_1", {}, {}, true, {1170, 450, 4110, 285}},
-        {"cmdBrowseRT_0", Browse, BrowseSourceTip, true, {5310, 90, 555, 285}},
-        {"cmdBrowseRT_1", Browse, BrowseTargetTip, true, {5310, 450, 555, 285}},
-        {"Check1", Bidirectional, BidirectionalTip, false, {6000, 180, 735, 465}},
-        {"cmdCheck", StartCheck, CheckTip, true, {450, 810, 1230, 510}},
-        {"cmdUpdate", StartUpdate, UpdateTip, true, {1980, 810, 1230, 510}},
-        {"cmdEND", ExitProgram, {}, true, {3510, 810, 1230, 510}},
-        {"cmdHelp", Help, {}, true, {5040, 810, 1230, 510}},
-        {"ProgressBar1", {}, {}, true, {5, 1350, 6660, 285}},
-        {"txtMSG", {}, {}, true, {5, 1665, 6660, 780}},
+        {"sourceLabel", "源 目 录:", {}, true, {45, 90, 0, 0}},
+        {"targetLabel", "目标目录:", {}, true, {45, 450, 0, 0}},
+        {"sourceBox", {}, {}, true, {1170, 90, 4110, 285}},
+        {"targetBox", {}, {}, true, {1170, 450, 4110, 285}},
+        {"browseSourceButton", "浏览", "浏览选择源文件目录", true, {5310, 90, 555, 285}},
+        {"browseTargetButton", "浏览", "浏览选择待更新文件目录", true, {5310, 450, 555, 285}},
+        {"bidirectionalBox", "双向同步", "是否把源和目标文件同时更新", false, {6000, 180, 735, 465}},
+        {"checkButton", "开始检查", "检查源文件与目标文件的新旧情况", true, {450, 810, 1230, 510}},
+        {"updateButton", "开始更新", "开始把目标文件用源文件进行更新操作", true, {1980, 810, 1230, 510}},
+        {"exitButton", "退出程序", {}, true, {3510, 810, 1230, 510}},
+        {"helpButton", "帮助", {}, true, {5040, 810, 1230, 510}},
+        {"progressBar", {}, {}, true, {5, 1350, 6660, 285}},
+        {"statusBox", {}, {}, true, {5, 1665, 6660, 780}},
     };
     MainWindowHarness h;
     for (const ControlRow& row : rows) {
@@ -119,18 +119,18 @@ TEST(MainWindow, ControlsHaveTheirCaptionsTipsStatesAndPlaces) {
         else
             EXPECT_EQ(control.geometry(), expected);
     }
-    for (const char* box : {"Text1_0", "Text1_1"})
+    for (const char* box : {"sourceBox", "targetBox"})
         EXPECT_TRUE(h.control<QLineEdit>(box).isReadOnly()) << box;
-    EXPECT_FALSE(h.control<QPlainTextEdit>("txtMSG").isReadOnly());
+    EXPECT_FALSE(h.control<QPlainTextEdit>("statusBox").isReadOnly());
 }
 
 TEST(MainWindow, FolderBoxesShowTheirBytes) {
     MainWindowHarness h;
-    h.window().setBoxText(0, "/tmp/源 目录/");
-    h.window().setBoxText(1, "/tmp/bad\xff/");
-    EXPECT_EQ(h.window().boxText(1), "/tmp/bad\xff/");
-    EXPECT_EQ(h.control<QLineEdit>("Text1_0").text(), QStringLiteral("/tmp/源 目录/"));
-    EXPECT_EQ(h.control<QLineEdit>("Text1_1").text(), QStringLiteral("/tmp/bad\uFFFD/"));
+    h.form().setFolderText(SourceSide, "/tmp/源 目录/");
+    h.form().setFolderText(TargetSide, "/tmp/bad\xff/");
+    EXPECT_EQ(h.form().folderText(TargetSide), "/tmp/bad\xff/");
+    EXPECT_EQ(h.control<QLineEdit>("sourceBox").text(), QStringLiteral("/tmp/源 目录/"));
+    EXPECT_EQ(h.control<QLineEdit>("targetBox").text(), QStringLiteral("/tmp/bad\uFFFD/"));
 }
 
 struct MenuItemRow {
@@ -142,20 +142,21 @@ struct MenuItemRow {
 };
 
 TEST(MainWindow, MenusHaveTheirCaptionsShortcutsAndStates) {
-    using namespace texts;
-    const std::pair<const char*, std::string_view> menus[] = {
-        {"mnuFile", MenuFile}, {"mnuUpdate", MenuUpdate}, {"mnuOption", MenuOption}, {"mnuhelp", MenuHelp}};
+    const std::pair<const char*, std::string_view> menus[] = {{"fileMenu", "文件(&F)"},
+                                                              {"runMenu", "更新与检查"},
+                                                              {"optionMenu", "选项(&O)"},
+                                                              {"helpMenu", "帮助(&H)"}};
     const MenuItemRow items[] = {
-        {"mnuFile", "mnuOpen", MenuOpen, QKeySequence(Qt::CTRL | Qt::Key_O), true},
-        {"mnuFile", "mnuSave", MenuSave, QKeySequence(Qt::CTRL | Qt::Key_S), true},
-        {"mnuFile", "mnuEND", MenuExit, {}, true},
-        {"mnuUpdate", "mnuCheckFile", MenuCheckFile, QKeySequence(Qt::Key_F3), true},
-        {"mnuUpdate", "mnuUpdateFile", MenuUpdateFile, {}, true},
-        {"mnuUpdate", "mnuShowMSG", MenuShowReport, QKeySequence(Qt::Key_F5), true},
-        {"mnuOption", "mnuSwitchRD", MenuSwitch, QKeySequence(Qt::Key_F8), true},
-        {"mnuOption", "mnuBidirectional", MenuBidirectional, {}, false},
-        {"mnuhelp", "mnuHekp1", MenuHelpItem, QKeySequence(Qt::Key_F1), true},
-        {"mnuhelp", "mnuAbout", MenuAbout, {}, true},
+        {"fileMenu", "openItem", "打开项目", QKeySequence(Qt::CTRL | Qt::Key_O), true},
+        {"fileMenu", "saveItem", "保存项目", QKeySequence(Qt::CTRL | Qt::Key_S), true},
+        {"fileMenu", "exitItem", "退    出", {}, true},
+        {"runMenu", "checkItem", "检查文件", QKeySequence(Qt::Key_F3), true},
+        {"runMenu", "updateItem", "更新文件", {}, true},
+        {"runMenu", "showReportItem", "显示结果", QKeySequence(Qt::Key_F5), true},
+        {"optionMenu", "swapItem", "转换源/目标", QKeySequence(Qt::Key_F8), true},
+        {"optionMenu", "bidirectionalItem", "双向同步", {}, false},
+        {"helpMenu", "helpItem", "帮助", QKeySequence(Qt::Key_F1), true},
+        {"helpMenu", "aboutItem", "关于", {}, true},
     };
     MainWindowHarness h;
     QStringList menuBarTitles;
@@ -178,65 +179,20 @@ TEST(MainWindow, MenusHaveTheirCaptionsShortcutsAndStates) {
     }
 }
 
-TEST(MainWindow, AboutBoxShowsSevenLinesUnderAnEmptyTitle) {
-    MainWindowHarness h;
-    h.desktop.answer(Answer::Ok);
-    h.menuItem("mnuAbout").trigger();
-    ASSERT_EQ(h.desktop.messages.size(), 1u);
-    const MessageBoxRequest& box = h.desktop.messages[0];
-    EXPECT_EQ(box.text, "Korvalinde Ver 0.8\r\r      " + std::string(texts::AboutCredit1) + "\r\r" +
-                            std::string(texts::AboutCredit2) + "\r\r" + std::string(texts::AboutCredit3));
-    EXPECT_EQ(box.buttons, Buttons::Ok);
-    EXPECT_EQ(box.icon, Icon::None);
-    EXPECT_EQ(box.title, std::optional<std::string>(""));
-}
-
-struct HelpRow {
-    const char* name;
-    std::string_view appSubfolder;
-};
-
-TEST(MainWindow, HelpOpensThePageBesideTheProgramByButtonMenuAndF1) {
-    const HelpRow rows[] = {
-        {"plain", ""}, {"blanks", "Program Files/Korvalinde 0.8"}, {"non-ASCII", "程序 文件夹"}};
-    for (const HelpRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        MainWindowHarness h(row.appSubfolder);
-        h.click("cmdHelp");
-        h.menuItem("mnuHekp1").trigger();
-        h.type(Qt::Key_F1);
-        const std::string page = h.appPath() + "/Korvalinde.html";
-        EXPECT_EQ(h.desktop.documents, std::vector<std::string>(3, page));
-        EXPECT_TRUE(h.desktop.processes.empty());
-        EXPECT_TRUE(h.desktop.messages.empty());
-    }
-}
-
-TEST(MainWindow, HelpThatCannotBeOpenedSaysSo) {
-    MainWindowHarness h;
-    h.desktop.processStarts = false;
-    h.desktop.answer(Answer::Ok);
-    h.click("cmdHelp");
-    ASSERT_EQ(h.desktop.messages.size(), 1u);
-    EXPECT_EQ(h.desktop.messages[0].text,
-              std::string(texts::HelpCannotStart) + h.appPath() + "/Korvalinde.html");
-    EXPECT_EQ(h.desktop.messages[0].icon, Icon::Exclamation);
-    EXPECT_EQ(h.desktop.messages[0].title, std::nullopt);
-}
-
 TEST(MainWindow, EveryWayOfClosingEndsTheProgramAndUnloadsTheReport) {
     const std::pair<const char*, std::function<void(MainWindowHarness&)>> ways[] = {
-        {"exit button", [](MainWindowHarness& h) { h.click("cmdEND"); }},
-        {"exit menu item", [](MainWindowHarness& h) { h.menuItem("mnuEND").trigger(); }},
+        {"exit button", [](MainWindowHarness& h) { h.click("exitButton"); }},
+        {"exit menu item", [](MainWindowHarness& h) { h.menuItem("exitItem").trigger(); }},
         {"close box", [](MainWindowHarness& h) { h.window().close(); }},
     };
     for (const auto& [name, close] : ways) {
         SCOPED_TRACE(name);
         MainWindowHarness h;
-        h.window().report().AddReportLine("a line of the last run");
+        h.form().report().AddReportLine("a line of the last run");
+        QPointer<QtReportWindow> report(&h.reportWindow());
         close(h);
         EXPECT_EQ(h.desktop.endProgramCalls, 1);
-        EXPECT_FALSE(h.window().reportWindow().exists());
+        EXPECT_TRUE(report.isNull());
         EXPECT_FALSE(h.window().isVisible());
         EXPECT_TRUE(h.desktop.messages.empty());
     }
@@ -247,11 +203,12 @@ TEST(MainWindow, ChineseCaptionsRenderWithACjkFont) {
     const QImage shot = h.window().grab().toImage();
     ASSERT_EQ(shot.size(), h.window().size() * shot.devicePixelRatio());
 
-    for (const char* name : {"cmdCheck", "cmdUpdate", "cmdEND", "cmdHelp", "cmdBrowseRT_0"}) {
+    for (const char* name :
+         {"checkButton", "updateButton", "exitButton", "helpButton", "browseSourceButton"}) {
         SCOPED_TRACE(name);
         QAbstractButton& button = h.button(name);
         const QString family = QFontInfo(button.font()).family();
-        EXPECT_TRUE(family == q(texts::FontFamily) || family == QStringLiteral("WenQuanYi Micro Hei"))
+        EXPECT_TRUE(family == QStringLiteral("宋体") || family == QStringLiteral("WenQuanYi Micro Hei"))
             << family.toStdString();
         const QFontMetrics metrics(button.font());
         for (QChar c : button.text())

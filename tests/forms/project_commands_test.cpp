@@ -1,29 +1,18 @@
-#include <memory>
+#include <array>
 #include <vector>
-
-#include <QAction>
-#include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "core/texts.h"
-#include "report/report_list.h"
-#include "support/scripted_desktop.h"
-#include "support/temp_tree.h"
-#include "support_qt/form1_commands.h"
+#include "support/form_harness.h"
 
-namespace kvl {
+namespace kvl::test {
 namespace {
 
 constexpr char Sep = fs::FolderSeparator;
-const std::string Signature = "Korvalinde.KVL";
-const QKeySequence OpenKeys(Qt::CTRL | Qt::Key_O);
-const QKeySequence SaveKeys(Qt::CTRL | Qt::Key_S);
-const fs::FileTime Earlier = test::timeAt(1'600'000'000);
+const fs::FileTime Earlier = timeAt(1'600'000'000);
 
 std::string lines(const std::string& source, const std::string& target) {
-    return Signature + "\r\n" + source + "\r\n" + target + "\r\n";
+    return "Korvalinde.KVL\r\n" + source + "\r\n" + target + "\r\n";
 }
 
 class ProjectCommandsTest : public testing::Test {
@@ -35,28 +24,32 @@ protected:
 
     // A fresh start of the program from the app folder: its Load reads the default project.
     void start() {
-        commands.reset();
-        form = std::make_unique<Form1>(desktop, tree.path("app"));
-        commands = std::make_unique<test::Form1Commands>(*form);
+        form.reset();
+        view = RecordingMainView();
+        form = std::make_unique<MainWindow>(view, desktop, tree.path("app"));
     }
 
-    std::string defaultFile() const { return tree.path("app/Korvalinde.KVL"); }
+    // The box's text; a test failure when the box shows anything else.
+    std::string box(int side) {
+        EXPECT_EQ(view.folderTexts[side], form->folderText(side));
+        return form->folderText(side);
+    }
 
-    test::TempTree tree;
-    test::ScriptedDesktop desktop;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<test::Form1Commands> commands;
+    TempTree tree;
+    ScriptedDesktop desktop;
+    RecordingMainView view;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(ProjectCommandsTest, OpenAndStartUpTakeTheFoldersOrRefuseAsTheFileSays) {
+    using Boxes = std::array<std::string, 2>;
     struct Row {
         const char* name;
         std::string bytes;
         bool openRefusesWithMessage = false;
-        std::optional<std::array<std::string, 2>> opened; // nullopt: boxes keep their text
-        std::optional<std::array<std::string, 2>> atStart;
+        std::optional<Boxes> opened; // nullopt: boxes keep their text
+        std::optional<Boxes> atStart;
     };
-    using Boxes = std::array<std::string, 2>;
     const Row rows[] = {
         {"three lines", lines("/a/", "/b/"), false, Boxes{"/a/", "/b/"}, Boxes{"/a/", "/b/"}},
         {"the signature in other case", "korvalinde.kvl\r\n/a/\r\n/b/\r\n", true, {}, {}},
@@ -82,21 +75,21 @@ TEST_F(ProjectCommandsTest, OpenAndStartUpTakeTheFoldersOrRefuseAsTheFileSays) {
         start();
         const Boxes empty{"", ""};
         const Boxes& atStart = row.atStart ? *row.atStart : empty;
-        EXPECT_EQ(commands->box(0), atStart[0]);
-        EXPECT_EQ(commands->box(1), atStart[1]);
+        EXPECT_EQ(box(SourceSide), atStart[0]);
+        EXPECT_EQ(box(TargetSide), atStart[1]);
 
-        form->setBoxText(0, "kept source");
-        form->setBoxText(1, "kept target");
+        form->setFolderText(SourceSide, "kept source");
+        form->setFolderText(TargetSide, "kept target");
         desktop.messages.clear();
         desktop.answerDialog(chosen);
         if (row.openRefusesWithMessage)
             desktop.answer(Answer::Ok);
-        commands->press(OpenKeys);
+        form->onOpenProject();
 
         const Boxes kept{"kept source", "kept target"};
         const Boxes& opened = row.opened ? *row.opened : kept;
-        EXPECT_EQ(commands->box(0), opened[0]);
-        EXPECT_EQ(commands->box(1), opened[1]);
+        EXPECT_EQ(box(SourceSide), opened[0]);
+        EXPECT_EQ(box(TargetSide), opened[1]);
         if (row.openRefusesWithMessage) {
             ASSERT_EQ(desktop.messages.size(), 1u);
             const MessageBoxRequest& shown = desktop.messages.front();
@@ -113,23 +106,23 @@ TEST_F(ProjectCommandsTest, OpenAndStartUpTakeTheFoldersOrRefuseAsTheFileSays) {
 TEST_F(ProjectCommandsTest, OpenAndSaveSetTheSharedDialogAsTheirTableSays) {
     start();
     desktop.answerDialog(tree.path("app/readme"));
-    commands->clickBrowse(0);
+    form->onBrowse(SourceSide);
     desktop.answerDialog(std::nullopt);
-    commands->press(OpenKeys);
+    form->onOpenProject();
     desktop.answerDialog(std::nullopt);
-    commands->press(SaveKeys);
+    form->onSaveProject();
 
     ASSERT_EQ(desktop.dialogs.size(), 3u);
-    const test::DialogCall& open = desktop.dialogs[1];
-    const test::DialogCall& save = desktop.dialogs[2];
+    const DialogCall& open = desktop.dialogs[1];
+    const DialogCall& save = desktop.dialogs[2];
     EXPECT_EQ(open.kind, FileDialogKind::Open);
     EXPECT_EQ(save.kind, FileDialogKind::Save);
     EXPECT_EQ(open.settings.flags, 0x81004u);
     EXPECT_EQ(save.settings.flags, 0x88806u);
-    for (const test::DialogCall* call : {&open, &save}) {
+    for (const DialogCall* call : {&open, &save}) {
         EXPECT_TRUE(call->settings.cancelError);
         EXPECT_EQ(call->settings.initialFolder, tree.path("app"));
-        EXPECT_EQ(call->settings.filter, texts::ProjectFilter);
+        EXPECT_EQ(call->settings.filter, "Korvalinde配置 (*.KVL)|*.KVL");
         EXPECT_EQ(call->settings.filterIndex, 1);
     }
     // Open leaves the name the browse left; save empties it.
@@ -141,34 +134,35 @@ TEST_F(ProjectCommandsTest, SaveWritesTheNormalisedFoldersToTheChosenAndTheDefau
     start();
     const std::string source = tree.path("source");
     const std::string target = tree.path("target") + "  ";
-    form->setBoxText(0, source);
-    form->setBoxText(1, target);
+    form->setFolderText(SourceSide, source);
+    form->setFolderText(TargetSide, target);
     desktop.answerDialog(tree.path("projects/pair.KVL"));
-    commands->press(SaveKeys);
+    form->onSaveProject();
 
     const std::string expected = lines(source + Sep, tree.path("target") + Sep);
     EXPECT_EQ(tree.read("projects/pair.KVL"), expected);
     EXPECT_EQ(tree.read("app/Korvalinde.KVL"), expected);
     EXPECT_EQ(form->roots().SourceRoot, source + Sep);
     EXPECT_EQ(form->roots().TargetRoot, tree.path("target") + Sep);
-    EXPECT_EQ(commands->box(1), target) << "save must not touch the boxes";
+    EXPECT_EQ(box(TargetSide), target) << "save must not touch the boxes";
 
-    form->setBoxText(0, "");
-    form->setBoxText(1, "");
+    form->setFolderText(SourceSide, "");
+    form->setFolderText(TargetSide, "");
     desktop.answerDialog(tree.path("projects/pair.KVL"));
-    commands->press(OpenKeys);
-    EXPECT_EQ(commands->box(0), source + Sep);
-    EXPECT_EQ(commands->box(1), tree.path("target") + Sep);
+    form->onOpenProject();
+    EXPECT_EQ(box(SourceSide), source + Sep);
+    EXPECT_EQ(box(TargetSide), tree.path("target") + Sep);
 
     start();
-    EXPECT_EQ(commands->box(0), source + Sep);
-    EXPECT_EQ(commands->box(1), tree.path("target") + Sep);
+    EXPECT_EQ(box(SourceSide), source + Sep);
+    EXPECT_EQ(box(TargetSide), tree.path("target") + Sep);
+    EXPECT_EQ(form->roots().SourceRoot, "") << "start-up fills the boxes only";
 }
 
 TEST_F(ProjectCommandsTest, SaveOfEmptyBoxesAndUnderTheDefaultFilesOwnName) {
     start();
-    desktop.answerDialog(defaultFile());
-    commands->press(SaveKeys);
+    desktop.answerDialog(tree.path("app/Korvalinde.KVL"));
+    form->onSaveProject();
     EXPECT_EQ(tree.read("app/Korvalinde.KVL"), "Korvalinde.KVL\r\n\r\n\r\n");
     EXPECT_TRUE(desktop.messages.empty());
 }
@@ -177,10 +171,10 @@ TEST_F(ProjectCommandsTest, CancelledSaveWritesNothingButHasRefreshedTheRoots) {
     tree.file("app/Korvalinde.KVL", lines("/old/", "/old2/"), Earlier);
     tree.file("projects/pair.KVL", lines("/mine/", "/mine2/"), Earlier);
     start();
-    form->setBoxText(0, "/new  ");
-    form->setBoxText(1, "/other/");
+    form->setFolderText(SourceSide, "/new  ");
+    form->setFolderText(TargetSide, "/other/");
     desktop.answerDialog(std::nullopt);
-    commands->press(SaveKeys);
+    form->onSaveProject();
     EXPECT_EQ(tree.read("app/Korvalinde.KVL"), lines("/old/", "/old2/"));
     EXPECT_EQ(tree.read("projects/pair.KVL"), lines("/mine/", "/mine2/"));
     EXPECT_EQ(form->roots().SourceRoot, std::string("/new") + Sep);
@@ -192,15 +186,15 @@ TEST_F(ProjectCommandsTest, SaveRefusesAFolderWithALineEndBeforeWritingAnything)
     tree.file("projects/odd.KVL", "Korvalinde.KVL\r\n/a\n/b/\r\n/c/\r\n", Earlier);
     start();
     desktop.answerDialog(tree.path("projects/odd.KVL"));
-    commands->press(OpenKeys);
-    ASSERT_EQ(commands->box(0), "/a\n/b/");
+    form->onOpenProject();
+    ASSERT_EQ(box(SourceSide), "/a\n/b/");
 
     desktop.answer(Answer::Ok);
-    commands->press(SaveKeys);
+    form->onSaveProject();
 
     ASSERT_EQ(desktop.messages.size(), 1u);
     const MessageBoxRequest& shown = desktop.messages.front();
-    EXPECT_EQ(shown.text, texts::ProjectCannotHold);
+    EXPECT_EQ(shown.text, "路径中含有项目文件无法保存的字符,请换路径");
     EXPECT_EQ(shown.buttons, Buttons::Ok);
     EXPECT_EQ(shown.icon, Icon::None);
     EXPECT_EQ(shown.title, std::nullopt);
@@ -214,19 +208,19 @@ TEST_F(ProjectCommandsTest, SaveDuringACheckRunLeavesTheRunsRootsAsTheyWere) {
     tree.folder("dst");
     const Roots before{tree.path("src") + Sep, tree.path("dst") + Sep};
     start();
-    form->setBoxText(0, tree.path("src"));
-    form->setBoxText(1, tree.path("dst"));
+    form->setFolderText(SourceSide, tree.path("src"));
+    form->setFolderText(TargetSide, tree.path("dst"));
     std::vector<Roots> rootsAtYields;
     desktop.onYield = [&](int yield) {
         if (yield == 1) {
-            commands->press(Qt::Key_F8);
+            form->onSwapFolders();
             desktop.answerDialog(tree.path("projects/during.KVL"));
-            commands->press(SaveKeys);
+            form->onSaveProject();
         }
         rootsAtYields.push_back(form->roots());
     };
 
-    QTest::mouseClick(form->findChild<QPushButton*>("cmdCheck"), Qt::LeftButton);
+    form->onCheck();
 
     ASSERT_EQ(desktop.dialogs.size(), 1u) << "the save dialog was not shown inside the run";
     EXPECT_EQ(tree.read("projects/during.KVL"), lines(before.TargetRoot, before.SourceRoot));
@@ -239,15 +233,43 @@ TEST_F(ProjectCommandsTest, SaveDuringACheckRunLeavesTheRunsRootsAsTheyWere) {
     const ReportList& report = form->report();
     ASSERT_EQ(report.size(), 3u);
     for (std::size_t i = 0; i < report.size(); ++i)
-        EXPECT_EQ(report.line(i),
-                  before.SourceRoot + "f" + std::to_string(i + 1) + std::string(texts::LineTargetMissing));
+        EXPECT_EQ(report.line(i), before.SourceRoot + "f" + std::to_string(i + 1) + " 无对应文件 ");
 
     // Once the run is over, save reloads the roots from the boxes again.
     desktop.answerDialog(std::nullopt);
-    form->findChild<QAction*>("mnuSave")->trigger();
+    form->onSaveProject();
     EXPECT_EQ(form->roots().SourceRoot, before.TargetRoot);
     EXPECT_EQ(form->roots().TargetRoot, before.SourceRoot);
 }
 
+TEST_F(ProjectCommandsTest, ASaveAfterAStopInTheSameYieldLeavesTheStoppedRunsRoots) {
+    for (const char* name : {"src/a.txt", "src/b.txt"})
+        tree.file(name, "x", Earlier);
+    tree.folder("dst");
+    const Roots before{tree.path("src") + Sep, tree.path("dst") + Sep};
+    start();
+    form->setFolderText(SourceSide, before.SourceRoot);
+    form->setFolderText(TargetSide, before.TargetRoot);
+    desktop.onYield = [&](int yield) {
+        if (yield != 1)
+            return;
+        form->onCheck();
+        form->onSwapFolders();
+        desktop.answerDialog(tree.path("projects/swapped.KVL"), [&] {
+            EXPECT_EQ(form->roots().SourceRoot, before.SourceRoot) << "the run still owns its roots";
+        });
+        form->onSaveProject();
+        EXPECT_EQ(form->roots().SourceRoot, before.SourceRoot);
+        EXPECT_EQ(form->roots().TargetRoot, before.TargetRoot);
+    };
+    form->onCheck();
+
+    EXPECT_EQ(tree.read("projects/swapped.KVL"), lines(before.TargetRoot, before.SourceRoot));
+    const ReportList& report = form->report();
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report.line(0), before.SourceRoot + "a.txt 无对应文件 ");
+    EXPECT_EQ(report.line(1), "!!用户中断!!");
+}
+
 } // namespace
-} // namespace kvl
+} // namespace kvl::test

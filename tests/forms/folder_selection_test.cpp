@@ -1,14 +1,8 @@
-#include <QLineEdit>
-#include <QTest>
-
 #include <gtest/gtest.h>
 
-#include "core/texts.h"
-#include "support/scripted_desktop.h"
-#include "support/temp_tree.h"
-#include "support_qt/form1_commands.h"
+#include "support/form_harness.h"
 
-namespace kvl {
+namespace kvl::test {
 namespace {
 
 constexpr char Sep = fs::FolderSeparator;
@@ -18,23 +12,29 @@ protected:
     FolderSelectionTest() {
         tree.folder("data");
         tree.folder("app");
-        tree.file("data/notes.txt", "x", test::timeAt(1'600'000'000));
+        tree.file("data/notes.txt", "x", timeAt(1'600'000'000));
     }
 
     // The dialog as the browse command must have set it, whatever the previous use left.
-    static void expectBrowseSettings(const test::DialogCall& call) {
+    static void expectBrowseSettings(const DialogCall& call) {
         EXPECT_EQ(call.kind, FileDialogKind::Open);
         EXPECT_TRUE(call.settings.cancelError);
         EXPECT_EQ(call.settings.flags, 0x80004u);
-        EXPECT_EQ(call.settings.filter, texts::AllFilesFilter);
+        EXPECT_EQ(call.settings.filter, "所有文件 (*.*)|*.*");
         EXPECT_EQ(call.settings.filterIndex, 1);
-        EXPECT_EQ(call.settings.fileName, texts::BrowseFileName);
+        EXPECT_EQ(call.settings.fileName, "readme");
     }
 
-    test::TempTree tree;
-    test::ScriptedDesktop desktop;
-    Form1 form{desktop, tree.path("app")};
-    test::Form1Commands commands{form};
+    // The box's text; a test failure when the box shows anything else.
+    std::string box(int side) {
+        EXPECT_EQ(view.folderTexts[side], form.folderText(side));
+        return form.folderText(side);
+    }
+
+    TempTree tree;
+    ScriptedDesktop desktop;
+    RecordingMainView view;
+    MainWindow form{view, desktop, tree.path("app")};
 };
 
 TEST_F(FolderSelectionTest, BrowseSetsTheBoxToTheChosenPathUpToItsLastSeparator) {
@@ -53,22 +53,23 @@ TEST_F(FolderSelectionTest, BrowseSetsTheBoxToTheChosenPathUpToItsLastSeparator)
          data + Sep + " a b " + Sep},
         {"cancel with an empty box", "", std::nullopt, ""},
         {"cancel keeps the text, blanks and all", " kept  ", std::nullopt, " kept  "},
+        {"a name without a folder is a failure", "kept", "readme", "kept"},
     };
-    for (int index : {0, 1}) {
+    for (int side : {SourceSide, TargetSide}) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.name) + (index == 0 ? " (source)" : " (target)"));
-            const int other = 1 - index;
-            form.setBoxText(index, row.before);
-            form.setBoxText(other, "the other side");
+            SCOPED_TRACE(std::string(row.name) + (side == SourceSide ? " (source)" : " (target)"));
+            const int other = 1 - side;
+            form.setFolderText(side, row.before);
+            form.setFolderText(other, "the other side");
             desktop.dialogs.clear();
             desktop.answerDialog(row.chosen);
 
-            commands.clickBrowse(index);
+            form.onBrowse(side);
 
             ASSERT_EQ(desktop.dialogs.size(), 1u);
             expectBrowseSettings(desktop.dialogs.front());
-            EXPECT_EQ(commands.box(index), row.after);
-            EXPECT_EQ(commands.box(other), "the other side");
+            EXPECT_EQ(box(side), row.after);
+            EXPECT_EQ(box(other), "the other side");
             EXPECT_TRUE(desktop.messages.empty());
         }
     }
@@ -92,44 +93,31 @@ TEST_F(FolderSelectionTest, TheInitialFolderIsTheBoxOnlyWhenItNamesAnExistingFol
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        form.setBoxText(1, step.box);
+        form.setFolderText(TargetSide, step.box);
         desktop.dialogs.clear();
         desktop.answerDialog(std::nullopt);
-        commands.clickBrowse(1);
+        form.onBrowse(TargetSide);
         ASSERT_EQ(desktop.dialogs.size(), 1u);
         EXPECT_EQ(desktop.dialogs.front().settings.initialFolder, step.initialFolder);
     }
 }
 
-TEST_F(FolderSelectionTest, F8SwapsTheTextsUnchanged) {
-    form.setBoxText(0, "  source with blanks  ");
-    form.setBoxText(1, "");
-    commands.press(Qt::Key_F8);
-    EXPECT_EQ(commands.box(0), "");
-    EXPECT_EQ(commands.box(1), "  source with blanks  ");
-    commands.press(Qt::Key_F8);
-    EXPECT_EQ(commands.box(0), "  source with blanks  ");
-    EXPECT_EQ(commands.box(1), "");
+TEST_F(FolderSelectionTest, SwapExchangesTheTextsUnchanged) {
+    form.setFolderText(SourceSide, "  source with blanks  ");
+    form.setFolderText(TargetSide, "");
+    form.onSwapFolders();
+    EXPECT_EQ(box(SourceSide), "");
+    EXPECT_EQ(box(TargetSide), "  source with blanks  ");
+    form.onSwapFolders();
+    EXPECT_EQ(box(SourceSide), "  source with blanks  ");
+    EXPECT_EQ(box(TargetSide), "");
 
-    form.setBoxText(1, "\xff target");
-    commands.press(Qt::Key_F8);
-    EXPECT_EQ(commands.box(0), "\xff target");
-    EXPECT_EQ(commands.box(1), "  source with blanks  ");
+    form.setFolderText(TargetSide, "\xff target");
+    form.onSwapFolders();
+    EXPECT_EQ(box(SourceSide), "\xff target");
+    EXPECT_EQ(box(TargetSide), "  source with blanks  ");
     EXPECT_TRUE(desktop.dialogs.empty());
 }
 
-TEST_F(FolderSelectionTest, TheBoxesCannotBeTypedInto) {
-    form.setBoxText(0, "kept");
-    for (int index : {0, 1}) {
-        auto* box = form.findChild<QLineEdit*>("Text1_" + QString::number(index));
-        ASSERT_NE(box, nullptr);
-        box->setFocus();
-        QTest::keyClicks(box, "typed");
-        QTest::keyClick(box, Qt::Key_Backspace);
-    }
-    EXPECT_EQ(commands.box(0), "kept");
-    EXPECT_EQ(commands.box(1), "");
-}
-
 } // namespace
-} // namespace kvl
+} // namespace kvl::test

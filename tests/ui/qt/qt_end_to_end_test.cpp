@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/texts.h"
 #include "support_qt/main_window_harness.h"
 #include "support_qt/qt_text.h"
 
@@ -37,7 +36,7 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 }
 
 std::string caption(std::string_view prefix, int count) {
-    return cat({prefix, std::to_string(count), texts::CaptionCount});
+    return cat({prefix, std::to_string(count), "条信息"});
 }
 
 // A source and a target folder under one temporary tree; paths name files relative to either root.
@@ -63,13 +62,9 @@ void activate(QWidget& window) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
-Form2& reportWindow(MainWindowHarness& h) {
-    return h.window().reportWindow().get();
-}
-
 // The rows as the report window's list shows them.
 QStringList shownRows(MainWindowHarness& h) {
-    auto* list = reportWindow(h).findChild<QListView*>("List1");
+    auto* list = h.reportWindow().findChild<QListView*>("reportList");
     QStringList rows;
     for (int row = 0; row < list->model()->rowCount(); ++row)
         rows << list->model()->index(row, 0).data().toString();
@@ -88,8 +83,8 @@ void chooseFolders(MainWindowHarness& h, const Pair& pair) {
     for (int side = 0; side < 2; ++side) {
         const std::string folder = side == 0 ? pair.source() : pair.target();
         h.desktop.answerDialog(folder + "readme");
-        h.click(side == 0 ? "cmdBrowseRT_0" : "cmdBrowseRT_1");
-        ASSERT_EQ(h.window().boxText(side), folder);
+        h.click(side == 0 ? "browseSourceButton" : "browseTargetButton");
+        ASSERT_EQ(h.form().folderText(side), folder);
     }
     h.desktop.dialogs.clear();
 }
@@ -98,13 +93,13 @@ void expectReportShown(MainWindowHarness& h, const std::string& expectedCaption,
                        const std::vector<std::string>& lines) {
     EXPECT_FALSE(h.window().isVisible());
     EXPECT_TRUE(h.reportShown());
-    EXPECT_EQ(reportWindow(h).windowTitle(), q(expectedCaption));
+    EXPECT_EQ(h.reportWindow().windowTitle(), q(expectedCaption));
     EXPECT_EQ(h.reportLines(), lines);
     EXPECT_EQ(shownRows(h), displayed(lines));
 }
 
 std::string status(MainWindowHarness& h) {
-    return h.control<QPlainTextEdit>("txtMSG").toPlainText().toStdString();
+    return h.control<QPlainTextEdit>("statusBox").toPlainText().toStdString();
 }
 
 // One file of every kind the comparison tells apart, a folder the target lacks, one that is empty, and a
@@ -134,17 +129,17 @@ TEST(EndToEnd, CheckFromF3ReportsEveryDifferenceLevelByLevel) {
     h.type(Qt::Key_F3);
 
     const std::vector<std::string> lines = {
-        cat({pair.source("missing.txt"), texts::LineTargetMissing}),
-        cat({pair.source("newer.txt"), texts::LineSourceNewer, pair.target("newer.txt")}),
-        cat({pair.source("older.txt"), texts::LineSourceOlder, pair.target("older.txt")}),
-        cat({pair.source("size.txt"), texts::LineSizeDiffers, pair.target("size.txt")}),
-        cat({pair.source("sub/deep.txt"), texts::LineTargetMissing}),
-        cat({pair.source("sub/next/last.txt"), texts::LineTargetMissing}),
+        cat({pair.source("missing.txt"), " 无对应文件 "}),
+        cat({pair.source("newer.txt"), " 时间> ", pair.target("newer.txt")}),
+        cat({pair.source("older.txt"), " 时间< ", pair.target("older.txt")}),
+        cat({pair.source("size.txt"), " 时间==但,大小<> ", pair.target("size.txt")}),
+        cat({pair.source("sub/deep.txt"), " 无对应文件 "}),
+        cat({pair.source("sub/next/last.txt"), " 无对应文件 "}),
     };
-    expectReportShown(h, caption(texts::CheckCaption, 6), lines);
+    expectReportShown(h, caption("检查文件新旧情况报告..", 6), lines);
     EXPECT_TRUE(h.desktop.messages.empty());
-    EXPECT_EQ(status(h), cat({texts::CheckingStatus, pair.source("sub/next/last.txt")}));
-    const auto& progress = h.control<QProgressBar>("ProgressBar1");
+    EXPECT_EQ(status(h), cat({"正在检查:", pair.source("sub/next/last.txt")}));
+    const auto& progress = h.control<QProgressBar>("progressBar");
     EXPECT_EQ(progress.value(), progress.maximum()) << "every folder taken was counted";
     expectIdle(h);
     EXPECT_FALSE(pair.tree.exists("dst/sub")) << "a check changes nothing";
@@ -155,16 +150,15 @@ TEST(EndToEnd, UpdateFromTheButtonBringsTheTargetUpToDate) {
     layMixedTrees(pair);
     MainWindowHarness h;
     chooseFolders(h, pair);
-    h.click("cmdUpdate");
+    h.click("updateButton");
 
-    expectReportShown(h, caption(texts::UpdateCaption, 5),
-                      {cat({texts::LineCopied, pair.source("missing.txt")}),
-                       cat({texts::LineCopied, pair.source("newer.txt")}),
-                       cat({texts::LineOlderNotUpdated, pair.source("older.txt")}),
-                       cat({texts::LineCopied, pair.source("sub/deep.txt")}),
-                       cat({texts::LineCopied, pair.source("sub/next/last.txt")})});
+    expectReportShown(
+        h, caption("Korvalinde情况报告..", 5),
+        {cat({"√更新正确 ", pair.source("missing.txt")}), cat({"√更新正确 ", pair.source("newer.txt")}),
+         cat({"×旧文件,未更新 ", pair.source("older.txt")}), cat({"√更新正确 ", pair.source("sub/deep.txt")}),
+         cat({"√更新正确 ", pair.source("sub/next/last.txt")})});
     EXPECT_TRUE(h.desktop.messages.empty());
-    EXPECT_EQ(status(h), cat({texts::CopyingStatus, pair.source("sub/next/last.txt")}));
+    EXPECT_EQ(status(h), cat({"正在COPY:", pair.source("sub/next/last.txt")}));
     expectIdle(h);
 
     struct Expected {
@@ -186,13 +180,13 @@ TEST(EndToEnd, UpdateFromTheButtonBringsTheTargetUpToDate) {
     EXPECT_TRUE(std::filesystem::is_directory(pair.target("sub/empty")));
 
     // Back in the main window, a check finds only what an update leaves by design.
-    QTest::mouseClick(reportWindow(h).findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(h.reportWindow().findChild<QPushButton*>("okButton"), Qt::LeftButton);
     ASSERT_TRUE(h.window().isVisible());
     activate(h.window());
     h.type(Qt::Key_F3);
-    expectReportShown(h, caption(texts::CheckCaption, 2),
-                      {cat({pair.source("older.txt"), texts::LineSourceOlder, pair.target("older.txt")}),
-                       cat({pair.source("size.txt"), texts::LineSizeDiffers, pair.target("size.txt")})});
+    expectReportShown(h, caption("检查文件新旧情况报告..", 2),
+                      {cat({pair.source("older.txt"), " 时间< ", pair.target("older.txt")}),
+                       cat({pair.source("size.txt"), " 时间==但,大小<> ", pair.target("size.txt")})});
 }
 
 TEST(EndToEnd, AReadOnlyTargetIsReplacedOnlyWhenTheUserAgrees) {
@@ -204,8 +198,8 @@ TEST(EndToEnd, AReadOnlyTargetIsReplacedOnlyWhenTheUserAgrees) {
         bool writable;
     };
     const Row rows[] = {
-        {"OK", Answer::Ok, texts::LineCopied, "new", true},
-        {"Cancel", Answer::Cancel, texts::LineNotCopied, "old", false},
+        {"OK", Answer::Ok, "√更新正确 ", "new", true},
+        {"Cancel", Answer::Cancel, "×更新出错!!! ", "old", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -216,7 +210,7 @@ TEST(EndToEnd, AReadOnlyTargetIsReplacedOnlyWhenTheUserAgrees) {
         MainWindowHarness h;
         chooseFolders(h, pair);
         h.desktop.answer(row.answer);
-        h.click("cmdUpdate");
+        h.click("updateButton");
 
         ASSERT_EQ(h.desktop.messages.size(), 1u);
         const MessageBoxRequest& prompt = h.desktop.messages[0];
@@ -226,7 +220,7 @@ TEST(EndToEnd, AReadOnlyTargetIsReplacedOnlyWhenTheUserAgrees) {
         EXPECT_EQ(prompt.defaultButton, Answer::Ok);
         EXPECT_EQ(prompt.icon, Icon::None);
         EXPECT_EQ(prompt.title, std::nullopt);
-        expectReportShown(h, caption(texts::UpdateCaption, 1), {cat({row.line, pair.source("ro.txt")})});
+        expectReportShown(h, caption("Korvalinde情况报告..", 1), {cat({row.line, pair.source("ro.txt")})});
         EXPECT_EQ(pair.tree.read("dst/ro.txt"), row.contents);
         struct stat facts {};
         ASSERT_EQ(::stat(pair.target("ro.txt").c_str(), &facts), 0);
@@ -246,9 +240,9 @@ TEST(EndToEnd, AbortAtACopyErrorStopsTheUpdateWithItsTwoLastLines) {
     MainWindowHarness h;
     chooseFolders(h, pair);
     h.desktop.answer(Answer::Abort, [&] {
-        EXPECT_EQ(h.button("cmdUpdate").text(), q(texts::StopUpdate)) << "the prompt holds the run";
+        EXPECT_EQ(h.button("updateButton").text(), q("停止更新")) << "the prompt holds the run";
     });
-    h.click("cmdUpdate");
+    h.click("updateButton");
 
     ASSERT_EQ(h.desktop.messages.size(), 1u);
     const MessageBoxRequest& prompt = h.desktop.messages[0];
@@ -257,10 +251,10 @@ TEST(EndToEnd, AbortAtACopyErrorStopsTheUpdateWithItsTwoLastLines) {
     EXPECT_EQ(prompt.defaultButton, Answer::Retry);
     EXPECT_EQ(prompt.icon, Icon::None);
     EXPECT_EQ(prompt.title, std::nullopt);
-    expectReportShown(h, caption(texts::UpdateCaption, 3),
-                      {cat({texts::LineCopied, pair.source("a.txt")}),
-                       cat({texts::LineAborted, pair.source("b.txt")}), std::string(texts::UserInterrupt)});
-    EXPECT_EQ(status(h), cat({texts::CopyingStatus, pair.source("b.txt")}));
+    expectReportShown(h, caption("Korvalinde情况报告..", 3),
+                      {cat({"√更新正确 ", pair.source("a.txt")}),
+                       cat({"×更新出错,中断!!! ", pair.source("b.txt")}), std::string("!!用户中断!!")});
+    EXPECT_EQ(status(h), cat({"正在COPY:", pair.source("b.txt")}));
     EXPECT_EQ(pair.tree.read("dst/a.txt"), "a");
     EXPECT_FALSE(pair.tree.exists("dst/c.txt"));
     EXPECT_FALSE(pair.tree.exists("dst/sub")) << "no further folder visited";
@@ -296,7 +290,7 @@ TEST(EndToEnd, AFolderNameBlockedByAFileAsksAgainForEveryFolderBelow) {
         else
             for (std::size_t i = 0; i < row.promptedFolders.size(); ++i)
                 h.desktop.answer(Answer::Cancel);
-        h.click("cmdUpdate");
+        h.click("updateButton");
 
         std::vector<std::string> prompted;
         for (const MessageBoxRequest& prompt : h.desktop.messages) {
@@ -312,8 +306,8 @@ TEST(EndToEnd, AFolderNameBlockedByAFileAsksAgainForEveryFolderBelow) {
         EXPECT_EQ(prompted, expectedPrompts);
         std::vector<std::string> lines;
         for (const std::string& file : row.copied)
-            lines.push_back(cat({texts::LineCopied, pair.source(file)}));
-        expectReportShown(h, caption(texts::UpdateCaption, static_cast<int>(lines.size())), lines);
+            lines.push_back(cat({"√更新正确 ", pair.source(file)}));
+        expectReportShown(h, caption("Korvalinde情况报告..", static_cast<int>(lines.size())), lines);
         if (row.removeTheFileAndRetry)
             EXPECT_EQ(pair.tree.read("dst/sub/deeper/y.txt"), "y");
         else
@@ -330,16 +324,16 @@ TEST(EndToEnd, AStopClickInAYieldEndsTheUpdateAfterTheFileInHand) {
         std::function<void(MainWindowHarness&)> inSecondYield;
     };
     const Row rows[] = {
-        {"one click", [](MainWindowHarness& h) { h.click("cmdUpdate"); }},
+        {"one click", [](MainWindowHarness& h) { h.click("updateButton"); }},
         {"a double click",
          [](MainWindowHarness& h) {
-             h.click("cmdUpdate");
-             h.click("cmdUpdate");
+             h.click("updateButton");
+             h.click("updateButton");
          }},
         {"a click on the check button the stop enabled",
          [](MainWindowHarness& h) {
-             h.click("cmdUpdate");
-             h.click("cmdCheck");
+             h.click("updateButton");
+             h.click("checkButton");
          }},
     };
     for (const Row& row : rows) {
@@ -350,18 +344,17 @@ TEST(EndToEnd, AStopClickInAYieldEndsTheUpdateAfterTheFileInHand) {
         MainWindowHarness h;
         chooseFolders(h, pair);
         h.atYield(2, [&] { row.inSecondYield(h); });
-        h.click("cmdUpdate");
+        h.click("updateButton");
 
-        expectReportShown(h, caption(texts::UpdateCaption, 3),
-                          {cat({texts::LineCopied, pair.source("a.txt")}),
-                           cat({texts::LineCopied, pair.source("b.txt")}),
-                           std::string(texts::UserInterrupt)});
+        expectReportShown(h, caption("Korvalinde情况报告..", 3),
+                          {cat({"√更新正确 ", pair.source("a.txt")}),
+                           cat({"√更新正确 ", pair.source("b.txt")}), std::string("!!用户中断!!")});
         EXPECT_EQ(h.desktop.yields, 2);
         EXPECT_TRUE(h.desktop.messages.empty());
         EXPECT_TRUE(pair.tree.exists("dst/b.txt"));
         EXPECT_FALSE(pair.tree.exists("dst/c.txt"));
         EXPECT_FALSE(pair.tree.exists("dst/sub"));
-        EXPECT_EQ(h.window().roots().SourceRoot, pair.source());
+        EXPECT_EQ(h.form().roots().SourceRoot, pair.source());
         expectIdle(h);
     }
 }
@@ -374,22 +367,21 @@ TEST(EndToEnd, ASaveAfterAStopInTheSameYieldLeavesTheStoppedRunsRoots) {
     chooseFolders(h, pair);
     const std::string saved = h.appFolder.path("swapped.KVL");
     h.atYield(1, [&] {
-        h.click("cmdCheck");
+        h.click("checkButton");
         h.type(Qt::Key_F8);
         h.desktop.answerDialog(saved, [&] {
-            EXPECT_EQ(h.window().roots().SourceRoot, pair.source()) << "the run still owns its roots";
+            EXPECT_EQ(h.form().roots().SourceRoot, pair.source()) << "the run still owns its roots";
         });
         h.type(Qt::Key_S, Qt::ControlModifier);
-        EXPECT_EQ(h.window().roots().SourceRoot, pair.source());
-        EXPECT_EQ(h.window().roots().TargetRoot, pair.target());
+        EXPECT_EQ(h.form().roots().SourceRoot, pair.source());
+        EXPECT_EQ(h.form().roots().TargetRoot, pair.target());
     });
-    h.click("cmdCheck");
+    h.click("checkButton");
 
     EXPECT_EQ(h.appFolder.read("swapped.KVL"),
               cat({"Korvalinde.KVL\r\n", pair.target(), "\r\n", pair.source(), "\r\n"}));
-    expectReportShown(
-        h, caption(texts::CheckCaption, 2),
-        {cat({pair.source("a.txt"), texts::LineTargetMissing}), std::string(texts::UserInterrupt)});
+    expectReportShown(h, caption("检查文件新旧情况报告..", 2),
+                      {cat({pair.source("a.txt"), " 无对应文件 "}), std::string("!!用户中断!!")});
     expectIdle(h);
 }
 
@@ -400,24 +392,24 @@ TEST(EndToEnd, OkLeadsBackToTheMainWindowAndF5ShowsTheKeptReport) {
     MainWindowHarness h;
     chooseFolders(h, pair);
     h.type(Qt::Key_F3);
-    const std::vector<std::string> lines = {cat({pair.source("a.txt"), texts::LineTargetMissing}),
-                                            cat({pair.source("b.txt"), texts::LineTargetMissing})};
-    const std::string expectedCaption = caption(texts::CheckCaption, 2);
+    const std::vector<std::string> lines = {cat({pair.source("a.txt"), " 无对应文件 "}),
+                                            cat({pair.source("b.txt"), " 无对应文件 "})};
+    const std::string expectedCaption = caption("检查文件新旧情况报告..", 2);
     expectReportShown(h, expectedCaption, lines);
 
-    Form2* shown = &reportWindow(h);
-    QTest::mouseClick(shown->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QtReportWindow* shown = &h.reportWindow();
+    QTest::mouseClick(shown->findChild<QPushButton*>("okButton"), Qt::LeftButton);
     EXPECT_FALSE(h.reportShown());
     EXPECT_TRUE(h.window().isVisible());
 
     activate(h.window());
     h.type(Qt::Key_F5);
-    EXPECT_EQ(&reportWindow(h), shown) << "the same window, not a new one";
+    EXPECT_EQ(&h.reportWindow(), shown) << "the same window, not a new one";
     expectReportShown(h, expectedCaption, lines);
 
     // Enter in the shown window does what OK does.
     activate(*shown);
-    QTest::keyClick(shown->findChild<QListView*>("List1"), Qt::Key_Return);
+    QTest::keyClick(shown->findChild<QListView*>("reportList"), Qt::Key_Return);
     EXPECT_FALSE(h.reportShown());
     EXPECT_TRUE(h.window().isVisible());
     EXPECT_EQ(h.reportLines(), lines);
@@ -436,10 +428,10 @@ TEST(EndToEnd, ASavedPairComesBackAtTheNextStart) {
     EXPECT_EQ(h.appFolder.read("Korvalinde.KVL"), bytes);
     EXPECT_TRUE(h.desktop.messages.empty());
 
-    Form1 restarted(h.desktop, h.appPath());
-    EXPECT_EQ(restarted.boxText(0), pair.source());
-    EXPECT_EQ(restarted.boxText(1), pair.target());
-    EXPECT_EQ(restarted.roots().SourceRoot, "") << "start-up fills the boxes only";
+    QtMainWindow restarted(h.desktop, h.appPath());
+    EXPECT_EQ(restarted.form().folderText(SourceSide), pair.source());
+    EXPECT_EQ(restarted.form().folderText(TargetSide), pair.target());
+    EXPECT_EQ(restarted.form().roots().SourceRoot, "") << "start-up fills the boxes only";
 }
 
 } // namespace

@@ -20,13 +20,15 @@ public:
 
     // Makes every line a row now.
     void showNewLines();
+    // The lines are going away before the view does: no rows from now on.
+    void letGoOfLines();
 
 private:
     void lineAppended() override;
     void linesAboutToBeCleared() override;
     void linesCleared() override;
 
-    ReportList& list_;
+    ReportList* list_;
     int rows_ = 0;
     QTimer batch_;
 };

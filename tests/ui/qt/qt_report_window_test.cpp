@@ -14,9 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/texts.h"
 #include "support/scripted_desktop.h"
-#include "ui/form2.h"
+#include "ui/qt/qt_report_window.h"
 
 namespace kvl {
 namespace {
@@ -25,29 +24,29 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QListView* listOf(Form2& form) {
-    return form.findChild<QListView*>("List1");
+QListView* listOf(QWidget& form) {
+    return form.findChild<QListView*>("reportList");
 }
-QPushButton* okOf(Form2& form) {
-    return form.findChild<QPushButton*>("Command1");
+QPushButton* okOf(QWidget& form) {
+    return form.findChild<QPushButton*>("okButton");
 }
-QProgressBar* progressOf(Form2& form) {
-    return form.findChild<QProgressBar*>("ProgressBar1");
+QProgressBar* progressOf(QWidget& form) {
+    return form.findChild<QProgressBar*>("progressBar");
 }
 
 void flushDeletes() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-std::vector<int> flagsOf(Form2& form) {
+std::vector<int> flagsOf(const ReportList& list) {
     std::vector<int> rows;
-    for (std::size_t i = 0; i < form.list().size(); ++i)
-        if (form.list().selected(i))
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list.selected(i))
             rows.push_back(static_cast<int>(i));
     return rows;
 }
 
-std::vector<int> viewSelectionOf(Form2& form) {
+std::vector<int> viewSelectionOf(QWidget& form) {
     std::vector<int> rows;
     for (const QModelIndex& index : listOf(form)->selectionModel()->selectedIndexes())
         rows.push_back(index.row());
@@ -56,7 +55,7 @@ std::vector<int> viewSelectionOf(Form2& form) {
 }
 
 // Ctrl+click, as a user adds rows to the selection.
-void clickRows(Form2& form, const std::vector<int>& rows) {
+void clickRows(QWidget& form, const std::vector<int>& rows) {
     QListView* list = listOf(form);
     for (int row : rows)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -78,10 +77,13 @@ protected:
         flushDeletes();
     }
 
-    Form2& showWith(const std::vector<std::string>& lines) {
-        Form2& form = slot.get();
+    QtReportWindow& widget() { return widgetOf(slot.get()); }
+    ReportList& lines() { return slot.get().list(); }
+
+    QtReportWindow& showWith(const std::vector<std::string>& lines) {
+        QtReportWindow& form = widget();
         for (const std::string& line : lines)
-            form.list().AddReportLine(line);
+            slot.get().list().AddReportLine(line);
         form.show();
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -91,21 +93,21 @@ protected:
 
     test::ScriptedDesktop desktop;
     int mainWindowShown = 0;
-    ReportWindowSlot slot{desktop, [this] { ++mainWindowShown; }};
+    ReportWindowSlot slot{desktop, makeQtReportView, [this] { ++mainWindowShown; }};
 };
 
 TEST_F(ReportWindowTest, FirstReferenceCreatesTheWindowHiddenAndEmpty) {
     EXPECT_FALSE(slot.exists());
-    Form2& form = slot.get();
+    QtReportWindow& form = widget();
     EXPECT_TRUE(slot.exists());
-    EXPECT_EQ(&slot.get(), &form);
+    EXPECT_EQ(&widget(), &form);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.list().ReportLineCount(), 0);
+    EXPECT_EQ(lines().ReportLineCount(), 0);
     EXPECT_EQ(listOf(form)->model()->rowCount(), 0);
-    EXPECT_EQ(form.windowTitle(), qs(texts::ReportDesignCaption));
-    EXPECT_EQ(listOf(form)->toolTip(), qs(texts::ReportTip));
+    EXPECT_EQ(form.windowTitle(), qs("检查文件新旧情况报告.."));
+    EXPECT_EQ(listOf(form)->toolTip(), qs("快捷键:^A全选 ^I取反 ^C复制"));
     EXPECT_EQ(listOf(form)->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(okOf(form)->text(), qs(texts::Ok));
+    EXPECT_EQ(okOf(form)->text(), qs("确定"));
     // Placed by Load: the list from the design size, the button under the list's read-back height.
     EXPECT_EQ(listOf(form)->geometry(), QRect(0, 0, 440, 214));
     EXPECT_EQ(okOf(form)->geometry(), QRect(0, 215, 440, 34));
@@ -116,17 +118,17 @@ TEST_F(ReportWindowTest, FirstReferenceCreatesTheWindowHiddenAndEmpty) {
 }
 
 TEST_F(ReportWindowTest, LinesShowAsUtf8TextAndFollowTheList) {
-    Form2& form = showWith({"D:\\源\\甲.txt 无对应文件 ", "bad \xff byte"});
+    QtReportWindow& form = showWith({"D:\\源\\甲.txt 无对应文件 ", "bad \xff byte"});
     const QAbstractItemModel* model = listOf(form)->model();
     ASSERT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->index(0, 0).data().toString(), qs("D:\\源\\甲.txt 无对应文件 "));
     EXPECT_EQ(model->index(1, 0).data().toString(),
               QString("bad ") + QChar(QChar::ReplacementCharacter) + " byte");
     // A run appending while the window is shown: the line joins the rows a moment later.
-    form.list().AddStopLine(std::string(texts::UserInterrupt));
+    lines().AddStopLine("!!用户中断!!");
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 3; }));
-    EXPECT_EQ(model->index(2, 0).data().toString(), qs(texts::UserInterrupt));
-    form.list().ClearReport();
+    EXPECT_EQ(model->index(2, 0).data().toString(), qs("!!用户中断!!"));
+    lines().ClearReport();
     EXPECT_EQ(model->rowCount(), 0);
 }
 
@@ -156,11 +158,11 @@ TEST_F(ReportWindowTest, KeyOperations) {
         SCOPED_TRACE(c.name);
         desktop.clipboard.clear();
         desktop.yields = 0;
-        Form2& form = showWith(c.lines);
+        QtReportWindow& form = showWith(c.lines);
         clickRows(form, c.clicked);
         for (char key : c.keys)
             typeCtrl(key);
-        EXPECT_EQ(flagsOf(form), c.selected);
+        EXPECT_EQ(flagsOf(lines()), c.selected);
         EXPECT_EQ(viewSelectionOf(form), c.selected);
         EXPECT_EQ(desktop.clipboard, c.clipboard);
         EXPECT_EQ(desktop.yields, static_cast<int>(c.lines.size() * c.keys.size()));
@@ -177,7 +179,7 @@ TEST_F(ReportWindowTest, KeyOperations) {
 TEST_F(ReportWindowTest, CopyKeyIsSwallowedEvenWithNothingSelected) {
     // A list view left to itself copies its current row to the system clipboard.
     QGuiApplication::clipboard()->setText("before");
-    Form2& form = showWith({"l1", "l2"});
+    QtReportWindow& form = showWith({"l1", "l2"});
     listOf(form)->setCurrentIndex(listOf(form)->model()->index(1, 0));
     listOf(form)->selectionModel()->clearSelection();
     typeCtrl('C');
@@ -186,55 +188,55 @@ TEST_F(ReportWindowTest, CopyKeyIsSwallowedEvenWithNothingSelected) {
 }
 
 TEST_F(ReportWindowTest, TabMovesFocusAndDoesNotInvert) {
-    Form2& form = showWith({"l1", "l2"});
+    QtReportWindow& form = showWith({"l1", "l2"});
     clickRows(form, {0});
     QTest::keyClick(focused(), Qt::Key_Tab);
     EXPECT_EQ(focused(), okOf(form));
-    EXPECT_EQ(flagsOf(form), std::vector<int>{0});
+    EXPECT_EQ(flagsOf(lines()), std::vector<int>{0});
     EXPECT_EQ(desktop.yields, 0);
 }
 
 TEST_F(ReportWindowTest, EnterAndOkHideTheWindowAndKeepTheLines) {
-    const std::vector<std::pair<const char*, std::function<void(Form2&)>>> ways = {
-        {"Enter in the list", [](Form2&) { QTest::keyClick(focused(), Qt::Key_Return); }},
+    const std::vector<std::pair<const char*, std::function<void(QtReportWindow&)>>> ways = {
+        {"Enter in the list", [](QtReportWindow&) { QTest::keyClick(focused(), Qt::Key_Return); }},
         {"Enter on the keypad",
-         [](Form2&) { QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier); }},
-        {"OK clicked", [](Form2& form) { QTest::mouseClick(okOf(form), Qt::LeftButton); }},
+         [](QtReportWindow&) { QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"OK clicked", [](QtReportWindow& form) { QTest::mouseClick(okOf(form), Qt::LeftButton); }},
     };
     for (const auto& [name, press] : ways) {
         SCOPED_TRACE(name);
         mainWindowShown = 0;
-        Form2& form = showWith({"l1", "l2"});
+        QtReportWindow& form = showWith({"l1", "l2"});
         clickRows(form, {1});
         press(form);
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(mainWindowShown, 1);
         ASSERT_TRUE(slot.exists());
-        EXPECT_EQ(&slot.get(), &form);
-        EXPECT_EQ(form.list().ReportLineCount(), 2);
-        EXPECT_EQ(flagsOf(form), std::vector<int>{1});
+        EXPECT_EQ(&widget(), &form);
+        EXPECT_EQ(lines().ReportLineCount(), 2);
+        EXPECT_EQ(flagsOf(lines()), std::vector<int>{1});
         slot.unload();
     }
 }
 
 TEST_F(ReportWindowTest, CloseBoxShowsTheMainWindowAndDiscardsTheReport) {
-    Form2& form = showWith({"l1", "l2"});
-    form.setCaption(std::string(texts::CheckCaption) + "2" + std::string(texts::CaptionCount));
-    QPointer<Form2> closed(&form);
+    QtReportWindow& form = showWith({"l1", "l2"});
+    slot.get().setCaption("检查文件新旧情况报告..2条信息");
+    QPointer<QtReportWindow> closed(&form);
     form.close();
     EXPECT_EQ(mainWindowShown, 1);
     EXPECT_FALSE(slot.exists());
     flushDeletes();
     EXPECT_TRUE(closed.isNull());
 
-    Form2& fresh = slot.get();
+    QtReportWindow& fresh = widget();
     EXPECT_FALSE(fresh.isVisible());
-    EXPECT_EQ(fresh.list().ReportLineCount(), 0);
-    EXPECT_EQ(fresh.windowTitle(), qs(texts::ReportDesignCaption));
+    EXPECT_EQ(lines().ReportLineCount(), 0);
+    EXPECT_EQ(fresh.windowTitle(), qs("检查文件新旧情况报告.."));
 }
 
 TEST_F(ReportWindowTest, UnloadRunsQueryUnloadThenDestroysAtOnce) {
-    QPointer<Form2> form(&showWith({"l1"}));
+    QPointer<QtReportWindow> form(&showWith({"l1"}));
     slot.unload();
     EXPECT_EQ(mainWindowShown, 1);
     EXPECT_TRUE(form.isNull());
@@ -266,7 +268,7 @@ TEST_F(ReportWindowTest, LayoutOnResize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Form2& form = showWith({});
+        QtReportWindow& form = showWith({});
         ASSERT_EQ(form.logicalDpiY(), 96);
         form.resize(c.client);
         QCoreApplication::processEvents();
@@ -279,7 +281,7 @@ TEST_F(ReportWindowTest, LayoutOnResize) {
 }
 
 TEST_F(ReportWindowTest, ListStaysHiddenThroughNestedOperations) {
-    Form2& form = showWith({"l1", "l2", "l3"});
+    QtReportWindow& form = showWith({"l1", "l2", "l3"});
     std::vector<bool> listVisible;
     desktop.onYield = [&](int yield) {
         listVisible.push_back(listOf(form)->isVisible());
@@ -288,7 +290,7 @@ TEST_F(ReportWindowTest, ListStaysHiddenThroughNestedOperations) {
     };
     typeCtrl('I');
     // Invert turns line 0 on, the nested select all turns every line on, and invert goes on with lines 1, 2.
-    EXPECT_EQ(flagsOf(form), std::vector<int>{0});
+    EXPECT_EQ(flagsOf(lines()), std::vector<int>{0});
     EXPECT_EQ(viewSelectionOf(form), std::vector<int>{0});
     EXPECT_EQ(listVisible, std::vector<bool>(6, false));
     EXPECT_TRUE(listOf(form)->isVisible());
@@ -327,18 +329,18 @@ TEST_F(ReportWindowTest, ListClearedOrGrownInsideAYield) {
         SCOPED_TRACE(c.name);
         desktop.clipboard.clear();
         desktop.yields = 0;
-        Form2& form = showWith({"l1", "l2", "l3"});
+        QtReportWindow& form = showWith({"l1", "l2", "l3"});
         clickRows(form, {0, 1, 2});
         if (c.key == 'A')
             clickRows(form, {0, 1, 2});
         desktop.onYield = [&](int yield) {
             if (yield == 2)
-                c.inSecondYield(form.list());
+                c.inSecondYield(lines());
         };
         typeCtrl(c.key);
         desktop.onYield = nullptr;
         EXPECT_EQ(desktop.yields, c.yields);
-        EXPECT_EQ(flagsOf(form), c.selected);
+        EXPECT_EQ(flagsOf(lines()), c.selected);
         EXPECT_EQ(viewSelectionOf(form), c.selected);
         EXPECT_EQ(desktop.clipboard, c.clipboard);
         EXPECT_TRUE(listOf(form)->isVisible());
@@ -355,16 +357,16 @@ TEST_F(ReportWindowTest, WindowUnloadedInsideAYieldEndsTheOperation) {
     const Case cases[] = {
         {"shut-down unloads during a copy", 'C', [](ReportWindowSlot& slot) { slot.unload(); }},
         {"shut-down unloads during select all", 'A', [](ReportWindowSlot& slot) { slot.unload(); }},
-        {"close box during a copy", 'C', [](ReportWindowSlot& slot) { slot.get().close(); }},
-        {"close box during invert", 'I', [](ReportWindowSlot& slot) { slot.get().close(); }},
+        {"close box during a copy", 'C', [](ReportWindowSlot& slot) { widgetOf(slot.get()).close(); }},
+        {"close box during invert", 'I', [](ReportWindowSlot& slot) { widgetOf(slot.get()).close(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mainWindowShown = 0;
         desktop.yields = 0;
-        Form2& form = showWith({"l1", "l2", "l3", "l4"});
+        QtReportWindow& form = showWith({"l1", "l2", "l3", "l4"});
         clickRows(form, {0, 1, 2, 3});
-        QPointer<Form2> alive(&form);
+        QPointer<QtReportWindow> alive(&form);
         desktop.onYield = [&](int yield) {
             if (yield == 2)
                 c.inSecondYield(slot);
@@ -379,7 +381,7 @@ TEST_F(ReportWindowTest, WindowUnloadedInsideAYieldEndsTheOperation) {
         EXPECT_EQ(mainWindowShown, 1);
         EXPECT_FALSE(slot.exists());
         EXPECT_EQ(slot.get().list().ReportLineCount(), 0);
-        EXPECT_EQ(slot.get().windowTitle(), qs(texts::ReportDesignCaption));
+        EXPECT_EQ(widget().windowTitle(), qs("检查文件新旧情况报告.."));
         slot.unload();
     }
 }

@@ -16,7 +16,7 @@
 #include "core/texts.h"
 #include "support/temp_tree.h"
 #include "support_qt/qt_text.h"
-#include "ui/qt_desktop.h"
+#include "ui/qt/qt_desktop.h"
 
 namespace kvl::test {
 namespace {
@@ -137,21 +137,18 @@ TEST(QtDesktop, ABoxWithoutWayOutAnswersOnlyByItsButtonsAndAccessKeys) {
         openAfterEscapeAndClose = box.isVisible();
         QTest::keyClick(&box, Qt::Key_R, Qt::AltModifier);
     });
-    EXPECT_EQ(desktop.ask(
-                  {"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt}),
+    EXPECT_EQ(desktop.ask({"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt}),
               Answer::Retry);
     EXPECT_TRUE(openAfterEscapeAndClose);
 
     for (auto [key, answer] : {std::pair{Qt::Key_A, Answer::Abort}, std::pair{Qt::Key_I, Answer::Ignore}}) {
         whenOpen<QMessageBox>([key = key](QMessageBox& box) { QTest::keyClick(&box, key, Qt::AltModifier); });
-        EXPECT_EQ(
-            desktop.ask({"x", Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt}),
-            answer);
+        EXPECT_EQ(desktop.ask({"x", Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt}),
+                  answer);
     }
 
     whenOpen<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-    EXPECT_EQ(desktop.ask({"x", Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt}),
-              Answer::Cancel);
+    EXPECT_EQ(desktop.ask({"x", Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt}), Answer::Cancel);
 }
 
 TEST(QtDesktopDeathTest, EndProgramEndsAtOnceAndCleanly) {
