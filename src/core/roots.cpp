@@ -1,6 +1,6 @@
 #include "roots.h"
 
-#include "fs.h"
+#include "fs/fs.h"
 #include "prompt.h"
 #include "texts.h"
 

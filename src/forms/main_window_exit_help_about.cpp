@@ -1,5 +1,5 @@
-#include "core/fs.h"
 #include "core/texts.h"
+#include "fs/fs.h"
 #include "main_window.h"
 
 namespace kvl {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/prompt.h"
-#include "core/fs.h"
+#include "fs/fs.h"
 
 namespace kvl::test {
 
