@@ -63,8 +63,11 @@ TEST_F(ProjectCommandsTest, OpenAndStartUpTakeTheFoldersOrRefuseAsTheFileSays) {
         {"extra lines ignored", lines("/a/", "/b/") + "/c/\r\nmore", false, Boxes{"/a/", "/b/"},
          Boxes{"/a/", "/b/"}},
         {"an empty file", "", false, {}, {}},
+#ifndef _WIN32
+        // POSIX names are bytes; on Windows the file's code page is read into UTF-8.
         {"path bytes that are not UTF-8", lines("/\xff\xfe/", "/b\xc3/"), false,
          Boxes{"/\xff\xfe/", "/b\xc3/"}, Boxes{"/\xff\xfe/", "/b\xc3/"}},
+#endif
     };
     const std::string chosen = tree.path("projects/p.KVL");
     for (const Row& row : rows) {
@@ -172,13 +175,13 @@ TEST_F(ProjectCommandsTest, CancelledSaveWritesNothingButHasRefreshedTheRoots) {
     tree.file("projects/pair.KVL", lines("/mine/", "/mine2/"), Earlier);
     start();
     form->setFolderText(SourceSide, "/new  ");
-    form->setFolderText(TargetSide, "/other/");
+    form->setFolderText(TargetSide, std::string("/other") + Sep);
     desktop.answerDialog(std::nullopt);
     form->onSaveProject();
     EXPECT_EQ(tree.read("app/Korvalinde.KVL"), lines("/old/", "/old2/"));
     EXPECT_EQ(tree.read("projects/pair.KVL"), lines("/mine/", "/mine2/"));
     EXPECT_EQ(form->roots().SourceRoot, std::string("/new") + Sep);
-    EXPECT_EQ(form->roots().TargetRoot, "/other/");
+    EXPECT_EQ(form->roots().TargetRoot, std::string("/other") + Sep);
 }
 
 TEST_F(ProjectCommandsTest, SaveRefusesAFolderWithALineEndBeforeWritingAnything) {
