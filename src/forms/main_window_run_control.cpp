@@ -28,9 +28,11 @@ void MainWindow::onUpdate() {
     startStopRun(RunKinds[1]);
 }
 
-// Only an update run aborts, and it is the run under way: the update button's stop branch.
+// Only an update run aborts itself: the update button's stop branch, unless the user stopped it already in
+// the prompt that ended with Abort.
 void MainWindow::runAborted() {
-    onUpdate();
+    if (runState_ != RunState::Idle)
+        stopRun(RunKinds[1]);
 }
 
 void MainWindow::SetUpdateEnabled(bool enabled) {

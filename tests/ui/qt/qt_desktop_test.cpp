@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/texts.h"
 #include "support/temp_tree.h"
 #include "support_qt/qt_text.h"
 #include "ui/qt/qt_desktop.h"
@@ -56,38 +55,37 @@ struct BoxRow {
 #define RULE "---------------------------\r\n"
 
 TEST(QtDesktop, MessageBoxesShowTheirButtonsTitleIconAndTextAndAnswer) {
-    using namespace texts;
     const BoxRow rows[] = {
         {"ok, program title",
          {"one\rtwo", Buttons::Ok, Answer::Ok, Icon::None, std::nullopt},
-         {texts::Ok},
-         ProgramTitle,
-         texts::Ok,
-         texts::Ok,
+         {"确定"},
+         "Korvalinde",
+         "确定",
+         "确定",
          Answer::Ok,
          RULE "Korvalinde\r\n" RULE "one\r\ntwo\r\n" RULE "确定   \r\n" RULE},
         {"ok cancel, own title",
          {"问题?", Buttons::OkCancel, Answer::Cancel, Icon::Exclamation, "路径为空"},
-         {texts::Ok, Cancel},
+         {"确定", "取消"},
          "路径为空",
-         Cancel,
-         Cancel,
+         "取消",
+         "取消",
          Answer::Cancel,
          RULE "路径为空\r\n" RULE "问题?\r\n" RULE "确定   取消   \r\n" RULE},
         {"retry cancel, empty title",
          {"a\r\rb", Buttons::RetryCancel, Answer::Retry, Icon::Exclamation, ""},
-         {Retry, Cancel},
+         {"重试(&R)", "取消"},
          " ", // Qt would show the program's file name for an empty title
-         Retry,
-         Retry,
+         "重试(&R)",
+         "重试(&R)",
          Answer::Retry,
          RULE "\r\n" RULE "a\r\n\r\nb\r\n" RULE "重试(R)   取消   \r\n" RULE},
         {"abort retry ignore",
          {"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt},
-         {Abort, Retry, Ignore},
-         ProgramTitle,
-         Ignore,
-         Abort,
+         {"中止(&A)", "重试(&R)", "忽略(&I)"},
+         "Korvalinde",
+         "忽略(&I)",
+         "中止(&A)",
          Answer::Abort,
          RULE "Korvalinde\r\n" RULE "x\r\n" RULE "中止(A)   重试(R)   忽略(I)   \r\n" RULE},
     };
@@ -186,7 +184,7 @@ TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
         {"open any file",
          FileDialogKind::Open,
          Explorer | HideReadOnly,
-         std::string(texts::AllFilesFilter),
+         std::string("所有文件 (*.*)|*.*"),
          QFileDialog::AnyFile,
          false,
          {QStringLiteral("所有文件 (*.*) (*)")},
@@ -194,7 +192,7 @@ TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
         {"open a project",
          FileDialogKind::Open,
          Explorer | FileMustExist,
-         std::string(texts::ProjectFilter),
+         std::string("Korvalinde配置 (*.KVL)|*.KVL"),
          QFileDialog::ExistingFile,
          false,
          {QStringLiteral("Korvalinde配置 (*.KVL) (*.KVL)")},
@@ -202,7 +200,7 @@ TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
         {"save a project",
          FileDialogKind::Save,
          Explorer | OverwritePrompt,
-         std::string(texts::ProjectFilter),
+         std::string("Korvalinde配置 (*.KVL)|*.KVL"),
          QFileDialog::AnyFile,
          true,
          {QStringLiteral("Korvalinde配置 (*.KVL) (*.KVL)")},
@@ -245,7 +243,7 @@ TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
 TEST(QtDesktop, CancelledFileDialogAnswersNothingAndKeepsTheSettings) {
     QtDesktop desktop;
     TempTree tree;
-    FileDialogSettings settings{true, 0, tree.root(), std::string(texts::AllFilesFilter), 1, "readme"};
+    FileDialogSettings settings{true, 0, tree.root(), std::string("所有文件 (*.*)|*.*"), 1, "readme"};
     QString cancelCaption;
     whenOpen<QFileDialog>([&](QFileDialog& dialog) {
         QAbstractButton* cancel = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
