@@ -8,7 +8,7 @@ namespace kvl {
 ReportWindow::ReportWindow(ReportWindowSlot& slot) : slot_(slot) {
     view_ = slot_.makeView_(*this);
     view_->setCaption(std::string(texts::ReportDesignCaption));
-    Form_Load();
+    load();
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -21,7 +21,7 @@ void ReportWindow::show() {
     view_->showWindow();
 }
 
-void ReportWindow::Form_Load() {
+void ReportWindow::load() {
     lines_.ClearReport();
     placeAtLoad();
 }

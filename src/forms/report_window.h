@@ -49,9 +49,9 @@ public:
 
 private:
     friend class ReportWindowSlot;
-    ReportWindow(ReportWindowSlot& slot);
+    explicit ReportWindow(ReportWindowSlot& slot);
 
-    void Form_Load();
+    void load();
     void placeAtLoad();
     // False when the pass ended early; then this window may be gone.
     bool runKeyOperation(KeyOperation operation);

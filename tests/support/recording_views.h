@@ -78,9 +78,6 @@ public:
     void showWindow() override { shown = true; }
     void hideWindow() override { shown = false; }
     std::unique_ptr<ReportWindowView> createReportWindow(ReportWindow& window) override;
-
-private:
-    friend class RecordingReportView;
 };
 
 } // namespace kvl::test
