@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "core/texts.h"
+#include "project/default_project_place.h"
 #include "project/project_file.h"
 #include "project/project_store.h"
 
@@ -8,10 +9,10 @@ namespace kvl {
 
 namespace {
 
-void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std::string& appPath) {
+void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std::string& folder) {
     dialog.cancelError = true;
     dialog.flags = flags;
-    dialog.initialFolder = appPath;
+    dialog.initialFolder = folder;
     dialog.filter = texts::ProjectFilter;
     dialog.filterIndex = 1;
 }
@@ -24,7 +25,7 @@ MessageBoxRequest plainMessage(std::string text) {
 
 void Form1::mnuOpen_Click() {
     using namespace dialog_flags;
-    setProjectDialog(CommonDialog1, Explorer | FileMustExist | HideReadOnly, AppPath);
+    setProjectDialog(CommonDialog1, Explorer | FileMustExist | HideReadOnly, DefaultProjectFolder(AppPath));
     std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Open, CommonDialog1);
     if (!chosen)
         return;
@@ -50,18 +51,19 @@ void Form1::mnuSave_Click() {
         return;
     }
     using namespace dialog_flags;
+    const std::string folder = MakeDefaultProjectFolder(AppPath);
     setProjectDialog(CommonDialog1,
-                     Explorer | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt, AppPath);
+                     Explorer | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt, folder);
     CommonDialog1.fileName.clear();
     std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Save, CommonDialog1);
     if (!chosen)
         return;
-    SaveProjectFiles(*chosen, DefaultProjectFile(AppPath, ProjectSignature), *bytes);
+    SaveProjectFiles(*chosen, DefaultProjectFile(folder, ProjectSignature), *bytes);
 }
 
 void Form1::LoadDefaultProject() {
-    std::optional<ProjectFolders> folders =
-        LoadProjectFile(DefaultProjectFile(AppPath, ProjectSignature), ProjectSignature);
+    std::optional<ProjectFolders> folders = LoadProjectFile(
+        DefaultProjectFile(DefaultProjectFolder(AppPath), ProjectSignature), ProjectSignature);
     if (!folders)
         return;
     setBoxText(0, std::move(folders->source));
