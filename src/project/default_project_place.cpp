@@ -1,6 +1,6 @@
 #include "default_project_place.h"
 
-#include "core/fs.h"
+#include "fs/fs.h"
 
 namespace kvl {
 

@@ -1,4 +1,4 @@
-#include "fs_posix_temporary.h"
+#include "fs/posix/native.h"
 
 #include <atomic>
 #include <cerrno>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/fs.h"
+#include "fs/fs.h"
 #include "listing_support.h"
 #include "support/temp_tree.h"
 

@@ -1,4 +1,5 @@
-// What the Windows files of the file-system layer share: text conversion and the paths handed to Win32.
+// What the Windows files of the file-system layer share, for them only: text conversion, the paths handed to
+// Win32, times, handles and temporary names (native.cpp).
 #pragma once
 
 #include <string>
@@ -6,7 +7,7 @@
 
 #include <windows.h>
 
-#include "fs.h"
+#include "fs/fs.h"
 
 namespace kvl::fs::windows {
 
@@ -22,12 +23,22 @@ NativeError win32Path(std::string_view path, std::wstring& out);
 // folder & name, with one separator between them.
 std::string joined(std::string_view folder, std::string_view name);
 
+// The Win32 path of a name in an open folder.
+NativeError pathOf(const Folder& folder, std::string_view name, std::wstring& out);
+
+// A name of our own in folder that starts with prefix, short enough to fit beside any file there.
+std::wstring temporaryPath(std::string_view folder, std::string_view prefix);
+
 // Whether an entry, or the entry at path with these attributes, is a link to elsewhere.
 bool isLink(const WIN32_FIND_DATAW& entry);
 bool isLink(const std::wstring& path, DWORD attributes);
 
 // The attributes of path, or INVALID_FILE_ATTRIBUTES with error set.
 DWORD attributesOf(const std::wstring& path, NativeError& error);
+
+inline NativeError lastError() {
+    return static_cast<NativeError>(::GetLastError());
+}
 
 inline std::int64_t ticksOf(const FILETIME& time) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |

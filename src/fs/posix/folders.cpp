@@ -1,15 +1,13 @@
-// The writing half of the POSIX file-system layer: attributes, folder creation and the errno table of the
-// prompts. The copy itself is in fs_posix_copy.cpp.
-#include <array>
+// Folders and attributes on POSIX: what is at a target's name, its attributes, and the folders below a root.
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
-#include "fs.h"
-#include "fs_names.h"
-#include "fs_posix_descriptor.h"
+#include "fs/fs.h"
+#include "fs/names.h"
+#include "fs/posix/native.h"
 
 namespace kvl::fs {
 
@@ -40,19 +38,6 @@ NativeError openBelow(const std::string& root, const std::vector<std::string>& n
     return 0;
 }
 
-struct ErrorRow {
-    NativeError error;
-    int number;
-};
-
-// ENOENT is not here: it depends on whether the parent folder exists.
-constexpr std::array<ErrorRow, 20> ErrorTable{{
-    {ENOTDIR, 76},   {EMFILE, 67},  {ENFILE, 67},       {EACCES, 70}, {EPERM, 70},
-    {EROFS, 70},     {ETXTBSY, 70}, {EBUSY, 70},        {ENXIO, 71},  {ENODEV, 71},
-    {ENOMEDIUM, 71}, {EISDIR, 75},  {ENAMETOOLONG, 75}, {ELOOP, 75},  {EEXIST, 75},
-    {EINVAL, 75},    {EIO, 57},     {ENOSPC, 61},       {EDQUOT, 61}, {EFBIG, 61},
-}};
-
 } // namespace
 
 NativeError findFile(const Folder& folder, std::string_view name, bool& found) {
@@ -81,10 +66,8 @@ NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFac
     absent = S_ISDIR(facts.st_mode);
     if (S_ISLNK(facts.st_mode) && ::fstatat(descriptor(folder), text.c_str(), &facts, 0) != 0)
         return errno;
-    if (S_ISDIR(facts.st_mode))
-        return EISDIR;
-    if (!S_ISREG(facts.st_mode))
-        return EINVAL;
+    if (NativeError error = posix::notRegularError(facts.st_mode))
+        return error;
     out.modified = fileTimeFromUnix(facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
     out.length = static_cast<std::uint64_t>(facts.st_size);
     return 0;
@@ -138,15 +121,6 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative) 
         return error;
     Descriptor parent(fd);
     return ::mkdirat(parent.get(), names.back().c_str(), 0777) == 0 ? 0 : errno;
-}
-
-int fileErrorNumber(NativeError error, bool parentFolderExists) {
-    if (error == ENOENT)
-        return parentFolderExists ? 53 : 76;
-    for (const ErrorRow& row : ErrorTable)
-        if (row.error == error)
-            return row.number;
-    return 1000 + error;
 }
 
 } // namespace kvl::fs

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/fs.h"
+#include "core/windows_test_support.h"
+#include "fs/fs.h"
 #include "support/temp_tree.h"
-#include "windows_test_support.h"
 
 namespace kvl::test {
 namespace {

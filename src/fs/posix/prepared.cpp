@@ -5,9 +5,8 @@
 #include <unistd.h>
 #include <utility>
 
-#include "fs.h"
-#include "fs_posix_copy.h"
-#include "fs_posix_descriptor.h"
+#include "fs/fs.h"
+#include "fs/posix/native.h"
 
 namespace kvl::fs {
 
@@ -89,10 +88,6 @@ NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::stri
     if (out.get() < 0 || !targetFolder.isOpen())
         return EBADF;
     return posix::linkInPlace(out, descriptor(targetFolder), posix::nameText(targetName));
-}
-
-bool isShortage(NativeError error) {
-    return error == EMFILE || error == ENFILE || error == ENOSPC || error == EDQUOT || error == ENOMEM;
 }
 
 } // namespace kvl::fs

@@ -5,9 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fs.h"
-#include "fs_posix_descriptor.h"
-#include "fs_posix_temporary.h"
+#include "fs/fs.h"
+#include "fs/posix/native.h"
 
 namespace kvl::fs {
 
@@ -63,8 +62,8 @@ NativeError readFile(const std::string& path, const std::function<bool(std::stri
     struct stat facts {};
     if (::fstat(in.get(), &facts) != 0)
         return errno;
-    if (!S_ISREG(facts.st_mode))
-        return S_ISDIR(facts.st_mode) ? EISDIR : EINVAL;
+    if (NativeError error = posix::notRegularError(facts.st_mode))
+        return error;
     std::array<char, 64 * 1024> buffer;
     for (;;) {
         ssize_t got = ::read(in.get(), buffer.data(), buffer.size());

@@ -8,10 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fs.h"
-#include "fs_posix_copy.h"
-#include "fs_posix_descriptor.h"
-#include "fs_posix_temporary.h"
+#include "fs/fs.h"
+#include "fs/posix/native.h"
 
 namespace kvl::fs {
 
@@ -154,10 +152,8 @@ NativeError openSource(int folder, std::string_view name, int& fd, struct stat& 
         return errno;
     if (::fstat(fd, &facts) != 0)
         return errno;
-    if (S_ISDIR(facts.st_mode))
-        return EISDIR;
-    if (!S_ISREG(facts.st_mode))
-        return EINVAL;
+    if (NativeError error = notRegularError(facts.st_mode))
+        return error;
     return 0;
 }
 

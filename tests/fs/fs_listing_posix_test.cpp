@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/fs.h"
+#include "core/posix_tree_support.h"
 #include "faults/real_faults.h"
+#include "fs/fs.h"
 #include "listing_support.h"
-#include "posix_tree_support.h"
 #include "support/temp_tree.h"
 
 namespace kvl::test {

@@ -2,7 +2,7 @@
 // last byte, which a copy made ahead of its turn could not keep up.
 #include <utility>
 
-#include "fs_windows.h"
+#include "fs/windows/native.h"
 
 namespace kvl::fs {
 
@@ -33,12 +33,6 @@ NativeError prepareCopy(const Folder&, std::string_view, const Folder&, Prepared
 
 NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view) {
     return ERROR_NOT_SUPPORTED;
-}
-
-bool isShortage(NativeError error) {
-    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ||
-           error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
-           error == ERROR_OUTOFMEMORY;
 }
 
 } // namespace kvl::fs

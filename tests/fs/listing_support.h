@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fs.h"
+#include "fs/fs.h"
 #include "support/temp_tree.h"
 
 namespace kvl::test {

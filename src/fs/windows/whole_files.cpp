@@ -1,10 +1,8 @@
 // The Windows half of the small whole files the project commands read and write, and their code page.
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cstdio>
 
-#include "fs_windows.h"
+#include "fs/windows/native.h"
 
 namespace kvl::fs {
 
@@ -12,23 +10,11 @@ namespace {
 
 using namespace windows;
 
-NativeError lastError() {
-    return static_cast<NativeError>(::GetLastError());
-}
+constexpr std::string_view TemporaryPrefix = "~kvp";
 
 std::string folderOf(const std::string& path) {
     std::size_t cut = path.find_last_of("\\/");
     return cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
-}
-
-std::wstring temporaryPath(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    char name[32];
-    std::snprintf(name, sizeof name, "~kvp%04lx%04x.tmp", ::GetCurrentProcessId() & 0xffffUL,
-                  counter.fetch_add(1) & 0xffffu);
-    std::wstring out;
-    win32Path(joined(folderOf(path), name), out);
-    return out;
 }
 
 // What opening the file for writing in place would have answered, without changing it; attributes of a file
@@ -69,7 +55,7 @@ HANDLE createTemporary(const std::string& path, DWORD attributes, std::wstring& 
                        NativeError& error) {
     const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = temporaryPath(path);
+        temporary = temporaryPath(folderOf(path), TemporaryPrefix);
         HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
         error = file == INVALID_HANDLE_VALUE ? lastError() : 0;

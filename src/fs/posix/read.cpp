@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fs.h"
+#include "fs/fs.h"
+#include "fs/names.h"
+#include "fs/posix/native.h"
 
 namespace kvl::fs {
 
@@ -80,10 +82,8 @@ NativeError factsAt(int folder, const char* name, FileFacts& out) {
     struct stat facts {};
     if (::fstatat(folder, name, &facts, 0) != 0)
         return errno;
-    if (S_ISDIR(facts.st_mode))
-        return EISDIR;
-    if (!S_ISREG(facts.st_mode))
-        return EINVAL;
+    if (NativeError error = posix::notRegularError(facts.st_mode))
+        return error;
     out.modified = fileTime(facts.st_mtim);
     out.length = static_cast<std::uint64_t>(facts.st_size);
     return 0;
@@ -136,11 +136,6 @@ Kind kindOfEntry(int folder, const dirent& entry) {
 
 bool isDotEntry(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
-unsigned char folded(char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
 } // namespace
@@ -227,27 +222,8 @@ NativeError listFolder(const Folder& folder, Listing& out) {
         out.files.clear();
         return error;
     }
-    std::sort(out.subfolders.begin(), out.subfolders.end(), nameLess);
-    std::sort(out.files.begin(), out.files.end(), nameLess);
+    sortByName(out);
     return 0;
-}
-
-bool isNotFound(NativeError error) {
-    return error == ENOENT || error == ENOTDIR;
-}
-
-bool nameLess(std::string_view a, std::string_view b) {
-    std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        unsigned char left = folded(a[i]);
-        unsigned char right = folded(b[i]);
-        if (left != right)
-            return left < right;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    // char_traits<char> compares as unsigned char, so the bytes decide.
-    return a < b;
 }
 
 NativeError readFacts(const Folder& folder, std::string_view name, FileFacts& out) {

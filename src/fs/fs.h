@@ -1,6 +1,25 @@
 // The file-system layer: everything that differs between platforms (separators, listing, time stamps,
-// attributes, error numbers, the copy itself). fs_posix*.cpp and fs_windows.cpp implement it; nothing outside
-// this layer knows which platform it runs on. Failures are values, never exceptions.
+// attributes, error numbers, the copy itself). Nothing outside it knows which platform it runs on. Failures
+// are values (NativeError), never exceptions.
+//
+// The map. This header and the portable files beside it:
+//   names.cpp         nameLess, the order of every listing; folderNames, a relative path split for the walks
+//   error_number.cpp  fileErrorNumber, one lookup over the platform's table (error_table.h)
+// Then one folder per platform, posix/ and windows/, with the same file names, so that a function's
+// counterpart is found by its file name:
+//   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable, fileTimeFromUnix
+//   folders.cpp       findFile, readTargetFacts, the attributes, folderBelowExists, makeFolderBelow
+//   copy.cpp          copyReplacing
+//   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
+//   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, the project text's code page
+//   errors.cpp        isNotFound, isShortage, the table of file error numbers
+//   help.cpp          helpLaunch
+//   places.cpp        folderWritable, userSettingsFolder, makeFolders: where a user's files may be kept
+//   native.h/.cpp     what that platform's files share, for them only
+//
+// A Folder is an open descriptor of the folder on POSIX (O_PATH where it may be searched but not read), so
+// files are reached by name below it with the *at calls; on Windows it is the folder's path, found to be a
+// folder when opened, and files are reached by that path and their name.
 #pragma once
 
 #include <cstdint>

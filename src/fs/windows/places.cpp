@@ -1,7 +1,5 @@
 // The Windows half of the places kept for a user: the roaming application data folder.
-#include <cstdio>
-
-#include "fs_windows.h"
+#include "fs/windows/native.h"
 
 namespace kvl::fs {
 
@@ -36,11 +34,9 @@ bool isFolder(const std::string& path) {
 bool folderWritable(const std::string& path) {
     // Access rights on Windows are lists that no attribute shows: making a file is the one sure question. The
     // file has no life beyond the call.
-    char name[32];
-    std::snprintf(name, sizeof name, "~kvw%08lx.tmp", ::GetCurrentProcessId());
-    std::wstring probe;
-    if (path.empty() || win32Path(joined(path, name), probe) != 0)
+    if (path.empty())
         return false;
+    const std::wstring probe = temporaryPath(path, "~kvw");
     Handle file(::CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
                               nullptr));

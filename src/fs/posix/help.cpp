@@ -1,6 +1,6 @@
-#include "fs.h"
+#include "fs/fs.h"
 
-#include "texts.h"
+#include "core/texts.h"
 
 namespace kvl::fs {
 

@@ -1,4 +1,5 @@
-// Splitting a relative folder path into its names, for the layer's walks below a root one folder at a time.
+// Names in folders, alike on every platform: the order of a listing (nameLess, declared in fs.h) and the
+// splitting of a relative folder path for the walks below a root one folder at a time.
 #pragma once
 
 #include <string>
@@ -6,6 +7,11 @@
 #include <vector>
 
 namespace kvl::fs {
+
+struct Listing;
+
+// Puts both lists of a listing in the order of nameLess.
+void sortByName(Listing& listing);
 
 // The names between any of the separators; empty names (doubled or trailing separators) are left out.
 std::vector<std::string> folderNames(std::string_view relative, std::string_view separators);

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/fs.h"
 #include "core/roots.h"
+#include "core/windows_test_support.h"
+#include "fs/fs.h"
 #include "support/temp_tree.h"
-#include "windows_test_support.h"
 
 namespace kvl::test {
 namespace {
