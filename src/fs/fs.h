@@ -20,6 +20,7 @@
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, the project text's code page
 //   errors.cpp        isNotFound, isShortage, the table of file error numbers
 //   help.cpp          helpLaunch
+//   places.cpp        folderWritable, userSettingsFolder, makeFolders: where a user's files may be kept
 //   native.h/.cpp     what that platform's files share, for them only
 //
 // A Folder is an open descriptor of the folder on POSIX (O_PATH where it may be searched but not read), so
@@ -273,12 +274,23 @@ int fileErrorNumber(NativeError error, bool parentFolderExists);
 
 // How help is shown: a viewer program started with its arguments (Windows: the HTML Help viewer with the
 // help file as one argument, so a program folder with blanks works), or, when program is empty, a document
-// opened with the desktop's default viewer. Neither is checked for existence.
+// opened with the desktop's default viewer. Neither is checked for existence, but for the choice on POSIX of
+// the page beside the program or, where none lies there, the one installed under PREFIX/share/korvalinde.
 struct HelpLaunch {
     std::string program;
     std::vector<std::string> arguments;
     std::string document;
 };
 HelpLaunch helpLaunch(const std::string& appPath);
+
+// Places for what the program keeps for a user where an installed program's own folder may not be written.
+// Whether the process may make files in the folder.
+bool folderWritable(const std::string& path);
+// This program's folder among the user's settings: $XDG_CONFIG_HOME/korvalinde (by default
+// ~/.config/korvalinde) on POSIX, %APPDATA%\Korvalinde on Windows; empty when the environment names no such
+// place. It may not exist yet.
+std::string userSettingsFolder();
+// Makes the folder and whichever of its parents are missing; a folder already there is no failure.
+NativeError makeFolders(const std::string& path);
 
 } // namespace kvl::fs

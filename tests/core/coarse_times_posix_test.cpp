@@ -74,11 +74,11 @@ struct StickTrees {
     }
     std::string source(std::string_view relative) const { return roots.SourceRoot + std::string(relative); }
     void update() {
-        window.state = 1;
+        window.state = RunState::Running;
         UpdateTree({roots, window, desktop});
     }
     void check() {
-        window.state = 1;
+        window.state = RunState::Running;
         CheckTree({roots, window, desktop});
     }
     void expectAgreement() { desktop.answer(Answer::Ok); }

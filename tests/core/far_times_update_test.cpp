@@ -54,7 +54,7 @@ TEST(FarTimesUpdate, TheNewerSideWinsWhateverTheYears) {
     EXPECT_EQ(lines.size(), Moments.size() * (Moments.size() - 1) + Moments.size());
 
     // What the update left, a check finds in agreement, older targets aside.
-    trees.window.state = 1;
+    trees.window.state = RunState::Running;
     trees.check();
     for (const std::string& checked : trees.window.lines())
         EXPECT_NE(checked.find(" 时间< "), std::string::npos) << checked;
