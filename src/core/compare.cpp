@@ -4,6 +4,10 @@ namespace kvl {
 
 namespace {
 
+fs::TimeResolution resolutionOf(const FileRef& source, const FileRef& target) {
+    return fs::coarser(source.folder.timeResolution(), target.folder.timeResolution());
+}
+
 fs::NativeError sourceFacts(const FileRef& source, fs::FileFacts& out) {
     if (source.read == nullptr)
         return fs::readFacts(source.folder, source.name, out);
@@ -22,12 +26,13 @@ fs::NativeError targetFacts(const FileRef& target, fs::FileFacts& out, bool& abs
 } // namespace
 
 CompareResult CompareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
-                           fs::NativeError targetError, const fs::FileFacts& target) {
+                           fs::NativeError targetError, const fs::FileFacts& target,
+                           fs::TimeResolution resolution) {
     // A source gone or unreadable since it was listed: the pair cannot be compared, so the check reports it
     // and the update tries the copy, whose failure prompts with the real error.
     if (sourceError != 0 || targetError != 0)
         return TargetMissing;
-    if (source.modified == target.modified)
+    if (fs::sameTime(source.modified, target.modified, resolution))
         return source.length == target.length ? Same : SizeDiffers;
     return source.modified < target.modified ? SourceOlder : SourceNewer;
 }
@@ -38,7 +43,7 @@ CompareResult CompareFile(const FileRef& source, const FileRef& target) {
         fs::NativeError sourceError = sourceFacts(source, sourceRead);
         fs::FileFacts targetRead;
         fs::NativeError targetError = fs::readFacts(target.folder, target.name, targetRead);
-        return CompareFacts(sourceError, sourceRead, targetError, targetRead);
+        return CompareFacts(sourceError, sourceRead, targetError, targetRead, resolutionOf(source, target));
     }
     bool absent = false;
     return CompareFile(source, target, absent);
@@ -51,15 +56,17 @@ CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& ta
     fs::NativeError sourceError = sourceFacts(source, sourceRead);
     fs::FileFacts targetRead;
     fs::NativeError targetError = targetFacts(target, targetRead, targetAbsent);
-    return CompareFacts(sourceError, sourceRead, targetError, targetRead);
+    return CompareFacts(sourceError, sourceRead, targetError, targetRead, resolutionOf(source, target));
 }
 
+// Through the files' folders, so that their file systems' resolutions count as in a run.
 CompareResult CompareFile(const std::string& SourceFile, const std::string& TargetFile) {
-    fs::FileFacts sourceFacts;
-    fs::NativeError sourceError = fs::readFacts(SourceFile, sourceFacts);
-    fs::FileFacts targetFacts;
-    fs::NativeError targetError = fs::readFacts(TargetFile, targetFacts);
-    return CompareFacts(sourceError, sourceFacts, targetError, targetFacts);
+    std::string sourceName;
+    std::string targetName;
+    fs::NativeError ignored = 0;
+    fs::Folder sourceFolder = fs::Folder::openParent(SourceFile, sourceName, ignored);
+    fs::Folder targetFolder = fs::Folder::openParent(TargetFile, targetName, ignored);
+    return CompareFile(FileRef{sourceFolder, sourceName}, FileRef{targetFolder, targetName});
 }
 
 } // namespace kvl

@@ -23,9 +23,16 @@ struct FileLook {
 
 struct FolderRead {
     FolderRead(std::string queued, const Roots& roots)
-        : entry(std::move(queued)), targetFolder(targetFolderOf(roots, folderOf(entry))) {}
+        : entry(std::move(queued)), targetRoot(roots.TargetRoot),
+          targetFolder(targetFolderOf(roots, folderOf(entry))) {}
+
+    // The counterpart, opened as the walk opens it: only real folders below the target root.
+    fs::Folder openTarget(fs::NativeError& error) const {
+        return fs::Folder::openBelow(targetRoot, std::string_view(targetFolder).substr(targetRoot.size()), error);
+    }
 
     std::string entry;
+    const std::string& targetRoot;
     std::string targetFolder;
     // Changes made before the folder was opened.
     std::uint64_t changes = 0;
@@ -70,7 +77,7 @@ void readAhead(FolderRead& read, const Workers& workers) {
     if (read.error != 0 || files == 0 || workers.stopping())
         return;
     fs::NativeError ignored = 0;
-    read.target = fs::Folder::open(read.targetFolder, ignored);
+    read.target = read.openTarget(ignored);
     read.ring = std::min(files, FilesAhead);
     read.looks = std::make_unique<FileLook[]>(read.ring);
     read.bytes =
@@ -137,15 +144,15 @@ const fs::Listing& FolderVisit::listing() const {
     return read_->listing;
 }
 
-const fs::Folder& FolderVisit::openTarget() {
+const fs::Folder& FolderVisit::openTarget(fs::NativeError& error) {
     if (shared_ && read_->target.isOpen() && read_->changes == fs::changesMade()) {
+        error = 0;
         targetAhead_ = true;
         return read_->target;
     }
-    fs::NativeError error = 0;
-    target_ = fs::Folder::open(read_->targetFolder, error);
+    target_ = read_->openTarget(error);
     if (fs::isShortage(error) && queue_->giveUp())
-        target_ = fs::Folder::open(read_->targetFolder, error);
+        target_ = read_->openTarget(error);
     return target_;
 }
 

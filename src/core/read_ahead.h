@@ -14,7 +14,7 @@
 #include <string>
 
 #include "compare.h"
-#include "fs.h"
+#include "fs/fs.h"
 #include "roots.h"
 #include "work_ahead.h"
 
@@ -51,9 +51,9 @@ public:
     fs::NativeError error() const;
     const fs::Folder& source() const;
     const fs::Listing& listing() const;
-    // The folder's counterpart as it is now, after the folder's hook: the one opened ahead if nothing has
-    // been changed since, otherwise opened now.
-    const fs::Folder& openTarget();
+    // The folder's counterpart as it is now, after the folder's hook, and why it could not be opened: the one
+    // opened ahead if nothing has been changed since, otherwise opened now, as Folder::openBelow opens it.
+    const fs::Folder& openTarget(fs::NativeError& error);
     // The walk has come to the file at index.
     Looks arrive(std::size_t index);
 

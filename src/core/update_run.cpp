@@ -1,6 +1,7 @@
 #include "update_run.h"
 
 #include "folder_copy.h"
+#include "leftovers.h"
 #include "report/report_list.h"
 #include "run_window.h"
 #include "texts.h"
@@ -19,17 +20,33 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
     run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
     FirstCopy first = [&] { return ahead.copy(file.index, file.source, file.target); };
     CopyOutcome outcome = targetAbsent
-                              ? CopyOneFileToAbsentTarget(file.source, file.target, run.desktop, first)
-                              : CopyOneFile(file.source, file.target, file.TargetFile, run.desktop, first);
+                              ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first)
+                              : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first);
     if (outcome < 0) {
         report(run, texts::LineAborted, file.SourceFile);
-        run.window.pressUpdateButton();
+        run.window.runAborted();
     } else if (outcome == Copied) {
         report(run, texts::LineCopied, file.SourceFile);
     } else {
         report(run, texts::LineNotCopied, file.SourceFile);
     }
 }
+
+// Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it.
+class UpdateFolders : public FolderWatch {
+public:
+    UpdateFolders(const RunContext& run, CopyAhead& ahead) : run_(run), ahead_(ahead) {}
+    void enter(const fs::Folder& source, const fs::Folder& target,
+               const std::vector<std::string>& files) override {
+        RemoveLeftovers(run_, target, files);
+        ahead_.enter(source, target, files);
+    }
+    void leave() override { ahead_.leave(); }
+
+private:
+    const RunContext& run_;
+    CopyAhead& ahead_;
+};
 
 } // namespace
 
@@ -54,12 +71,13 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
 
 void UpdateTree(const RunContext& run) {
     auto ensureFolder = [&run](const std::string& TargetFolder) {
-        return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.desktop);
+        return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt);
     };
     CopyAhead ahead;
+    UpdateFolders folders(run, ahead);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
-        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &ahead);
+        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &folders);
 }
 
 } // namespace kvl

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "desktop.h"
+#include "prompt.h"
 #include "read_ahead.h"
 #include "report/report_list.h"
 #include "run_window.h"
@@ -47,7 +47,7 @@ public:
     }
 
     void walk() {
-        while (run_.window.runState() == 1 && !queue_.empty()) {
+        while (run_.window.runState() == RunState::Running && !queue_.empty()) {
             ++value_;
             if (visitFolder(queue_.take()))
                 lastYield_ = Clock::now();
@@ -72,14 +72,27 @@ private:
         for (const std::string& name : listing.subfolders)
             queue_.push(currentFolder_ + name);
         std::string TargetFolder = targetFolderOf(run_.roots, currentFolder_);
-        if (hook_ && hook_(TargetFolder) != 0)
+        if (hook_ && !hook_(TargetFolder))
             return false;
-        return visitFiles(visit, TargetFolder);
+        const fs::Folder* target = nullptr;
+        if (!openTarget(visit, target))
+            return false;
+        return visitFiles(visit, *target, TargetFolder);
     }
 
-    bool visitFiles(FolderVisit& visit, const std::string& TargetFolder) {
+    // Below the root only real folders count, in both runs: the update refuses to copy through a link (its
+    // folder hook prompts), and the check does not compare through one but says so.
+    bool openTarget(FolderVisit& visit, const fs::Folder*& target) {
+        fs::NativeError error = 0;
+        target = &visit.openTarget(error);
+        if (!fs::isLinkInTheWay(error))
+            return true;
+        run_.window.report().AddReportLine(std::string(texts::LineTargetFolderIsLink) + currentFolder_);
+        return false;
+    }
+
+    bool visitFiles(FolderVisit& visit, const fs::Folder& target, const std::string& TargetFolder) {
         const fs::Folder& source = visit.source();
-        const fs::Folder& target = visit.openTarget();
         const std::vector<std::string>& files = visit.listing().files;
         Watching watching(watch_, source, target, files);
         for (std::size_t index = 0; index < files.size(); ++index) {
@@ -89,8 +102,8 @@ private:
             FolderVisit::Looks looks = visit.arrive(index);
             action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name, looks.source},
                              FileRef{target, name, looks.target}, index});
-            run_.desktop.yield();
-            if (run_.window.runState() == 0)
+            run_.prompt.yield();
+            if (run_.window.runState() == RunState::Idle)
                 break;
         }
         return !files.empty();
@@ -110,7 +123,7 @@ private:
         Clock::time_point now = Clock::now();
         if (now - lastYield_ < QuietLimit)
             return;
-        run_.desktop.yield();
+        run_.prompt.yield();
         lastYield_ = now;
     }
 
@@ -133,12 +146,11 @@ void showOutcome(const RunContext& run, std::string_view CaptionPrefix) {
         std::string caption(CaptionPrefix);
         caption += std::to_string(n);
         caption += texts::CaptionCount;
-        run.window.showReportWindow(caption);
+        run.window.showReport(caption);
         return;
     }
-    run.window.hideProgressBar();
-    run.desktop.showMessage(
-        {std::string(texts::TreesAgree), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
+    run.window.hideProgress();
+    run.prompt.ask({std::string(texts::TreesAgree), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
 }
 
 } // namespace

@@ -109,9 +109,9 @@ inline void makePair(const RandomPair& pair, const TempTree& tree) {
         fs::FileTime time = file.time;
         std::string bytes = file.bytes;
         if (file.target == RandomPair::File::Older)
-            time.ticks -= 100;
+            time.seconds -= 1;
         else if (file.target == RandomPair::File::Newer)
-            time.ticks += 100;
+            time.seconds += 1;
         else if (file.target == RandomPair::File::OtherLength)
             bytes += "+";
         tree.file("dst/" + file.path, bytes, time);
@@ -173,8 +173,8 @@ inline std::vector<std::string> snapshot(const TempTree& tree, const std::string
             line += " folder";
         } else if (entry.is_regular_file()) {
             fs::FileFacts facts = tree.facts(relative + "/" + below);
-            line += " " + std::to_string(facts.length) + " " + std::to_string(facts.modified.ticks) + " " +
-                    tree.read(relative + "/" + below);
+            line += " " + std::to_string(facts.length) + " " + std::to_string(facts.modified.seconds) + "." +
+                    std::to_string(facts.modified.nanoseconds) + " " + tree.read(relative + "/" + below);
         }
         entries.push_back(line);
     }

@@ -42,12 +42,12 @@ TEST(ReadAhead, RunsShowAndLeaveWhatTheWalkAloneDoesOverRandomTrees) {
 // walk are read through a ring that the walk frees as it goes.
 TEST(ReadAhead, LargeFoldersShowWhatTheWalkAloneShows) {
     TempTree alone;
-    const fs::FileTime base = timeAt(1'650'000'000);
     for (int i = 0; i < 5000; ++i) {
         std::string name = "big/f" + std::to_string(i);
-        alone.file("src/" + name, "abc", base);
+        alone.file("src/" + name, "abc", timeAt(1'650'000'000));
         if (i % 7 != 0)
-            alone.file("dst/" + name, i % 11 == 0 ? "abcd" : "abc", fs::FileTime{base.ticks + (i % 13 == 0)});
+            alone.file("dst/" + name, i % 11 == 0 ? "abcd" : "abc",
+                       timeAt(1'650'000'000, i % 13 == 0 ? 100 : 0));
     }
     Shown serial = runOver(alone, RunKind::Check, 1);
     ASSERT_GT(serial.lines.size(), 1000u);

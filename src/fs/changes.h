@@ -1,0 +1,18 @@
+// Counting the layer's changes; for the files of the file-system layer only.
+#pragma once
+
+#include "fs/fs.h"
+
+namespace kvl::fs {
+
+// Counts one change when it goes out of scope, so that the count moves only once the change is made (or
+// failed).
+class CountedChange {
+public:
+    CountedChange() = default;
+    CountedChange(const CountedChange&) = delete;
+    CountedChange& operator=(const CountedChange&) = delete;
+    ~CountedChange();
+};
+
+} // namespace kvl::fs

@@ -1,0 +1,174 @@
+// Folders and attributes on POSIX: what is at a target's name, its attributes, and the folders below a root.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "fs/changes.h"
+#include "fs/fs.h"
+#include "fs/names.h"
+#include "fs/posix/native.h"
+
+namespace kvl::fs {
+
+namespace {
+
+using posix::Descriptor;
+using posix::descriptor;
+using posix::nameText;
+
+bool isHiddenName(std::string_view name) {
+    return !name.empty() && name.front() == '.';
+}
+
+// ELOOP where the name that could not be opened as a folder is a link to one.
+NativeError folderOpenError(int parent, const std::string& name, NativeError error) {
+    struct stat facts {};
+    if (::fstatat(parent, name.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(facts.st_mode))
+        return error;
+    if (::fstatat(parent, name.c_str(), &facts, 0) != 0 || !S_ISDIR(facts.st_mode))
+        return error;
+    return ELOOP;
+}
+
+// Opens root, then the first count names below it one by one, never following a link.
+NativeError openBelow(const std::string& root, const std::vector<std::string>& names, std::size_t count,
+                      int& fd) {
+    fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    for (std::size_t i = 0; i < count; ++i) {
+        int next = ::openat(fd, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        NativeError error = next < 0 ? folderOpenError(fd, names[i], errno) : 0;
+        ::close(fd);
+        fd = next;
+        if (fd < 0)
+            return error;
+    }
+    return 0;
+}
+
+// Whether the permissions let the running user write the file, as the kernel decides it for this process:
+// its effective user and groups, and its capabilities. A read-only mount or an immutable file is no matter of
+// the file's permissions; the copy meets those itself, with their own error.
+bool permitsWriting(int folder, const std::string& name, NativeError& error) {
+    error = 0;
+    if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0)
+        return true;
+    if (errno == EACCES)
+        return false;
+    if (errno != EPERM && errno != EROFS)
+        error = errno;
+    return true;
+}
+
+} // namespace
+
+NativeError findFile(const Folder& folder, std::string_view name, bool& found) {
+    found = false;
+    if (!folder.isOpen())
+        return 0;
+    struct stat facts {};
+    if (::fstatat(descriptor(folder), nameText(name).c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    found = !S_ISDIR(facts.st_mode);
+    return 0;
+}
+
+// One look that does not follow a link answers findFile; only a link needs a second, to what it leads to.
+NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFacts& out, bool& absent) {
+    absent = !folder.isOpen();
+    if (absent)
+        return EBADF;
+    std::string text = nameText(name);
+    struct stat facts {};
+    if (::fstatat(descriptor(folder), text.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0) {
+        absent = errno == ENOENT;
+        return errno;
+    }
+    // The existence test looks for a file, and a folder is none; a link, wherever it leads, is one.
+    absent = S_ISDIR(facts.st_mode);
+    if (S_ISLNK(facts.st_mode) && ::fstatat(descriptor(folder), text.c_str(), &facts, 0) != 0)
+        return errno;
+    if (NativeError error = posix::notRegularError(facts.st_mode))
+        return error;
+    out.modified = fileTimeFromUnix(facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
+    out.length = static_cast<std::uint64_t>(facts.st_size);
+    return 0;
+}
+
+NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out) {
+    out = 0;
+    if (!folder.isOpen())
+        return ENOENT;
+    std::string text = nameText(name);
+    struct stat facts {};
+    if (::fstatat(descriptor(folder), text.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    // A link is replaced, never written through: only the folder's permission counts for it.
+    if (!S_ISLNK(facts.st_mode)) {
+        NativeError error = 0;
+        if ((facts.st_mode & S_IWUSR) == 0 || !permitsWriting(descriptor(folder), text, error))
+            out |= attributes::ReadOnly;
+        if (error)
+            return error;
+    }
+    if (isHiddenName(name))
+        out |= attributes::Hidden;
+    return 0;
+}
+
+NativeError clearAttributes(const Folder& folder, std::string_view name) {
+    CountedChange counted;
+    if (!folder.isOpen())
+        return ENOENT;
+    std::string text = nameText(name);
+    struct stat facts {};
+    if (::fstatat(descriptor(folder), text.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (S_ISLNK(facts.st_mode))
+        return 0;
+    // NOFOLLOW: a link put in its place meanwhile is refused rather than followed.
+    if ((facts.st_mode & S_IWUSR) == 0 &&
+        ::fchmodat(descriptor(folder), text.c_str(), (facts.st_mode & 07777) | S_IWUSR,
+                   AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    // Another's file stays another's: no bit for group or others is given, so the copy is refused here.
+    NativeError error = 0;
+    if (!permitsWriting(descriptor(folder), text, error))
+        return EACCES;
+    return error;
+}
+
+Folder Folder::openBelow(const std::string& root, std::string_view relative, NativeError& error) {
+    std::vector<std::string> names = folderNames(relative, "/");
+    int fd = -1;
+    error = ::kvl::fs::openBelow(root, names, names.size(), fd);
+    if (error)
+        return Folder();
+    return Folder(fd, root + std::string(relative), posix::timeResolutionAt(fd));
+}
+
+bool folderBelowExists(const std::string& root, std::string_view relative) {
+    std::vector<std::string> names = folderNames(relative, "/");
+    int fd = -1;
+    if (openBelow(root, names, names.size(), fd) != 0)
+        return false;
+    Descriptor folder(fd);
+    return ::faccessat(folder.get(), ".", X_OK, AT_EACCESS) == 0;
+}
+
+NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
+    CountedChange counted;
+    std::vector<std::string> names = folderNames(relative, "/");
+    if (names.empty())
+        return ::mkdir(root.c_str(), 0777) == 0 ? 0 : errno;
+    int fd = -1;
+    if (NativeError error = openBelow(root, names, names.size() - 1, fd))
+        return error;
+    Descriptor parent(fd);
+    return ::mkdirat(parent.get(), names.back().c_str(), 0777) == 0 ? 0 : errno;
+}
+
+} // namespace kvl::fs
