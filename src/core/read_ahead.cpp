@@ -28,7 +28,8 @@ struct FolderRead {
 
     // The counterpart, opened as the walk opens it: only real folders below the target root.
     fs::Folder openTarget(fs::NativeError& error) const {
-        return fs::Folder::openBelow(targetRoot, std::string_view(targetFolder).substr(targetRoot.size()), error);
+        return fs::Folder::openBelow(targetRoot, std::string_view(targetFolder).substr(targetRoot.size()),
+                                     error);
     }
 
     std::string entry;
@@ -95,7 +96,9 @@ void look(FolderRead& read, std::size_t index) {
     look.changes = fs::changesMade();
     const std::string& name = read.listing.files[index];
     look.source.error = fs::readFacts(read.source, name, look.source.facts);
-    look.target.error = fs::readTargetFacts(read.target, name, look.target.facts, look.target.absent);
+    // Without its counterpart open ahead, the walk looks at the target itself.
+    if (read.target.isOpen())
+        look.target.error = fs::readTargetFacts(read.target, name, look.target.facts, look.target.absent);
     look.holds.store(FileLook::taken(index), std::memory_order_release);
 }
 
@@ -160,7 +163,8 @@ FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
     if (!shared_ || read_->looks == nullptr)
         return {};
     read_->arrived.store(index + 1, std::memory_order_release);
-    queue_->walkerMoved(index + 1);
+    if (read_->listing.files.size() > read_->ring)
+        queue_->walkerMoved(index + 1);
     const FileLook& look = read_->looks[index % read_->ring];
     const std::size_t taken = FileLook::taken(index);
     std::size_t held = look.holds.load(std::memory_order_acquire);
@@ -273,8 +277,8 @@ bool ReadAhead::giveUp() {
     return true;
 }
 
+// Readers may be waiting for the walk to make room in a large folder's ring.
 void ReadAhead::walkerMoved(std::size_t arrived) {
-    // Readers may be waiting for the walk to make room in a large folder's ring.
     if (arrived % ahead::FilesPerTurn == 0 && workers_.running())
         workers_.wake().notify_all();
 }
