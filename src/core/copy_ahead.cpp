@@ -16,13 +16,13 @@ CopyAhead::~CopyAhead() {
     stop();
 }
 
-void CopyAhead::enter(const fs::Folder& source, const fs::Folder& target,
-                      const std::vector<std::string>& files) {
-    if (!possible_ || givenUp_ || !source.isOpen() || !target.isOpen() || files.size() <= CopyLead)
+void CopyAhead::enter(const VisitedFolder& folder) {
+    if (!possible_ || givenUp_ || !folder.source.isOpen() || !folder.target.isOpen() ||
+        folder.files.size() <= CopyLead)
         return;
-    source_ = &source;
-    target_ = &target;
-    names_ = files;
+    source_ = &folder.source;
+    target_ = &folder.target;
+    names_ = &folder.files;
     runAt_ = 0;
     next_ = 0;
     isBusy_ = false;
@@ -103,7 +103,7 @@ void CopyAhead::stop() {
     std::deque<Prepared> unused;
     std::swap(unused, prepared_);
     preparedBytes_ = 0;
-    names_.clear();
+    names_ = nullptr;
     source_ = nullptr;
     target_ = nullptr;
 }
@@ -131,13 +131,13 @@ bool CopyAhead::prepareNext() {
         std::unique_lock lock(worker_.mutex());
         worker_.wake().wait(lock, [&] { return worker_.stopping() || mayPrepare(); });
         index = std::max(next_, runAt_ + CopyLead);
-        if (worker_.stopping() || index >= names_.size())
+        if (worker_.stopping() || index >= names_->size())
             return false;
         next_ = index + 1;
         busy_ = index;
         isBusy_ = true;
     }
-    const std::string& name = names_[index];
+    const std::string& name = (*names_)[index];
     Prepared prepared{index, fs::PreparedCopy(), 0, true};
     fs::FileFacts source;
     fs::NativeError sourceError = fs::readFacts(*source_, name, source);

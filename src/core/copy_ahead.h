@@ -24,8 +24,7 @@ public:
     CopyAhead& operator=(const CopyAhead&) = delete;
     ~CopyAhead() override;
 
-    void enter(const fs::Folder& source, const fs::Folder& target,
-               const std::vector<std::string>& files) override;
+    void enter(const VisitedFolder& folder) override;
     void leave() override;
 
     // The run has come to the file at index of the current folder; what lies before it is of no more use.
@@ -57,12 +56,14 @@ private:
     bool givenUp_ = false;
 
     // Written by the run's thread in enter() and stop() only while no worker runs; the worker reads them
-    // unguarded, ordered by its start and its join. The folders are the walk's, open until leave().
+    // unguarded, ordered by its start and its join. The folders and the names are the walk's, kept until
+    // leave().
     const fs::Folder* source_ = nullptr;
     const fs::Folder* target_ = nullptr;
-    std::vector<std::string> names_;
+    const std::vector<std::string>* names_ = nullptr;
     // The worker, whose lock guards everything after it while it runs (enter() and stop() reset them when it
-    // does not); its wake-up is how the run tells the worker that it moved on, took a copy or wants it to stop.
+    // does not); its wake-up is how the run tells the worker that it moved on, took a copy or wants it to
+    // stop.
     ahead::Workers worker_;
     // The worker tells the run that the file it was busy with is done.
     std::condition_variable runWake_;

@@ -8,14 +8,13 @@
 
 namespace kvl {
 
-void RemoveLeftovers(const RunContext& run, const fs::Folder& target,
-                     const std::vector<std::string>& sourceFiles) {
-    std::vector<std::string> temporaries;
-    if (!target.isOpen() || fs::listTemporaries(target, temporaries) != 0)
+void RemoveLeftovers(const RunContext& run, const VisitedFolder& folder) {
+    const fs::Folder& target = folder.target;
+    if (!target.isOpen() || folder.temporaries.error != 0)
         return;
-    for (const std::string& name : temporaries) {
+    for (const std::string& name : folder.temporaries.names) {
         // A source file of that very name is the user's, copied like any other.
-        if (std::binary_search(sourceFiles.begin(), sourceFiles.end(), name, fs::nameLess))
+        if (std::binary_search(folder.files.begin(), folder.files.end(), name, fs::nameLess))
             continue;
         if (fs::removeTemporary(target, name) != 0)
             run.window.report().AddReportLine(std::string(texts::LineLeftoverNotRemoved) + target.path() +

@@ -9,9 +9,8 @@
 
 namespace kvl {
 
-// Removes every temporary file of the layer's own pattern from target whose name none of sourceFiles (in the
-// listing's order) bears; a removal that fails is a report line, the others make none.
-void RemoveLeftovers(const RunContext& run, const fs::Folder& target,
-                     const std::vector<std::string>& sourceFiles);
+// Removes every temporary file of the layer's own pattern from the folder's target whose name none of its
+// files (in the listing's order) bears; a removal that fails is a report line, the others make none.
+void RemoveLeftovers(const RunContext& run, const VisitedFolder& folder);
 
 } // namespace kvl

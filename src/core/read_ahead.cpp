@@ -41,6 +41,8 @@ struct FolderRead {
     fs::Folder source;
     fs::Folder target;
     fs::Listing listing;
+    Temporaries temporaries;
+    bool temporariesListed = false;
     std::unique_ptr<FileLook[]> looks;
     std::size_t ring = 0;
     std::size_t bytes = 0;
@@ -72,13 +74,17 @@ void openAndList(FolderRead& read) {
 }
 
 // A worker's read of a folder; the target is opened only where there are files to look at.
-void readAhead(FolderRead& read, const Workers& workers) {
+void readAhead(FolderRead& read, bool temporaries, const Workers& workers) {
     openAndList(read);
     const std::size_t files = read.listing.files.size();
     if (read.error != 0 || files == 0 || workers.stopping())
         return;
     fs::NativeError ignored = 0;
     read.target = read.openTarget(ignored);
+    if (temporaries && read.target.isOpen() && !workers.stopping()) {
+        read.temporaries.error = fs::listTemporaries(read.target, read.temporaries.names);
+        read.temporariesListed = read.temporaries.error == 0;
+    }
     read.ring = std::min(files, FilesAhead);
     read.looks = std::make_unique<FileLook[]>(read.ring);
     read.bytes =
@@ -159,6 +165,14 @@ const fs::Folder& FolderVisit::openTarget(fs::NativeError& error) {
     return target_;
 }
 
+const Temporaries& FolderVisit::temporaries() {
+    if (targetAhead_ && read_->temporariesListed)
+        return read_->temporaries;
+    const fs::Folder& target = targetAhead_ ? read_->target : target_;
+    temporaries_.error = fs::listTemporaries(target, temporaries_.names);
+    return temporaries_;
+}
+
 FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
     if (!shared_ || read_->looks == nullptr)
         return {};
@@ -178,7 +192,8 @@ FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
     return {ahead::usable(look.source), targetAhead_ ? ahead::usable(look.target) : nullptr};
 }
 
-ReadAhead::ReadAhead(const Roots& roots, std::size_t readers) : roots_(roots) {
+ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries)
+    : roots_(roots), temporaries_(temporaries) {
     if (readers > 1)
         workers_.start(std::min(readers, ahead::MostReaders) - 1, [this] { work(); });
 }
@@ -240,7 +255,7 @@ ReadAhead::Read ReadAhead::readNow(std::string entry) {
         ahead::openAndList(*read);
         return read;
     }
-    ahead::readAhead(*read, workers_);
+    ahead::readAhead(*read, temporaries_, workers_);
     if (fs::isShortage(read->error) && giveUp()) {
         read = std::make_shared<FolderRead>(read->entry, roots_);
         ahead::openAndList(*read);
@@ -342,7 +357,7 @@ bool ReadAhead::listAhead(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     bool failed = false;
     try {
-        ahead::readAhead(*read, workers_);
+        ahead::readAhead(*read, temporaries_, workers_);
     } catch (...) {
         // Left to the walk, which must not wait for it.
         failed = true;

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "compare.h"
 #include "fs/fs.h"
@@ -25,6 +26,12 @@ namespace kvl {
 std::string folderOf(const std::string& entry);
 // TargetRoot & RelFolder for a folder of the walk, given as folderOf gives it.
 std::string targetFolderOf(const Roots& roots, const std::string& currentFolder);
+
+// The temporaries in a target folder (fs::listTemporaries), or why they could not be listed.
+struct Temporaries {
+    fs::NativeError error = 0;
+    std::vector<std::string> names;
+};
 
 namespace ahead {
 struct FolderRead;
@@ -54,6 +61,8 @@ public:
     // The folder's counterpart as it is now, after the folder's hook, and why it could not be opened: the one
     // opened ahead if nothing has been changed since, otherwise opened now, as Folder::openBelow opens it.
     const fs::Folder& openTarget(fs::NativeError& error);
+    // The temporaries in the counterpart that openTarget gave, listed ahead with it or now.
+    const Temporaries& temporaries();
     // The walk has come to the file at index.
     Looks arrive(std::size_t index);
 
@@ -67,12 +76,14 @@ private:
     bool shared_;
     bool targetAhead_ = false;
     fs::Folder target_;
+    Temporaries temporaries_;
 };
 
 class ReadAhead {
 public:
-    // readers counts the walk's own thread: one reads nothing ahead.
-    ReadAhead(const Roots& roots, std::size_t readers);
+    // readers counts the walk's own thread: one reads nothing ahead. With temporaries, each counterpart's
+    // temporaries are listed ahead too.
+    ReadAhead(const Roots& roots, std::size_t readers, bool temporaries);
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead();
@@ -99,6 +110,7 @@ private:
     void walkerMoved(std::size_t arrived);
 
     const Roots& roots_;
+    const bool temporaries_;
     ahead::Workers workers_;
     std::condition_variable listed_;
     // Under the workers' lock: the entries no one has started on, the folders read or being read ahead in

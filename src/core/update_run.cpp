@@ -36,10 +36,10 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
 class UpdateFolders : public FolderWatch {
 public:
     UpdateFolders(const RunContext& run, CopyAhead& ahead) : run_(run), ahead_(ahead) {}
-    void enter(const fs::Folder& source, const fs::Folder& target,
-               const std::vector<std::string>& files) override {
-        RemoveLeftovers(run_, target, files);
-        ahead_.enter(source, target, files);
+    bool needsTemporaries() const override { return true; }
+    void enter(const VisitedFolder& folder) override {
+        RemoveLeftovers(run_, folder);
+        ahead_.enter(folder);
     }
     void leave() override { ahead_.leave(); }
 

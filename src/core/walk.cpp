@@ -21,11 +21,9 @@ constexpr auto QuietLimit = std::chrono::milliseconds(50);
 // Tells the watch of a folder's end before the folders it was given close, even when a visit throws.
 class Watching {
 public:
-    Watching(FolderWatch* watch, const fs::Folder& source, const fs::Folder& target,
-             const std::vector<std::string>& files)
-        : watch_(watch) {
+    Watching(FolderWatch* watch, const VisitedFolder& folder) : watch_(watch) {
         if (watch_)
-            watch_->enter(source, target, files);
+            watch_->enter(folder);
     }
     Watching(const Watching&) = delete;
     Watching& operator=(const Watching&) = delete;
@@ -41,8 +39,8 @@ private:
 class Walk {
 public:
     Walk(const RunContext& run, const FolderHook& hook, const FileAction& action, FolderWatch* watch)
-        : run_(run), hook_(hook), action_(action), watch_(watch), queue_(run.roots, run.readers),
-          lastYield_(Clock::now()) {
+        : run_(run), hook_(hook), action_(action), watch_(watch),
+          queue_(run.roots, run.readers, watch && watch->needsTemporaries()), lastYield_(Clock::now()) {
         queue_.push(run.roots.SourceRoot);
     }
 
@@ -94,7 +92,9 @@ private:
     bool visitFiles(FolderVisit& visit, const fs::Folder& target, const std::string& TargetFolder) {
         const fs::Folder& source = visit.source();
         const std::vector<std::string>& files = visit.listing().files;
-        Watching watching(watch_, source, target, files);
+        const Temporaries none;
+        const Temporaries& temporaries = watch_ && watch_->needsTemporaries() ? visit.temporaries() : none;
+        Watching watching(watch_, VisitedFolder{source, target, files, temporaries});
         for (std::size_t index = 0; index < files.size(); ++index) {
             const std::string& name = files[index];
             sourceFile_.assign(currentFolder_).append(name);

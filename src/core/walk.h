@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compare.h"
+#include "read_ahead.h"
 #include "roots.h"
 #include "work_ahead.h"
 
@@ -36,13 +37,23 @@ struct WalkFile {
     std::size_t index;
 };
 
-// Told of each folder whose files are about to be visited, with its open folders and its files' names, and of
-// the folder's end, however its visits end, while those folders are still open.
+// A folder whose files are about to be visited: its open folders, its files' names, and for a watch that
+// needs them the temporaries in its target folder.
+struct VisitedFolder {
+    const fs::Folder& source;
+    const fs::Folder& target;
+    const std::vector<std::string>& files;
+    const Temporaries& temporaries;
+};
+
+// Told of each folder whose files are about to be visited, and of the folder's end, however its visits end,
+// while its folders are still open.
 class FolderWatch {
 public:
     virtual ~FolderWatch() = default;
-    virtual void enter(const fs::Folder& source, const fs::Folder& target,
-                       const std::vector<std::string>& files) = 0;
+    // Whether enter() needs the target folder's temporaries: the walk then reads them with the folder.
+    virtual bool needsTemporaries() const { return false; }
+    virtual void enter(const VisitedFolder& folder) = 0;
     virtual void leave() = 0;
 };
 
