@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,13 +35,17 @@ struct RandomPair {
 inline std::string randomName(std::mt19937& random, std::vector<std::string>& taken) {
     static const std::vector<std::string> pieces = {"a", "B", "c", "Z", "0", "9", "_", "-", "中", "é", "x"};
     for (;;) {
+        std::vector<std::string> chosen(1 + random() % 6);
+        for (std::string& piece : chosen)
+            piece = pieces[random() % pieces.size()];
+        // Between two pieces, so that a name stays UTF-8; never in front: a leading dot hides a POSIX file,
+        // and a hidden target prompts.
+        if (random() % 5 == 0 && chosen.size() > 1)
+            chosen.insert(chosen.begin() + static_cast<std::ptrdiff_t>(chosen.size() / 2),
+                          random() % 2 ? " " : ".");
         std::string name;
-        std::size_t length = 1 + random() % 6;
-        for (std::size_t i = 0; i < length; ++i)
-            name += pieces[random() % pieces.size()];
-        // Never in front: a leading dot hides a POSIX file, and a hidden target prompts.
-        if (random() % 5 == 0 && name.size() > 1)
-            name.insert(name.size() / 2, random() % 2 ? " " : ".");
+        for (const std::string& piece : chosen)
+            name += piece;
         std::string folded = name;
         std::transform(folded.begin(), folded.end(), folded.begin(),
                        [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
@@ -158,27 +161,35 @@ inline Shown runOver(const TempTree& tree, RunKind kind, std::size_t readers) {
     return shown;
 }
 
-// Every entry below the folder: its path, kind, and for files their length, time and bytes.
+// Every entry below the folder, through the file-system layer's listing: its path and kind, and for files
+// their length, time and bytes.
+inline void snapshotInto(const TempTree& tree, const std::string& relative,
+                         std::vector<std::string>& entries) {
+    fs::NativeError error = 0;
+    fs::Folder folder = fs::Folder::open(tree.path(relative), error);
+    fs::Listing listing;
+    if (error == 0)
+        error = fs::listFolder(folder, listing);
+    if (error != 0) {
+        entries.push_back(relative + " unlistable");
+        return;
+    }
+    for (const std::string& name : listing.files) {
+        const std::string path = relative + "/" + name;
+        fs::FileFacts facts = tree.facts(path);
+        entries.push_back(path + " " + std::to_string(facts.length) + " " +
+                          std::to_string(facts.modified.seconds) + "." +
+                          std::to_string(facts.modified.nanoseconds) + " " + tree.read(path));
+    }
+    for (const std::string& name : listing.subfolders) {
+        entries.push_back(relative + "/" + name + " folder");
+        snapshotInto(tree, relative + "/" + name, entries);
+    }
+}
+
 inline std::vector<std::string> snapshot(const TempTree& tree, const std::string& relative) {
     std::vector<std::string> entries;
-    const std::string top = tree.path(relative);
-    const std::filesystem::path root(std::u8string(top.begin(), top.end()));
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        std::u8string text = std::filesystem::relative(entry.path(), root).generic_u8string();
-        std::string below(text.begin(), text.end());
-        std::string line = below;
-        if (entry.is_symlink()) {
-            line += " link";
-        } else if (entry.is_directory()) {
-            line += " folder";
-        } else if (entry.is_regular_file()) {
-            fs::FileFacts facts = tree.facts(relative + "/" + below);
-            line += " " + std::to_string(facts.length) + " " + std::to_string(facts.modified.seconds) + "." +
-                    std::to_string(facts.modified.nanoseconds) + " " + tree.read(relative + "/" + below);
-        }
-        entries.push_back(line);
-    }
-    std::sort(entries.begin(), entries.end());
+    snapshotInto(tree, relative, entries);
     return entries;
 }
 

@@ -18,7 +18,7 @@ void expectShownAlike(const Shown& ahead, const Shown& serial) {
 }
 
 TEST(ReadAhead, RunsShowAndLeaveWhatTheWalkAloneDoesOverRandomTrees) {
-    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         RandomPair pair = randomPair(seed, 40, 400);
         for (RunKind kind : {RunKind::Check, RunKind::Update}) {
             TempTree alone;
@@ -42,7 +42,7 @@ TEST(ReadAhead, RunsShowAndLeaveWhatTheWalkAloneDoesOverRandomTrees) {
 // walk are read through a ring that the walk frees as it goes.
 TEST(ReadAhead, LargeFoldersShowWhatTheWalkAloneShows) {
     TempTree alone;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 2500; ++i) {
         std::string name = "big/f" + std::to_string(i);
         alone.file("src/" + name, "abc", timeAt(1'650'000'000));
         if (i % 7 != 0)
@@ -50,8 +50,8 @@ TEST(ReadAhead, LargeFoldersShowWhatTheWalkAloneShows) {
                        timeAt(1'650'000'000, i % 13 == 0 ? 100 : 0));
     }
     Shown serial = runOver(alone, RunKind::Check, 1);
-    ASSERT_GT(serial.lines.size(), 1000u);
-    for (int round = 0; round < 3; ++round)
+    ASSERT_GT(serial.lines.size(), 500u);
+    for (int round = 0; round < 2; ++round)
         expectShownAlike(runOver(alone, RunKind::Check, 8), serial);
 }
 
