@@ -84,6 +84,10 @@ NativeError setModifiedTime(const std::string& path, FileTime time);
 // Whether the process could make path its current folder, without changing it.
 bool folderEnterable(const std::string& path);
 
+// Whether path begins with prefix as the platform's file system compares names: byte for byte on POSIX; on
+// Windows letter case ignored as NTFS ignores it, and either slash a separator.
+bool pathBeginsWith(std::string_view path, std::string_view prefix);
+
 // Attribute bits as Windows has them; on POSIX read-only is the owner's write bit clear, hidden a leading
 // dot.
 namespace attributes {

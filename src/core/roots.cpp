@@ -8,8 +8,14 @@ namespace kvl {
 
 namespace {
 
-bool occursWithin(const std::string& needle, const std::string& haystack) {
-    return haystack.find(needle) != std::string::npos;
+// Both roots end in a separator, so a root that begins another is the whole name of a folder above it: a is
+// not within ab.
+bool liesWithin(const std::string& inner, const std::string& outer) {
+    return fs::pathBeginsWith(inner, outer);
+}
+
+bool samePath(const std::string& a, const std::string& b) {
+    return liesWithin(a, b) && liesWithin(b, a);
 }
 
 std::int16_t refuse(Desktop& desktop, std::string_view text, Icon icon = Icon::None,
@@ -45,11 +51,11 @@ std::int16_t ValidatePaths(const std::string& sourceBox, const std::string& targ
     if (sourceBox.empty() || targetBox.empty())
         return refuse(desktop, texts::PathsEmpty, Icon::None, std::string(texts::PathsEmptyTitle));
     roots = ReadPathBoxes(sourceBox, targetBox);
-    if (roots.SourceRoot == roots.TargetRoot)
+    if (samePath(roots.SourceRoot, roots.TargetRoot))
         return refuse(desktop, texts::PathsEqual);
-    if (occursWithin(roots.TargetRoot, roots.SourceRoot))
+    if (liesWithin(roots.SourceRoot, roots.TargetRoot))
         return refuse(desktop, texts::TargetWithinSource);
-    if (occursWithin(roots.SourceRoot, roots.TargetRoot))
+    if (liesWithin(roots.TargetRoot, roots.SourceRoot))
         return refuse(desktop, texts::SourceWithinTarget);
     if (FolderExists(roots.SourceRoot) != 1)
         return refuse(desktop, texts::SourceMissing);

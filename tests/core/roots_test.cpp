@@ -49,11 +49,26 @@ protected:
     void SetUp() override {
         for (const char* name : {"src", "SRC", "dst", "a", "ab", "a/sub"})
             tree.folder(name);
+        tree.folder(mirrored("src"));
         tree.file("f.txt", "x", test::timeAt(1'600'000'000));
     }
 
-    // A row's box text: "@name" is that entry of the tree, with any blanks or separator after it kept.
+    // Where a backup that keeps whole paths holds the entry: mirror/ and the entry's full path, its drive
+    // letter a folder name.
+    std::string mirrored(std::string_view name) const {
+        std::string full = tree.path(name);
+        std::erase(full, ':');
+        for (char& c : full)
+            if (c == fs::FolderSeparator)
+                c = '/';
+        return "mirror" + (full.starts_with('/') ? full : '/' + full);
+    }
+
+    // A row's box text: "@name" is that entry of the tree, "%name" its mirror, with any blanks or separator
+    // after it kept.
     std::string box(std::string_view text) const {
+        if (text.starts_with('%'))
+            return tree.path(mirrored(text.substr(1)));
         if (text.empty() || text.front() != '@')
             return separated(text);
         std::size_t end = text.find_first_of(" /", 1);
@@ -88,6 +103,9 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
         {"target below source", "@a", "@a/sub", texts::SourceWithinTarget},
         {"file-system root as source", "/", "@dst", texts::SourceWithinTarget},
         {"siblings a and ab are not nested", "@a", "@ab", ""},
+        {"a folder beginning a sibling's name, as target", "@ab", "@a", ""},
+        {"the target a mirror of the source's whole path", "@src", "%src", ""},
+        {"the source a mirror of the target's whole path", "%src", "@src", ""},
         {"roots differing only in case go on and pass", "@src", "@SRC", ""},
         {"a file named as source", "@f.txt", "@dst", texts::SourceMissing},
         {"missing source and target: only the source box", "@none1", "@none2", texts::SourceMissing},
