@@ -46,8 +46,13 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
     case SourceOlder:
         report(run, texts::LineOlderNotUpdated, file.SourceFile);
         break;
-    case Same:
     case SizeDiffers:
+        // The check run's own line: the run tells what it rightly left alone instead of saying the trees
+        // agree.
+        run.window.report().AddReportLine(file.SourceFile + std::string(texts::LineSizeDiffers) +
+                                          file.TargetFile);
+        break;
+    case Same:
         break;
     }
 }

@@ -157,10 +157,11 @@ TEST(EndToEnd, UpdateFromTheButtonBringsTheTargetUpToDate) {
     chooseFolders(h, pair);
     h.click("cmdUpdate");
 
-    expectReportShown(h, caption(texts::UpdateCaption, 5),
+    expectReportShown(h, caption(texts::UpdateCaption, 6),
                       {cat({texts::LineCopied, pair.source("missing.txt")}),
                        cat({texts::LineCopied, pair.source("newer.txt")}),
                        cat({texts::LineOlderNotUpdated, pair.source("older.txt")}),
+                       cat({pair.source("size.txt"), texts::LineSizeDiffers, pair.target("size.txt")}),
                        cat({texts::LineCopied, pair.source("sub/deep.txt")}),
                        cat({texts::LineCopied, pair.source("sub/next/last.txt")})});
     EXPECT_TRUE(h.desktop.messages.empty());
