@@ -23,7 +23,7 @@ public:
     std::int16_t runState() const override { return state_; }
     void showReportWindow(const std::string&) override {}
     void pressUpdateButton() override { state_ = 0; }
-    int lines() const { return list_.ReportLineCount(); }
+    std::size_t lines() const { return list_.ReportLineCount(); }
 
 private:
     ReportList list_;

@@ -74,8 +74,7 @@ void Form1::startRun(const RunKind& kind) {
 }
 
 void Form1::stopRun(const RunKind& kind) {
-    // The stop line goes in past the report's limit.
-    report().AddStopLine(std::string(texts::UserInterrupt));
+    report().AddReportLine(std::string(texts::UserInterrupt));
     RunState = 0;
     ProgressBar1->hide();
     (this->*kind.button)->setText(toDisplay(kind.startCaption));

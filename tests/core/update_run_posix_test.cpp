@@ -31,5 +31,28 @@ TEST(UpdateRun, IgnoreAndDeclineGiveTheNotCopiedLineAndTheRunGoesOn) {
     EXPECT_EQ(trees.tree.read("dst/b.txt"), "old");
 }
 
+// Kept off the wine run, as the check's folder of 40,000 files: wine takes minutes to make them.
+TEST(UpdateRun, AnAbortPastTheOldListCapacityKeepsTheAbortAndStopLines) {
+    Trees trees;
+    const int older = 33'000;
+    for (int i = 0; i < older; ++i) {
+        const std::string name = "many/f" + std::to_string(i);
+        trees.tree.file("src/" + name, "", T1);
+        trees.tree.file("dst/" + name, "", T2);
+    }
+    trees.tree.file("src/zz/last", "new", T2);
+    trees.tree.folder("dst/zz/last/blocked");
+    trees.desktop.answer(Answer::Abort);
+
+    trees.update();
+
+    const std::vector<std::string> lines = trees.window.lines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(older + 2));
+    EXPECT_EQ(lines[older - 1].rfind("×旧文件,未更新 ", 0), 0u);
+    EXPECT_EQ(lines[older], line("×更新出错,中断!!! ", trees.source("zz/last")));
+    EXPECT_EQ(lines[older + 1], "!!用户中断!!");
+    EXPECT_EQ(trees.window.reportCaption, "Korvalinde情况报告..33002条信息");
+}
+
 } // namespace
 } // namespace kvl::test

@@ -100,7 +100,7 @@ TEST_F(ReportWindowTest, FirstReferenceCreatesTheWindowHiddenAndEmpty) {
     EXPECT_TRUE(slot.exists());
     EXPECT_EQ(&slot.get(), &form);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.list().ReportLineCount(), 0);
+    EXPECT_EQ(form.list().ReportLineCount(), 0u);
     EXPECT_EQ(listOf(form)->model()->rowCount(), 0);
     EXPECT_EQ(form.windowTitle(), qs(texts::ReportDesignCaption));
     EXPECT_EQ(listOf(form)->toolTip(), qs(texts::ReportTip));
@@ -123,7 +123,7 @@ TEST_F(ReportWindowTest, LinesShowAsUtf8TextAndFollowTheList) {
     EXPECT_EQ(model->index(1, 0).data().toString(),
               QString("bad ") + QChar(QChar::ReplacementCharacter) + " byte");
     // A run appending while the window is shown: the line joins the rows a moment later.
-    form.list().AddStopLine(std::string(texts::UserInterrupt));
+    form.list().AddReportLine(std::string(texts::UserInterrupt));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 3; }));
     EXPECT_EQ(model->index(2, 0).data().toString(), qs(texts::UserInterrupt));
     form.list().ClearReport();
@@ -211,7 +211,7 @@ TEST_F(ReportWindowTest, EnterAndOkHideTheWindowAndKeepTheLines) {
         EXPECT_EQ(mainWindowShown, 1);
         ASSERT_TRUE(slot.exists());
         EXPECT_EQ(&slot.get(), &form);
-        EXPECT_EQ(form.list().ReportLineCount(), 2);
+        EXPECT_EQ(form.list().ReportLineCount(), 2u);
         EXPECT_EQ(flagsOf(form), std::vector<int>{1});
         slot.unload();
     }
@@ -229,7 +229,7 @@ TEST_F(ReportWindowTest, CloseBoxShowsTheMainWindowAndDiscardsTheReport) {
 
     Form2& fresh = slot.get();
     EXPECT_FALSE(fresh.isVisible());
-    EXPECT_EQ(fresh.list().ReportLineCount(), 0);
+    EXPECT_EQ(fresh.list().ReportLineCount(), 0u);
     EXPECT_EQ(fresh.windowTitle(), qs(texts::ReportDesignCaption));
 }
 
@@ -238,7 +238,7 @@ TEST_F(ReportWindowTest, UnloadRunsQueryUnloadThenDestroysAtOnce) {
     slot.unload();
     EXPECT_EQ(mainWindowShown, 1);
     EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(slot.get().list().ReportLineCount(), 0);
+    EXPECT_EQ(slot.get().list().ReportLineCount(), 0u);
 }
 
 // Outer size = client + 8 x 28 pixels on this platform; 15 twips a pixel. Each window starts at the design
@@ -378,7 +378,7 @@ TEST_F(ReportWindowTest, WindowUnloadedInsideAYieldEndsTheOperation) {
         EXPECT_TRUE(desktop.clipboard.empty());
         EXPECT_EQ(mainWindowShown, 1);
         EXPECT_FALSE(slot.exists());
-        EXPECT_EQ(slot.get().list().ReportLineCount(), 0);
+        EXPECT_EQ(slot.get().list().ReportLineCount(), 0u);
         EXPECT_EQ(slot.get().windowTitle(), qs(texts::ReportDesignCaption));
         slot.unload();
     }

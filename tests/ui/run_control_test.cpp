@@ -224,21 +224,24 @@ TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
     expectIdle(h);
 }
 
-TEST(RunControl, AStopPutsItsLineInAFullReport) {
+// Past the 32,726 lines the old list control held, a file's line and the stop line are still kept and
+// counted.
+TEST(RunControl, AStopAfterTensOfThousandsOfLinesKeepsItsLineAndTheCountCountsAll) {
     Trees trees;
     MainWindowHarness h;
     setBoxes(h, trees);
     h.atYield(1, [&] {
-        while (h.window().report().ReportLineCount() < ReportList::ReportLimit)
+        while (h.window().report().ReportLineCount() < 40'000)
             h.window().report().AddReportLine("filler");
     });
     h.atYield(2, [&] { h.click("cmdCheck"); });
     h.click("cmdCheck");
 
     const std::vector<std::string> lines = h.reportLines();
-    ASSERT_EQ(lines.size(), std::size_t(ReportList::ReportLimit) + 1);
-    EXPECT_EQ(lines[lines.size() - 2], "filler") << "the line of b.txt was past the limit";
+    ASSERT_EQ(lines.size(), 40'002u);
+    EXPECT_EQ(lines[lines.size() - 2], trees.missingLine("b.txt"));
     EXPECT_EQ(lines.back(), texts::UserInterrupt);
+    EXPECT_EQ(reportCaption(h), q(joined(texts::CheckCaption, "40002")) + q(texts::CaptionCount));
 }
 
 TEST(RunControl, ExitDuringARunEndsAtOnceShowingAndChangingNothingMore) {
