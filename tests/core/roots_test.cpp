@@ -65,8 +65,10 @@ protected:
     }
 
     // A row's box text: "@name" is that entry of the tree, "%name" its mirror, with any blanks or separator
-    // after it kept.
+    // after it kept; "^" the root of the tree's file system (its drive on Windows).
     std::string box(std::string_view text) const {
+        if (text == "^")
+            return tree.root().substr(0, tree.root().find(fs::FolderSeparator) + 1);
         if (text.starts_with('%'))
             return tree.path(mirrored(text.substr(1)));
         if (text.empty() || text.front() != '@')
@@ -101,7 +103,7 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
         {"differ only in trailing blanks", "@src  ", "@src", texts::PathsEqual},
         {"source below target", "@a/sub", "@a", texts::TargetWithinSource},
         {"target below source", "@a", "@a/sub", texts::SourceWithinTarget},
-        {"file-system root as source", "/", "@dst", texts::SourceWithinTarget},
+        {"file-system root as source", "^", "@dst", texts::SourceWithinTarget},
         {"siblings a and ab are not nested", "@a", "@ab", ""},
         {"a folder beginning a sibling's name, as target", "@ab", "@a", ""},
         {"the target a mirror of the source's whole path", "@src", "%src", ""},
