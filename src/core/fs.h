@@ -117,7 +117,7 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative);
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is
 // untouched and no temporary file is left. A link at the target is replaced, never written through. A source
-// whose length or time changed while it was copied fails the copy (a number outside the prompts' table).
+// whose length or time changed while it was copied fails the copy with SourceChanged.
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                           std::string_view targetName);
 
@@ -183,8 +183,14 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
 bool toProjectText(const std::string& text, std::string& out);
 std::string fromProjectText(const std::string& bytes);
 
-// The file error number of the prompts (53, 67, 70, 71, 75, 76, or another), from one table per platform.
+// A source whose length or time changed while it was copied: the layer's own finding, no platform's error.
+inline constexpr NativeError SourceChanged = -1;
+
+// The file error number of the prompts (53, 57, 61, 62, 67, 70, 71, 75, 76, or above 1000 for any other
+// failure), from one table per platform; SourceChanged has a prompt of its own.
 int fileErrorNumber(NativeError error, bool parentFolderExists);
+// The system's own text for a failure, in the user's language where the system has it, without a line end.
+std::string systemMessage(NativeError error);
 
 // How help is shown: a viewer program started with its arguments (Windows: the HTML Help viewer with the
 // help file as one argument, so a program folder with blanks works), or, when program is empty, a document

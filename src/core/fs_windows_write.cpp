@@ -119,7 +119,7 @@ NativeError confirmUnchanged(HANDLE source, const BY_HANDLE_FILE_INFORMATION& be
         return lastError();
     if (after.nFileSizeHigh != before.nFileSizeHigh || after.nFileSizeLow != before.nFileSizeLow ||
         !sameTime(after.ftLastWriteTime, before.ftLastWriteTime))
-        return ERROR_FILE_INVALID;
+        return SourceChanged;
     return 0;
 }
 
@@ -247,7 +247,8 @@ int fileErrorNumber(NativeError error, bool parentFolderExists) {
     for (const ErrorRow& row : ErrorTable)
         if (row.error == error)
             return row.number;
-    return error > 0 && error < 100'000 ? 1000 + error : 1000;
+    // Codes outside Win32's own range (HRESULTs) share one number; their messages tell them apart.
+    return error > 0 && error < 100'000 ? 1000 + error : 100'999;
 }
 
 } // namespace kvl::fs

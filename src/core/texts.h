@@ -120,6 +120,15 @@ inline constexpr std::string_view Error70 = "错误70#,没有访问权限";
 inline constexpr std::string_view Error71 = "错误71#,磁盘尚未就绪";
 inline constexpr std::string_view Error75 = "错误75#,路径/文件访问错误";
 inline constexpr std::string_view Error76 = "错误76#,找不到路径";
+// Failures that the six leave without a first line (ours to word); a source changed under its copy is number
+// 1000, which no system failure is given.
+inline constexpr std::string_view Error57 = "错误57#,设备I/O错误";
+inline constexpr std::string_view Error61 = "错误61#,磁盘已满";
+inline constexpr std::string_view Error62 = "错误62#,输入超出文件尾";
+inline constexpr std::string_view ErrorSourceChanged = "错误1000#,源文件在复制过程中被改动";
+// Any other failure: ErrorOtherOpen & number & ErrorOtherClose & the system's own message.
+inline constexpr std::string_view ErrorOtherOpen = "错误";
+inline constexpr std::string_view ErrorOtherClose = "#,";
 
 // Report window
 inline constexpr std::string_view ReportDesignCaption = "检查文件新旧情况报告..";

@@ -97,7 +97,7 @@ TEST(HostileUpdate, ASourceChangedWhileCopiedFailsTheCopyAndRetryCopiesItAgain) 
         trees.update();
 
         ASSERT_EQ(trees.desktop.messages.size(), 1u);
-        EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText(""));
+        EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText("错误1000#,源文件在复制过程中被改动"));
         EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("a.txt"))});
         EXPECT_EQ(trees.tree.read("dst/a.txt"), trees.tree.read("src/a.txt"));
         EXPECT_EQ(trees.tree.facts("dst/a.txt").modified, trees.tree.facts("src/a.txt").modified);
@@ -166,8 +166,8 @@ TEST(HostileUpdate, ReadOnlyAndFullTargetsAbortCleanly) {
         std::string_view firstLine;
         bool readOnly;
     };
-    for (const Case row :
-         {Case{"read-only file system", "错误70#,没有访问权限", true}, Case{"full", "", false}}) {
+    for (const Case row : {Case{"read-only file system", "错误70#,没有访问权限", true},
+                           Case{"full", "错误61#,磁盘已满", false}}) {
         SCOPED_TRACE(row.name);
         Trees trees;
         // Made after the tree, so that it is unmounted before the tree is removed.
