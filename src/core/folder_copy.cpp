@@ -122,11 +122,13 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Desktop& desk
 
 std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path, Desktop& desktop) {
     std::string_view relative = std::string_view(path).substr(std::min(TargetRoot.size(), path.size()));
-    if (fs::folderBelowExists(TargetRoot, relative))
-        return 0;
-    while (fs::makeFolderBelow(TargetRoot, relative) != 0)
+    // A Retry looks again first: the user may have made the folder meanwhile, or put one in a file's place.
+    while (!fs::folderBelowExists(TargetRoot, relative)) {
+        if (fs::makeFolderBelow(TargetRoot, relative) == 0)
+            return 0;
         if (desktop.showMessage(folderErrorPrompt(path)) != Answer::Retry)
             return -1;
+    }
     return 0;
 }
 

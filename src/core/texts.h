@@ -106,6 +106,9 @@ inline constexpr std::string_view LineCopied = "√更新正确 ";
 inline constexpr std::string_view LineNotCopied = "×更新出错!!! ";
 inline constexpr std::string_view LineAborted = "×更新出错,中断!!! ";
 inline constexpr std::string_view LineOlderNotUpdated = "×旧文件,未更新 ";
+// A target folder left uncreated, with everything below it, after Cancel at its prompt: text & TargetFolder
+// (ours to word)
+inline constexpr std::string_view LineFolderNotCreated = "×目录未建立 ";
 
 // Folder creation and copy prompts
 inline constexpr std::string_view FolderErrorOpen = "建立目录:[ ";

@@ -1,5 +1,8 @@
 #include "update_run.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "folder_copy.h"
 #include "report/report_list.h"
 #include "run_window.h"
@@ -9,9 +12,9 @@ namespace kvl {
 
 namespace {
 
-void report(const RunContext& run, std::string_view prefix, const std::string& SourceFile) {
+void report(const RunContext& run, std::string_view prefix, const std::string& path) {
     std::string line(prefix);
-    line += SourceFile;
+    line += path;
     run.window.report().AddReportLine(std::move(line));
 }
 
@@ -29,6 +32,21 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
     } else {
         report(run, texts::LineNotCopied, file.SourceFile);
     }
+}
+
+// Cancel at a folder's prompt leaves out its whole subtree without asking again for each folder below it, and
+// every folder left uncreated gets a line, so that the run never ends as if the trees agreed.
+std::int16_t ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
+                                const std::string& TargetFolder) {
+    const bool below = std::ranges::any_of(
+        cancelled, [&](const std::string& folder) { return TargetFolder.starts_with(folder); });
+    if (!below) {
+        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.desktop) == 0)
+            return 0;
+        cancelled.push_back(TargetFolder);
+    }
+    report(run, texts::LineFolderNotCreated, TargetFolder);
+    return -1;
 }
 
 } // namespace
@@ -58,8 +76,9 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
 }
 
 void UpdateTree(const RunContext& run) {
-    auto ensureFolder = [&run](const std::string& TargetFolder) {
-        return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.desktop);
+    std::vector<std::string> cancelled;
+    auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder) {
+        return ensureTargetFolder(run, cancelled, TargetFolder);
     };
     CopyAhead ahead;
     WalkTree(

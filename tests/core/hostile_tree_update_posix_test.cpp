@@ -44,17 +44,15 @@ TEST(HostileUpdate, NothingIsCopiedThroughALinkedTargetFolder) {
     std::filesystem::create_directory_symlink(trees.tree.path("outside"), trees.target("sub"));
     trees.desktop.answer(Answer::Retry);
     trees.desktop.answer(Answer::Cancel);
-    trees.desktop.answer(Answer::Cancel);
-    trees.desktop.answer(Answer::Ok);
 
     trees.update();
 
-    ASSERT_EQ(trees.desktop.messages.size(), 4u);
+    ASSERT_EQ(trees.desktop.messages.size(), 2u);
     EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.target("sub/")));
     EXPECT_EQ(trees.desktop.messages[1].text, folderErrorText(trees.target("sub/")));
-    EXPECT_EQ(trees.desktop.messages[2].text, folderErrorText(trees.target("sub/deeper/")));
-    EXPECT_EQ(trees.desktop.messages[3].text, "目标文件与源文件相同,不用更新");
-    EXPECT_TRUE(trees.window.lines().empty());
+    EXPECT_EQ(trees.window.lines(),
+              (std::vector<std::string>{line("×目录未建立 ", trees.target("sub/")),
+                                        line("×目录未建立 ", trees.target("sub/deeper/"))}));
     EXPECT_EQ(trees.tree.read("outside/a.txt"), "outside");
     EXPECT_EQ(namesIn(trees.tree.path("outside")), (std::vector<std::string>{"a.txt", "deeper"}));
     EXPECT_TRUE(namesIn(trees.tree.path("outside/deeper")).empty());

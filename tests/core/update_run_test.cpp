@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -133,24 +134,51 @@ TEST(UpdateRun, AbortAtACopyErrorStopsTheRun) {
     EXPECT_EQ(trees.window.statuses, std::vector<std::string>{line("正在COPY:", trees.source("a.txt"))});
 }
 
-TEST(UpdateRun, CancelAtTheFolderPromptLeavesOutItsFilesAndAsksForEachFolderBelow) {
+// A blocked folder with two levels below it: the old run asked again for each and said nothing of them.
+TEST(UpdateRun, CancelAtTheFolderPromptLeavesOutItsSubtreeWithOnePromptAndALinePerFolder) {
     Trees trees;
     trees.tree.file("src/x/f1.txt", "1", T2);
     trees.tree.file("src/x/y/f2.txt", "2", T2);
     trees.tree.file("src/x/y/z/f3.txt", "3", T2);
+    trees.tree.file("src/xy/f4.txt", "4", T2);
     trees.tree.file("src/w.txt", "w", T2);
     trees.tree.file("dst/x", "a file where the folder should be", T1);
-    for (int i = 0; i < 3; ++i)
-        trees.desktop.answer(Answer::Cancel);
+    trees.desktop.answer(Answer::Cancel);
 
     trees.update();
 
-    ASSERT_EQ(trees.desktop.messages.size(), 3u);
+    ASSERT_EQ(trees.desktop.messages.size(), 1u);
     EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.target("x/")));
-    EXPECT_EQ(trees.desktop.messages[1].text, folderErrorText(trees.target("x/y/")));
-    EXPECT_EQ(trees.desktop.messages[2].text, folderErrorText(trees.target("x/y/z/")));
-    EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("w.txt"))});
-    EXPECT_EQ(trees.window.statuses, std::vector<std::string>{line("正在COPY:", trees.source("w.txt"))});
+    EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("√更新正确 ", trees.source("w.txt")),
+                                                              line("×目录未建立 ", trees.target("x/")),
+                                                              line("√更新正确 ", trees.source("xy/f4.txt")),
+                                                              line("×目录未建立 ", trees.target("x/y/")),
+                                                              line("×目录未建立 ", trees.target("x/y/z/"))}));
+    EXPECT_EQ(trees.window.reportCaption, "Korvalinde情况报告..5条信息");
+    EXPECT_EQ(trees.window.statuses,
+              (std::vector<std::string>{line("正在COPY:", trees.source("w.txt")),
+                                        line("正在COPY:", trees.source("xy/f4.txt"))}));
+    EXPECT_EQ(trees.tree.read("dst/x"), "a file where the folder should be");
+}
+
+TEST(UpdateRun, RetryAfterTheBlockingFileWasReplacedByAFolderGoesOnWithoutAnotherPrompt) {
+    Trees trees;
+    trees.tree.file("src/x/f1.txt", "1", T2);
+    trees.tree.file("src/x/y/f2.txt", "2", T2);
+    const std::string blocker = trees.tree.file("dst/x", "a file where the folder should be", T1);
+    trees.desktop.answer(Answer::Retry, [&] {
+        ASSERT_TRUE(std::filesystem::remove(blocker));
+        trees.tree.folder("dst/x");
+    });
+
+    trees.update();
+
+    EXPECT_EQ(trees.desktop.messages.size(), 1u);
+    EXPECT_EQ(trees.window.lines(),
+              (std::vector<std::string>{line("√更新正确 ", trees.source("x/f1.txt")),
+                                        line("√更新正确 ", trees.source("x/y/f2.txt"))}));
+    EXPECT_EQ(trees.tree.read("dst/x/f1.txt"), "1");
+    EXPECT_EQ(trees.tree.read("dst/x/y/f2.txt"), "2");
 }
 
 } // namespace
