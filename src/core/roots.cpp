@@ -1,7 +1,7 @@
 #include "roots.h"
 
 #include "desktop.h"
-#include "fs.h"
+#include "fs/fs.h"
 #include "texts.h"
 
 namespace kvl {

@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "core/fs.h"
+#include "fs/fs.h"
 #include "core/texts.h"
 
 namespace kvl {

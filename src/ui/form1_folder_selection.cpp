@@ -1,6 +1,6 @@
 #include "form1.h"
 
-#include "core/fs.h"
+#include "fs/fs.h"
 #include "core/texts.h"
 
 namespace kvl {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/desktop.h"
-#include "core/fs.h"
+#include "fs/fs.h"
 
 namespace kvl::test {
 
