@@ -144,5 +144,7 @@ inline constexpr std::string_view NotProjectOpen = "文件:";
 inline constexpr std::string_view NotProjectClose = "不是本程序保存的文件";
 // Save refuses a folder the project file cannot hold (ours to word)
 inline constexpr std::string_view ProjectCannotHold = "路径中含有项目文件无法保存的字符,请换路径";
+// Save could not write the chosen file: NotProjectOpen & path & ProjectNotWritten (ours to word)
+inline constexpr std::string_view ProjectNotWritten = "无法写入,项目没有保存";
 
 } // namespace kvl::texts

@@ -12,7 +12,8 @@
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, the project text's code page
-//   errors.cpp        isNotFound, isShortage, the table of file error numbers
+//   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
+//   nesting.cpp       pathBeginsWith
 //   help.cpp          helpLaunch
 //   native.h/.cpp     what that platform's files share, for them only
 //
@@ -192,9 +193,10 @@ NativeError readFile(const std::string& path, const std::function<bool(std::stri
 // Whether path names an ordinary file: not a folder, not hidden, not a system file.
 bool ordinaryFileExists(const std::string& path);
 // Replaces the file with bytes, fail-safe: they go to a temporary file beside it that is renamed over it, so
-// on any failure the old file is untouched and no temporary file is left. opened answers whether the file
-// could be opened for writing at all (its folder exists, it is no folder, and a file already there may be
-// written); when it is false nothing was done.
+// on any failure the old file is untouched and no temporary file is left. Where no temporary file can be made
+// beside it (a folder the user may not write to), a file already there is written in place instead. opened
+// answers whether the file could be opened for writing at all (its folder exists, it is no folder, and a file
+// already there may be written); when it is false nothing was done.
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
 // Project file text: the system's ANSI code page on Windows, the bytes unchanged on POSIX. toProjectText
 // answers false for a text the code page cannot hold.

@@ -56,7 +56,9 @@ void Form1::mnuSave_Click() {
     std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Save, CommonDialog1);
     if (!chosen)
         return;
-    SaveProjectFiles(*chosen, DefaultProjectFile(AppPath, ProjectSignature), *bytes);
+    if (!SaveProjectFiles(*chosen, DefaultProjectFile(AppPath, ProjectSignature), *bytes))
+        desktop_.showMessage(plainMessage(std::string(texts::NotProjectOpen) + *chosen +
+                                          std::string(texts::ProjectNotWritten)));
 }
 
 void Form1::LoadDefaultProject() {
