@@ -92,6 +92,9 @@ inline constexpr std::string_view CheckingStatus = "正在检查:";
 inline constexpr std::string_view CopyingStatus = "正在COPY:";
 inline constexpr std::string_view UserInterrupt = "!!用户中断!!";
 
+// Report lines. The texts they are made of are named Line...; the help page's test finds them by that name
+// (and the stop line UserInterrupt), so that the page lists every one.
+
 // Check run report lines: SourceFile & text & TargetFile
 inline constexpr std::string_view LineSourceOlder = " 时间< ";
 inline constexpr std::string_view LineSizeDiffers = " 时间==但,大小<> ";
