@@ -1,5 +1,8 @@
 #include "roots.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "desktop.h"
 #include "fs/fs.h"
 #include "texts.h"
@@ -8,14 +11,32 @@ namespace kvl {
 
 namespace {
 
+// A root by its text and by the folders it is: one reached by another name (a link, a bind mount, a junction,
+// a subst drive) lies where its real parents are, and a tree nested that way would be copied into itself.
+struct Root {
+    explicit Root(const std::string& path) : text(path), folders(fs::folderAndParents(path)) {}
+    const std::string& text;
+    std::vector<fs::FolderIdentity> folders; // its own first, then its real parents
+};
+
 // Both roots end in a separator, so a root that begins another is the whole name of a folder above it: a is
 // not within ab.
-bool liesWithin(const std::string& inner, const std::string& outer) {
-    return fs::pathBeginsWith(inner, outer);
+bool textWithin(const Root& inner, const Root& outer) {
+    return fs::pathBeginsWith(inner.text, outer.text);
 }
 
-bool samePath(const std::string& a, const std::string& b) {
-    return liesWithin(a, b) && liesWithin(b, a);
+bool sameFolder(const Root& a, const Root& b) {
+    if (textWithin(a, b) && textWithin(b, a))
+        return true;
+    return !a.folders.empty() && !b.folders.empty() && a.folders.front() == b.folders.front();
+}
+
+bool liesWithin(const Root& inner, const Root& outer) {
+    if (textWithin(inner, outer))
+        return true;
+    return !outer.folders.empty() && inner.folders.size() > 1 &&
+           std::find(inner.folders.begin() + 1, inner.folders.end(), outer.folders.front()) !=
+               inner.folders.end();
 }
 
 std::int16_t refuse(Desktop& desktop, std::string_view text, Icon icon = Icon::None,
@@ -51,11 +72,13 @@ std::int16_t ValidatePaths(const std::string& sourceBox, const std::string& targ
     if (sourceBox.empty() || targetBox.empty())
         return refuse(desktop, texts::PathsEmpty, Icon::None, std::string(texts::PathsEmptyTitle));
     roots = ReadPathBoxes(sourceBox, targetBox);
-    if (samePath(roots.SourceRoot, roots.TargetRoot))
+    const Root source(roots.SourceRoot);
+    const Root target(roots.TargetRoot);
+    if (sameFolder(source, target))
         return refuse(desktop, texts::PathsEqual);
-    if (liesWithin(roots.SourceRoot, roots.TargetRoot))
+    if (liesWithin(source, target))
         return refuse(desktop, texts::TargetWithinSource);
-    if (liesWithin(roots.TargetRoot, roots.SourceRoot))
+    if (liesWithin(target, source))
         return refuse(desktop, texts::SourceWithinTarget);
     if (FolderExists(roots.SourceRoot) != 1)
         return refuse(desktop, texts::SourceMissing);

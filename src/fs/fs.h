@@ -13,7 +13,7 @@
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, the project text's code page
 //   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
-//   nesting.cpp       pathBeginsWith
+//   nesting.cpp       pathBeginsWith, folderAndParents
 //   help.cpp          helpLaunch
 //   native.h/.cpp     what that platform's files share, for them only
 //
@@ -106,6 +106,19 @@ bool folderEnterable(const std::string& path);
 // Whether path begins with prefix as the platform's file system compares names: byte for byte on POSIX; on
 // Windows letter case ignored as NTFS ignores it, and either slash a separator.
 bool pathBeginsWith(std::string_view path, std::string_view prefix);
+
+// What tells a folder from every other one, whatever name it is reached by (a link, a bind mount, a junction,
+// a subst drive, another spelling): device and inode on POSIX, volume serial number and file ID on Windows.
+struct FolderIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t fileHigh = 0;
+    std::uint64_t fileLow = 0;
+    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+// The identity of the folder path names, then those of its real parent folders up to the root of its file
+// system, whatever names led to it. Empty when path names no folder that can be opened; it ends early at a
+// parent that cannot be opened.
+std::vector<FolderIdentity> folderAndParents(const std::string& path);
 
 // Attribute bits as Windows has them; on POSIX read-only is the owner's write bit clear, hidden a leading
 // dot.

@@ -72,6 +72,69 @@ TEST(WindowsValidatePaths, DriveRootsAndFoldersOnThem) {
     }
 }
 
+void expectValidation(const std::string& source, const std::string& target, std::string_view refusal) {
+    test::ScriptedDesktop desktop;
+    if (!refusal.empty())
+        desktop.answer(Answer::Ok);
+    Roots roots;
+    EXPECT_EQ(ValidatePaths(source, target, roots, desktop), refusal.empty() ? -1 : 0);
+    ASSERT_EQ(desktop.messages.size(), refusal.empty() ? 0u : 1u);
+    if (!refusal.empty()) {
+        EXPECT_EQ(desktop.messages[0].text, refusal);
+    }
+}
+
+TEST(WindowsValidatePaths, AFolderByAnotherSpellingIsNestedWhereItIs) {
+    struct Row {
+        const char* name;
+        std::string source;
+        std::string target;
+        std::string_view refusal;
+    };
+    const Row rows[] = {
+        {"the source with the long-path prefix", "\\\\?\\C:\\windows", "C:\\windows\\system32",
+         texts::SourceWithinTarget},
+        {"the same folder with the long-path prefix", "C:\\windows", "\\\\?\\C:\\windows", texts::PathsEqual},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        expectValidation(row.source, row.target, row.refusal);
+    }
+}
+
+// A drive letter of its own for a folder, as the subst command makes one, for as long as this lives.
+class SubstDrive {
+public:
+    SubstDrive(const wchar_t* drive, const std::string& folder) : drive_(drive) {
+        std::wstring wide(folder.begin(), folder.end());
+        made_ = ::DefineDosDeviceW(0, drive_, wide.c_str()) != 0;
+    }
+    ~SubstDrive() {
+        if (made_)
+            ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive_, nullptr);
+    }
+    SubstDrive(const SubstDrive&) = delete;
+    SubstDrive& operator=(const SubstDrive&) = delete;
+    bool made() const { return made_ && FolderExists(std::string(drive_, drive_ + 2) + "\\") == 1; }
+
+private:
+    const wchar_t* drive_;
+    bool made_ = false;
+};
+
+TEST(WindowsValidatePaths, ASubstDriveOfTheSourceIsTheSource) {
+    test::TempTree tree;
+    tree.folder("src/sub");
+    tree.folder("dst");
+    SubstDrive drive(L"K:", tree.path("src"));
+    if (!drive.made())
+        GTEST_SKIP() << "no drive letter could be defined for a folder here";
+    expectValidation(tree.path("src"), "K:\\", texts::PathsEqual);
+    expectValidation(tree.path("src"), "K:\\sub", texts::SourceWithinTarget);
+    expectValidation("K:\\sub", tree.path("src"), texts::TargetWithinSource);
+    expectValidation("K:\\", tree.path("dst"), "");
+}
+
 std::wstring currentFolder() {
     std::wstring out(MAX_PATH * 4, L'\0');
     out.resize(::GetCurrentDirectoryW(static_cast<DWORD>(out.size()), out.data()));
