@@ -31,6 +31,32 @@ TEST(UpdateRun, IgnoreAndDeclineGiveTheNotCopiedLineAndTheRunGoesOn) {
     EXPECT_EQ(trees.tree.read("dst/b.txt"), "old");
 }
 
+// The old run took a leading dot for the hidden attribute: every changed dot-file stopped at a prompt whose
+// OK could not clear it.
+TEST(UpdateRun, DotFilesAreCopiedWithoutAPromptAndOnlyAReadOnlyTargetAsks) {
+    Trees trees;
+    trees.tree.file("src/.bashrc", "new rc", T2);
+    trees.tree.file("dst/.bashrc", "old rc", T1);
+    trees.tree.file("src/.config/app.conf", "new conf", T2);
+    trees.tree.file("dst/.config/app.conf", "old conf", T1);
+    trees.tree.file("src/.locked", "new", T2);
+    trees.tree.file("dst/.locked", "old", T1);
+    ASSERT_EQ(::chmod(trees.tree.path("dst/.locked").c_str(), 0444), 0);
+    trees.desktop.answer(Answer::Cancel);
+
+    trees.update();
+
+    ASSERT_EQ(trees.desktop.messages.size(), 1u);
+    EXPECT_EQ(trees.desktop.messages[0].text, attributeText(trees.target(".locked")));
+    EXPECT_EQ(trees.window.lines(),
+              (std::vector<std::string>{line("√更新正确 ", trees.source(".bashrc")),
+                                        line("×更新出错!!! ", trees.source(".locked")),
+                                        line("√更新正确 ", trees.source(".config/app.conf"))}));
+    EXPECT_EQ(trees.tree.read("dst/.bashrc"), "new rc");
+    EXPECT_EQ(trees.tree.read("dst/.config/app.conf"), "new conf");
+    EXPECT_EQ(trees.tree.read("dst/.locked"), "old");
+}
+
 // Kept off the wine run, as the check's folder of 40,000 files: wine takes minutes to make them.
 TEST(UpdateRun, AnAbortPastTheOldListCapacityKeepsTheAbortAndStopLines) {
     Trees trees;

@@ -17,10 +17,6 @@ using posix::Descriptor;
 using posix::descriptor;
 using posix::nameText;
 
-bool isHiddenName(std::string_view name) {
-    return !name.empty() && name.front() == '.';
-}
-
 // Opens root, then the first count names below it one by one, never following a link.
 NativeError openBelow(const std::string& root, const std::vector<std::string>& names, std::size_t count,
                       int& fd) {
@@ -82,8 +78,6 @@ NativeError readAttributes(const Folder& folder, std::string_view name, std::uin
         return errno;
     if (!S_ISLNK(facts.st_mode) && (facts.st_mode & S_IWUSR) == 0)
         out |= attributes::ReadOnly;
-    if (isHiddenName(name))
-        out |= attributes::Hidden;
     return 0;
 }
 
