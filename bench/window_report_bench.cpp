@@ -17,8 +17,8 @@
 #include <QListView>
 
 #include "core/texts.h"
-#include "ui/form2.h"
-#include "ui/qt_desktop.h"
+#include "ui/qt/qt_desktop.h"
+#include "ui/qt/qt_report_window.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kvl::QtDesktop desktop;
-    kvl::ReportWindowSlot slot(desktop, [] {});
-    kvl::Form2& form = slot.get();
+    kvl::ReportWindowSlot slot(desktop, kvl::makeQtReportView, [] {});
+    kvl::ReportWindow& form = slot.get();
     kvl::ReportList& list = form.list();
     const long lines = argc > 1 ? std::atol(argv[1]) : 32'727;
     const long before = residentKiB();
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     list.AddReportLine(std::string(kvl::texts::UserInterrupt));
     form.show();
     QCoreApplication::processEvents();
-    QWidget* target = form.findChild<QListView*>("List1");
+    QWidget* target = kvl::widgetOf(form).list;
 
     constexpr int Runs = 5;
     std::vector<double> selectAll, invert, copy;

@@ -22,11 +22,11 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
     run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
     FirstCopy first = [&] { return ahead.copy(file.index, file.source, file.target); };
     CopyOutcome outcome = targetAbsent
-                              ? CopyOneFileToAbsentTarget(file.source, file.target, run.desktop, first)
-                              : CopyOneFile(file.source, file.target, file.TargetFile, run.desktop, first);
+                              ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first)
+                              : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first);
     if (outcome < 0) {
         report(run, texts::LineAborted, file.SourceFile);
-        run.window.pressUpdateButton();
+        run.window.runAborted();
     } else if (outcome == Copied) {
         report(run, texts::LineCopied, file.SourceFile);
     } else {
@@ -36,17 +36,17 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
 
 // Cancel at a folder's prompt leaves out its whole subtree without asking again for each folder below it, and
 // every folder left uncreated gets a line, so that the run never ends as if the trees agreed.
-std::int16_t ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
-                                const std::string& TargetFolder) {
+bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
+                        const std::string& TargetFolder) {
     const bool below = std::ranges::any_of(
         cancelled, [&](const std::string& folder) { return TargetFolder.starts_with(folder); });
     if (!below) {
-        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.desktop) == 0)
-            return 0;
+        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt))
+            return true;
         cancelled.push_back(TargetFolder);
     }
     report(run, texts::LineFolderNotCreated, TargetFolder);
-    return -1;
+    return false;
 }
 
 } // namespace

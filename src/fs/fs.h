@@ -120,8 +120,8 @@ struct FolderIdentity {
 // parent that cannot be opened.
 std::vector<FolderIdentity> folderAndParents(const std::string& path);
 
-// Attribute bits as Windows has them; on POSIX read-only is the owner's write bit clear, and nothing is hidden
-// or system: a leading dot is part of a name, not an attribute that could be cleared.
+// Attribute bits as Windows has them; on POSIX read-only is the owner's write bit clear, and nothing is
+// hidden or system: a leading dot is part of a name, not an attribute that could be cleared.
 namespace attributes {
 inline constexpr std::uint32_t ReadOnly = 1;
 inline constexpr std::uint32_t Hidden = 2;

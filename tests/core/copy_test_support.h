@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/desktop.h"
+#include "core/prompt.h"
 #include "fs/fs.h"
 
 namespace kvl::test {

@@ -117,8 +117,8 @@ TEST(CopyErrorPrompt, TooManyOpenFiles) {
     desktop.answer(Answer::Ignore);
     desktop.answer(Answer::Ignore);
     // The sanitizers' type check needs descriptors the first time it meets a type: meet it before the limit.
-    Desktop& asked = desktop;
-    asked.showMessage({});
+    Prompt& asked = desktop;
+    asked.ask({});
 
     faults::OpenFileLimit limit;
     int probe = ::open("/dev/null", O_RDONLY);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/desktop.h"
+#include "core/prompt.h"
 #include "core/roots.h"
 #include "faults/real_faults.h"
 #include "support/scripted_desktop.h"
@@ -43,7 +43,7 @@ void expectValidation(const TempTree& tree, const Row& row) {
         desktop.answer(Answer::Ok);
     Roots roots;
     EXPECT_EQ(ValidatePaths(tree.path(row.source), tree.path(row.target), roots, desktop),
-              row.refusal.empty() ? -1 : 0);
+              row.refusal.empty());
     ASSERT_EQ(desktop.messages.size(), row.refusal.empty() ? 0u : 1u);
     if (!row.refusal.empty()) {
         EXPECT_EQ(desktop.messages[0].text, row.refusal);

@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "core/desktop.h"
+#include "core/prompt.h"
 #include "core/roots.h"
-#include "core/texts.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
 
@@ -42,20 +41,25 @@ TEST(WindowsValidatePaths, DriveRootsAndFoldersOnThem) {
     };
     const Row rows[] = {
         {"a drive root as source, a folder on it as target", "C:\\", "C:\\windows",
-         texts::SourceWithinTarget},
-        {"a drive root as target", "C:\\windows\\system32", "C:\\", texts::TargetWithinSource},
-        {"a folder below the target", "C:\\windows\\system32", "C:\\windows", texts::TargetWithinSource},
-        {"the same root with and without its backslash", "C:\\windows\\", "C:\\windows  ", texts::PathsEqual},
-        {"letter case differs: the same folder on Windows", "C:\\WINDOWS", "C:\\windows", texts::PathsEqual},
+         "目标路径是源路径中的子目录,请换路径!!"},
+        {"a drive root as target", "C:\\windows\\system32", "C:\\", "源路径是目标路径中的子目录,请换路径!!"},
+        {"a folder below the target", "C:\\windows\\system32", "C:\\windows",
+         "源路径是目标路径中的子目录,请换路径!!"},
+        {"the same root with and without its backslash", "C:\\windows\\", "C:\\windows  ",
+         "源路径与目标路径相同,请换路径"},
+        {"letter case differs: the same folder on Windows", "C:\\WINDOWS", "C:\\windows",
+         "源路径与目标路径相同,请换路径"},
         {"a folder below the source in other letter case", "C:\\Data\\", "c:\\data\\sub",
-         texts::SourceWithinTarget},
-        {"other letter case beyond ASCII", "c:\\DONNÉES\\Été", "C:\\Données", texts::TargetWithinSource},
+         "目标路径是源路径中的子目录,请换路径!!"},
+        {"other letter case beyond ASCII", "c:\\DONNÉES\\Été", "C:\\Données",
+         "源路径是目标路径中的子目录,请换路径!!"},
         {"forward slashes name the same folders", "C:/windows", "C:\\windows\\system32",
-         texts::SourceWithinTarget},
+         "目标路径是源路径中的子目录,请换路径!!"},
         {"the source's path again inside the target: a mirror", "C:\\windows", "C:\\users\\windows",
-         texts::TargetMissingFolder},
-        {"a name that begins another's is no parent", "C:\\win", "C:\\windows", texts::SourceMissing},
-        {"a drive that is not there", "Q:\\", "C:\\windows", texts::SourceMissing},
+         "目标路径不存在,请重新选择目标路径"},
+        {"a name that begins another's is no parent", "C:\\win", "C:\\windows",
+         "源路径不存在,请重新选择源路径"},
+        {"a drive that is not there", "Q:\\", "C:\\windows", "源路径不存在,请重新选择源路径"},
         {"two folders of one drive", "C:\\windows", "C:\\users", ""},
     };
     for (const Row& row : rows) {
@@ -64,7 +68,7 @@ TEST(WindowsValidatePaths, DriveRootsAndFoldersOnThem) {
         if (!row.refusal.empty())
             desktop.answer(Answer::Ok);
         Roots roots;
-        EXPECT_EQ(ValidatePaths(row.source, row.target, roots, desktop), row.refusal.empty() ? -1 : 0);
+        EXPECT_EQ(ValidatePaths(row.source, row.target, roots, desktop), row.refusal.empty());
         ASSERT_EQ(desktop.messages.size(), row.refusal.empty() ? 0u : 1u);
         if (!row.refusal.empty()) {
             EXPECT_EQ(desktop.messages[0].text, row.refusal);
@@ -77,7 +81,7 @@ void expectValidation(const std::string& source, const std::string& target, std:
     if (!refusal.empty())
         desktop.answer(Answer::Ok);
     Roots roots;
-    EXPECT_EQ(ValidatePaths(source, target, roots, desktop), refusal.empty() ? -1 : 0);
+    EXPECT_EQ(ValidatePaths(source, target, roots, desktop), refusal.empty());
     ASSERT_EQ(desktop.messages.size(), refusal.empty() ? 0u : 1u);
     if (!refusal.empty()) {
         EXPECT_EQ(desktop.messages[0].text, refusal);
@@ -93,8 +97,9 @@ TEST(WindowsValidatePaths, AFolderByAnotherSpellingIsNestedWhereItIs) {
     };
     const Row rows[] = {
         {"the source with the long-path prefix", "\\\\?\\C:\\windows", "C:\\windows\\system32",
-         texts::SourceWithinTarget},
-        {"the same folder with the long-path prefix", "C:\\windows", "\\\\?\\C:\\windows", texts::PathsEqual},
+         "目标路径是源路径中的子目录,请换路径!!"},
+        {"the same folder with the long-path prefix", "C:\\windows", "\\\\?\\C:\\windows",
+         "源路径与目标路径相同,请换路径"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -115,7 +120,7 @@ public:
     }
     SubstDrive(const SubstDrive&) = delete;
     SubstDrive& operator=(const SubstDrive&) = delete;
-    bool made() const { return made_ && FolderExists(std::string(drive_, drive_ + 2) + "\\") == 1; }
+    bool made() const { return made_ && FolderExists(std::string(drive_, drive_ + 2) + "\\"); }
 
 private:
     const wchar_t* drive_;
@@ -129,9 +134,9 @@ TEST(WindowsValidatePaths, ASubstDriveOfTheSourceIsTheSource) {
     SubstDrive drive(L"K:", tree.path("src"));
     if (!drive.made())
         GTEST_SKIP() << "no drive letter could be defined for a folder here";
-    expectValidation(tree.path("src"), "K:\\", texts::PathsEqual);
-    expectValidation(tree.path("src"), "K:\\sub", texts::SourceWithinTarget);
-    expectValidation("K:\\sub", tree.path("src"), texts::TargetWithinSource);
+    expectValidation(tree.path("src"), "K:\\", "源路径与目标路径相同,请换路径");
+    expectValidation(tree.path("src"), "K:\\sub", "目标路径是源路径中的子目录,请换路径!!");
+    expectValidation("K:\\sub", tree.path("src"), "源路径是目标路径中的子目录,请换路径!!");
     expectValidation("K:\\", tree.path("dst"), "");
 }
 

@@ -58,8 +58,8 @@ bool pathBeginsWith(std::string_view path, std::string_view prefix) {
     return ::CompareStringOrdinal(widePath.data(), length, widePrefix.data(), length, TRUE) == CSTR_EQUAL;
 }
 
-// The real path of the folder, from GetFinalPathNameByHandleW (\\?\C:\a\b or \\?\UNC\server\share\a), is cut one
-// name at a time until what is left no longer opens: the prefix alone, or a share's server.
+// The real path of the folder, from GetFinalPathNameByHandleW (\\?\C:\a\b or \\?\UNC\server\share\a), is cut
+// one name at a time until what is left no longer opens: the prefix alone, or a share's server.
 std::vector<FolderIdentity> folderAndParents(const std::string& path) {
     std::vector<FolderIdentity> chain;
     std::wstring wide;
