@@ -78,11 +78,11 @@ QStringList displayed(const std::vector<std::string>& lines) {
     return out;
 }
 
-// Picks both folders with the browse buttons, confirming the preset name in each.
+// Picks both folders with the browse buttons, the folder picker answering each folder without its separator.
 void chooseFolders(MainWindowHarness& h, const Pair& pair) {
     for (int side = 0; side < 2; ++side) {
         const std::string folder = side == 0 ? pair.source() : pair.target();
-        h.desktop.answerDialog(folder + "readme");
+        h.desktop.answerDialog(folder.substr(0, folder.size() - 1));
         h.click(side == 0 ? "browseSourceButton" : "browseTargetButton");
         ASSERT_EQ(h.form().folderText(side), folder);
     }

@@ -19,10 +19,10 @@ TEST(FolderSelection, EachBrowseButtonSetsItsOwnBox) {
         MainWindowHarness h;
         const std::string data = h.appFolder.folder("数据 data");
         h.form().setFolderText(1 - side, "the other side");
-        h.desktop.answerDialog(data + Sep + "readme");
+        h.desktop.answerDialog(data);
         h.click(buttons[side]);
         ASSERT_EQ(h.desktop.dialogs.size(), 1u);
-        EXPECT_EQ(h.desktop.dialogs[0].settings.fileName, "readme");
+        EXPECT_EQ(h.desktop.dialogs[0].kind, FileDialogKind::Folder);
         EXPECT_EQ(h.box(side), data + Sep);
         EXPECT_EQ(h.box(1 - side), "the other side");
 
