@@ -58,9 +58,10 @@ TEST_F(ReportWindowTest, FirstReferenceCreatesTheWindowHiddenAndEmptyAndPlacesIt
     EXPECT_FALSE(view->shown);
     EXPECT_EQ(window.list().ReportLineCount(), 0u);
     EXPECT_EQ(view->caption, "检查文件新旧情况报告..");
-    // The list from the outer size, the button under the list's height as read back (3205 held as 3210).
+    // The list from the outer size with room for the progress bar below it, the button under both from the
+    // list's height as read back (2875 held as 2880).
     EXPECT_EQ(view->placeOf(ReportControl::List).width, 6600);
-    EXPECT_EQ(view->placeOf(ReportControl::List).height, 3210);
+    EXPECT_EQ(view->placeOf(ReportControl::List).height, 2880);
     const TwipsRect ok = view->placeOf(ReportControl::OkButton);
     EXPECT_EQ(ok.top, 3225);
     EXPECT_EQ(ok.width, 6600);
@@ -129,7 +130,8 @@ TEST_F(ReportWindowTest, KeyOperations) {
         EXPECT_TRUE(view->listVisible);
         if (c.yields != 0) {
             EXPECT_EQ(view->progressMaximum, static_cast<float>(c.lines.size()));
-            EXPECT_EQ(view->progressValue, static_cast<float>(c.lines.size() - 1));
+            EXPECT_EQ(view->highestProgressValue, static_cast<float>(c.lines.size() - 1));
+            EXPECT_EQ(view->progressValue, 0) << "the bar is empty again once the operation ends";
             EXPECT_EQ(view->selectionsShown, static_cast<int>(c.keys.size()));
         }
         slot.unload();
@@ -169,7 +171,8 @@ TEST_F(ReportWindowTest, UnloadRunsQueryUnloadThenDestroysAtOnce) {
     EXPECT_EQ(slot.get().list().ReportLineCount(), 0u);
 }
 
-// The outer size against where the list, the button and the bar go, in twips held as 15-twips pixels.
+// The outer size against where the list, the button and the bar go, in twips held as 15-twips pixels. The bar
+// lies between the list and the button, never over either, at any size.
 TEST_F(ReportWindowTest, LayoutOnResize) {
     struct Case {
         const char* name;
@@ -179,23 +182,28 @@ TEST_F(ReportWindowTest, LayoutOnResize) {
         TwipsRect progress;
     };
     const Case cases[] = {
-        {"design size", {6720, 4155}, {0, 0, 6600, 3210}, {0, 3225, 6600, 510}, {0, 2880, 6600, 330}},
-        {"larger", {9120, 6420}, {0, 0, 9000, 5475}, {0, 5490, 9000, 510}, {0, 5145, 9000, 330}},
+        {"design size", {6720, 4155}, {0, 0, 6600, 2880}, {0, 3225, 6600, 510}, {0, 2880, 6600, 330}},
+        {"larger", {9120, 6420}, {0, 0, 9000, 5145}, {0, 5490, 9000, 510}, {0, 5145, 9000, 330}},
         {"990 twips high keeps the list height",
          {4620, 990},
-         {0, 0, 4500, 3210},
+         {0, 0, 4500, 2880},
          {0, 3225, 4500, 510},
          {0, 2880, 4500, 330}},
-        {"1005 twips high sets it", {4620, 1005}, {0, 0, 4500, 60}, {0, 75, 4500, 510}, {0, -270, 4500, 330}},
+        {"1005 twips high leaves no room for the list",
+         {4620, 1005},
+         {0, 0, 4500, 0},
+         {0, 345, 4500, 510},
+         {0, 0, 4500, 330}},
+        {"1500 twips high", {4620, 1500}, {0, 0, 4500, 225}, {0, 570, 4500, 510}, {0, 225, 4500, 330}},
         {"150 twips wide keeps the widths",
          {150, 4155},
-         {0, 0, 6600, 3210},
+         {0, 0, 6600, 2880},
          {0, 3225, 6600, 510},
          {0, 2880, 6600, 330}},
-        {"165 twips wide sets them", {165, 4155}, {0, 0, 45, 3210}, {0, 3225, 45, 510}, {0, 2880, 45, 330}},
+        {"165 twips wide sets them", {165, 4155}, {0, 0, 45, 2880}, {0, 3225, 45, 510}, {0, 2880, 45, 330}},
         {"minimised-small keeps both",
          {135, 435},
-         {0, 0, 6600, 3210},
+         {0, 0, 6600, 2880},
          {0, 3225, 6600, 510},
          {0, 2880, 6600, 330}},
     };
@@ -213,6 +221,11 @@ TEST_F(ReportWindowTest, LayoutOnResize) {
         expectPlace(view->placeOf(ReportControl::List), c.list, "list");
         expectPlace(view->placeOf(ReportControl::OkButton), c.ok, "OK button");
         expectPlace(view->placeOf(ReportControl::ProgressBar), c.progress, "progress bar");
+        const TwipsRect list = view->placeOf(ReportControl::List);
+        const TwipsRect bar = view->placeOf(ReportControl::ProgressBar);
+        EXPECT_GE(bar.top, list.top + list.height) << "the bar over the list";
+        EXPECT_GE(view->placeOf(ReportControl::OkButton).top, bar.top + bar.height)
+            << "the bar over the button";
         slot.unload();
     }
 }

@@ -63,7 +63,6 @@ void QtReportWindow::createControls() {
             form_->onOk();
     });
 
-    // Created last so that it lies over the bottom of the list.
     progressBar = new QProgressBar(this);
     progressBar->setObjectName("progressBar");
     progressBar->setRange(0, 100);
