@@ -150,4 +150,9 @@ inline constexpr std::string_view ProjectCannotHold = "路径中含有项目文�
 // Save could not write the chosen file: NotProjectOpen & path & ProjectNotWritten (ours to word)
 inline constexpr std::string_view ProjectNotWritten = "无法写入,项目没有保存";
 
+// The report window's Ctrl+S: the save dialog's filter, and NotProjectOpen & path & ReportNotWritten when
+// the chosen file could not be written (ours to word)
+inline constexpr std::string_view ReportFileFilter = "文本文件 (*.txt)|*.txt";
+inline constexpr std::string_view ReportNotWritten = "无法写入,报告没有保存";
+
 } // namespace kvl::texts

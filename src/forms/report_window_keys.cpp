@@ -25,6 +25,10 @@ std::optional<KeyOperation> keyOperationOf(int characterCode) {
 } // namespace
 
 int ReportWindow::onKeyPress(int characterCode) {
+    if (characterCode == CtrlS) {
+        onSaveLines();
+        return 0;
+    }
     const std::optional<KeyOperation> operation = keyOperationOf(characterCode);
     if (!operation)
         return characterCode;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/copy_test_support.h"
 #include "forms/report_window.h"
 #include "support/recording_views.h"
 #include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
 
 namespace kvl::test {
 namespace {
@@ -14,6 +16,7 @@ namespace {
 constexpr int CtrlA = 1;
 constexpr int CtrlI = 9;
 constexpr int CtrlC = 3;
+constexpr int CtrlS = 19;
 
 std::vector<int> flagsOf(ReportWindow& window) {
     std::vector<int> rows;
@@ -338,6 +341,61 @@ TEST_F(ReportWindowTest, WindowUnloadedInsideAYieldEndsTheOperation) {
         EXPECT_EQ(view->caption, "检查文件新旧情况报告..");
         slot.unload();
     }
+}
+
+// Ctrl+S saves every line, selected or not, as UTF-8 with CR LF; a file that cannot be written is left as it
+// was and a box says so; Cancel writes nothing.
+TEST_F(ReportWindowTest, CtrlSSavesTheLinesAsUtf8TextWithCrLf) {
+    TempTree tree;
+    const std::string old = "an earlier report\r\n";
+    tree.file("reports/old.txt", old, timeAt(1'600'000'000));
+    tree.folder("reports/a folder");
+    struct Row {
+        const char* name;
+        std::optional<std::string> chosen; // nullopt: cancel
+        std::string expected;              // the file's bytes afterwards; empty: no file
+        bool box;
+    };
+    const std::string lines = "D:\\源\\甲.txt 无对应文件 \r\n\xff byte\r\n!!用户中断!!\r\n";
+    const Row rows[] = {
+        {"a new file", tree.path("reports/new.txt"), lines, false},
+        {"over an earlier file", tree.path("reports/old.txt"), lines, false},
+        {"cancel", std::nullopt, "", false},
+        {"a folder's name: nothing can be written", tree.path("reports/a folder"), "", true},
+    };
+    ReportWindow& window = shownWith({"D:\\源\\甲.txt 无对应文件 ", "\xff byte", "!!用户中断!!"}, {1});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        desktop.dialogs.clear();
+        desktop.answerDialog(row.chosen);
+        if (row.box)
+            desktop.answer(Answer::Ok);
+
+        EXPECT_EQ(window.onKeyPress(CtrlS), 0);
+
+        ASSERT_EQ(desktop.dialogs.size(), 1u);
+        const DialogCall& dialog = desktop.dialogs[0];
+        EXPECT_EQ(dialog.kind, FileDialogKind::Save);
+        EXPECT_EQ(dialog.settings.flags, 0x88806u);
+        EXPECT_EQ(dialog.settings.filter, "文本文件 (*.txt)|*.txt");
+        EXPECT_EQ(dialog.settings.fileName, "");
+        if (row.chosen && !row.expected.empty()) {
+            EXPECT_EQ(tree.read(row.chosen->substr(tree.root().size() + 1)), row.expected);
+        }
+        if (row.box) {
+            ASSERT_EQ(desktop.messages.size(), 1u);
+            EXPECT_EQ(desktop.messages[0].text, "文件:" + *row.chosen + "无法写入,报告没有保存");
+            EXPECT_EQ(desktop.messages[0].buttons, Buttons::Ok);
+            EXPECT_EQ(desktop.messages[0].title, std::nullopt);
+        } else {
+            EXPECT_TRUE(desktop.messages.empty());
+        }
+        desktop.messages.clear();
+    }
+    EXPECT_EQ(namesIn(tree.path("reports")), (std::vector<std::string>{"a folder", "new.txt", "old.txt"}))
+        << "no temporary file left";
+    EXPECT_EQ(flagsOf(window), std::vector<int>{1}) << "saving selects nothing";
+    EXPECT_EQ(desktop.clipboard, std::vector<std::string>{}) << "saving copies nothing";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
 #include "ui/qt/qt_report_window.h"
 
 namespace kvl {
@@ -174,6 +175,16 @@ TEST_F(ReportWindowTest, KeyOperations) {
         }
         slot.unload();
     }
+}
+
+TEST_F(ReportWindowTest, CtrlSSavesTheLinesToTheChosenFile) {
+    test::TempTree tree;
+    QtReportWindow& form = showWith({"甲 无对应文件 ", "!!用户中断!!"});
+    desktop.answerDialog(tree.path("报告.txt"));
+    typeCtrl('S');
+    ASSERT_EQ(desktop.dialogs.size(), 1u);
+    EXPECT_EQ(tree.read("报告.txt"), "甲 无对应文件 \r\n!!用户中断!!\r\n");
+    EXPECT_EQ(focused(), listOf(form));
 }
 
 TEST_F(ReportWindowTest, CopyKeyIsSwallowedEvenWithNothingSelected) {
