@@ -4,6 +4,17 @@
 
 namespace kvl {
 
+namespace {
+
+// Only a separator is added: blanks at the end belong to the folder's name.
+std::string boxTextOf(std::string folder) {
+    if (folder.back() != fs::FolderSeparator)
+        folder += fs::FolderSeparator;
+    return folder;
+}
+
+} // namespace
+
 // A folder picker, not the open-file dialog with a dummy name: through the desktop's own dialog an empty
 // folder, such as a new backup disk, could not be chosen at all. The shared settings are still set as before,
 // since project open shows the name the last use left.
@@ -19,10 +30,12 @@ void MainWindow::onBrowse(int side) {
     // An empty answer is a failure like any other: the box stays as it was.
     if (!chosen || chosen->empty())
         return;
-    // Only a separator is added: blanks at the end belong to the folder's name.
-    if (chosen->back() != fs::FolderSeparator)
-        *chosen += fs::FolderSeparator;
-    setFolderText(side, std::move(*chosen));
+    setFolderText(side, boxTextOf(std::move(*chosen)));
+}
+
+void MainWindow::onFolderDropped(int side, std::string folder) {
+    if (!folder.empty())
+        setFolderText(side, boxTextOf(std::move(folder)));
 }
 
 void MainWindow::onSwapFolders() {

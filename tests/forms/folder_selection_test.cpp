@@ -102,6 +102,18 @@ TEST_F(FolderSelectionTest, TheInitialFolderIsTheBoxOnlyWhenItNamesAnExistingFol
     }
 }
 
+TEST_F(FolderSelectionTest, ADroppedFolderFillsItsBoxAsBrowseDoesAndShowsNoDialog) {
+    const std::string data = tree.path("data");
+    form.setFolderText(SourceSide, "kept");
+    form.onFolderDropped(TargetSide, data);
+    form.onFolderDropped(SourceSide, "");
+    EXPECT_EQ(box(TargetSide), data + Sep);
+    EXPECT_EQ(box(SourceSide), "kept") << "nothing dropped changes nothing";
+    form.onFolderDropped(TargetSide, data + Sep + " a b  ");
+    EXPECT_EQ(box(TargetSide), data + Sep + " a b  " + Sep);
+    EXPECT_TRUE(desktop.dialogs.empty());
+}
+
 TEST_F(FolderSelectionTest, SwapExchangesTheTextsUnchanged) {
     form.setFolderText(SourceSide, "  source with blanks  ");
     form.setFolderText(TargetSide, "");
