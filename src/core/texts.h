@@ -10,7 +10,8 @@ namespace kvl::texts {
 inline constexpr std::string_view CR = "\r";
 
 // Program identity
-inline constexpr std::string_view VersionText = "Ver 0.8";
+// The number is the project's version in CMake, which the package takes too.
+inline constexpr std::string_view VersionText = "Ver " KVL_VERSION;
 inline constexpr std::string_view AppName = "Korvalinde";
 inline constexpr std::string_view ProjectExtension = ".KVL";
 inline constexpr std::string_view TitleText = "Korvalinde ";
@@ -103,6 +104,9 @@ inline constexpr std::string_view LineTargetMissing = " 无对应文件 ";
 
 // Both runs: a source folder that exists but cannot be listed, text & folder (ours to word)
 inline constexpr std::string_view LineFolderUnreadable = "×目录无法读取!!! ";
+// Both runs: a source folder whose counterpart is a link, which neither run looks through, text & folder
+// (ours to word)
+inline constexpr std::string_view LineTargetFolderIsLink = "×目标目录是链接,未比较!!! ";
 
 // Update run report lines: text & SourceFile
 inline constexpr std::string_view LineCopied = "√更新正确 ";
@@ -112,6 +116,9 @@ inline constexpr std::string_view LineOlderNotUpdated = "×旧文件,未更新 "
 // A target folder left uncreated, with everything below it, after Cancel at its prompt: text & TargetFolder
 // (ours to word)
 inline constexpr std::string_view LineFolderNotCreated = "×目录未建立 ";
+// A temporary file an interrupted earlier run left in a target folder that cannot be removed, text & its path
+// (ours to word)
+inline constexpr std::string_view LineLeftoverNotRemoved = "×临时文件无法删除!!! ";
 
 // Folder creation and copy prompts
 inline constexpr std::string_view FolderErrorOpen = "建立目录:[ ";

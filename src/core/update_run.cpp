@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "folder_copy.h"
+#include "leftovers.h"
 #include "report/report_list.h"
 #include "run_window.h"
 #include "texts.h"
@@ -49,6 +50,22 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
     return false;
 }
 
+// Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it.
+class UpdateFolders : public FolderWatch {
+public:
+    UpdateFolders(const RunContext& run, CopyAhead& ahead) : run_(run), ahead_(ahead) {}
+    void enter(const fs::Folder& source, const fs::Folder& target,
+               const std::vector<std::string>& files) override {
+        RemoveLeftovers(run_, target, files);
+        ahead_.enter(source, target, files);
+    }
+    void leave() override { ahead_.leave(); }
+
+private:
+    const RunContext& run_;
+    CopyAhead& ahead_;
+};
+
 } // namespace
 
 void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead) {
@@ -81,9 +98,10 @@ void UpdateTree(const RunContext& run) {
         return ensureTargetFolder(run, cancelled, TargetFolder);
     };
     CopyAhead ahead;
+    UpdateFolders folders(run, ahead);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
-        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &ahead);
+        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &folders);
 }
 
 } // namespace kvl

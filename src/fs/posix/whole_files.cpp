@@ -15,8 +15,6 @@ namespace {
 using posix::Descriptor;
 using posix::TemporaryFile;
 
-constexpr std::string_view TemporaryPrefix = ".kvp";
-
 struct SplitPath {
     std::string folder;
     std::string name;
@@ -119,8 +117,7 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
     opened = true;
     int fd = -1;
     std::string name;
-    if (NativeError error =
-            posix::createTemporary(folder.get(), TemporaryPrefix, exists ? mode : 0666, fd, name))
+    if (NativeError error = posix::createTemporary(folder.get(), exists ? mode : 0666, fd, name))
         return exists ? writeInPlace(folder.get(), parts.name, bytes) : error;
     Descriptor out(fd);
     TemporaryFile temporary(folder.get(), name);

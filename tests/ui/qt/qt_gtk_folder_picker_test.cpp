@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,31 @@ private:
     QString name_;
 };
 
-// Runs xdotool on the display; false when it fails or takes too long.
-bool xdotool(const QString& display, const QStringList& arguments) {
+// Runs xdotool on the display; false when it fails or takes too long. output gets what it printed.
+bool xdotool(const QString& display, const QStringList& arguments, QByteArray* output = nullptr) {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", display);
     tool.setProcessEnvironment(environment);
     tool.start("xdotool", arguments);
-    return tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    const bool ran =
+        tool.waitForFinished(20000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (output)
+        *output = tool.readAllStandardOutput().trimmed();
+    return ran;
+}
+
+// Until a window of the process has the keyboard: with no window manager, GTK takes it a moment after the
+// window shows.
+bool keyboardGoesTo(const QString& display, qint64 pid) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        QByteArray focused;
+        if (xdotool(display, {"getwindowfocus", "getwindowpid"}, &focused) &&
+            focused == QByteArray::number(pid))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 TEST(GtkFolderPicker, AnEmptyFolderTypedWithEnterIsChosenAndEscapeCancels) {
@@ -63,7 +81,8 @@ TEST(GtkFolderPicker, AnEmptyFolderTypedWithEnterIsChosenAndEscapeCancels) {
         std::string expected;
     };
     TempTree tree;
-    const std::string empty = tree.folder("新 磁盘");
+    // xdotool may lose the first of the letters it has to map to a key: the typed path stays ASCII.
+    const std::string empty = tree.folder("new disk");
     tree.file("文件夹/a.txt", "a", timeAt(0));
     const Row rows[] = {
         {"the empty folder's path typed, Enter",
@@ -82,11 +101,8 @@ TEST(GtkFolderPicker, AnEmptyFolderTypedWithEnterIsChosenAndEscapeCancels) {
         probe.setProcessEnvironment(environment);
         probe.start(KVL_FOLDER_PICKER_PROBE, {QString::fromStdString(tree.path("文件夹"))});
         ASSERT_TRUE(probe.waitForStarted(5000));
-        // GTK's chooser is a window of the probe's own; typing starts once it is on the screen.
-        ASSERT_TRUE(xdotool(display.name(), {"search", "--sync", "--onlyvisible", "--pid",
-                                             QString::number(probe.processId())}))
-            << "the chooser did not show";
-        ASSERT_TRUE(xdotool(display.name(), {"sleep", "1"}));
+        // GTK's chooser is a window of the probe's own; typing starts once it has the keyboard.
+        ASSERT_TRUE(keyboardGoesTo(display.name(), probe.processId())) << "the chooser did not show";
         for (const QStringList& command : row.input)
             ASSERT_TRUE(xdotool(display.name(), command)) << command.join(' ').toStdString();
         ASSERT_TRUE(probe.waitForFinished(20000)) << "the chooser did not close";
