@@ -13,6 +13,7 @@ struct CliCall {
     std::string workingFolder;            // empty: the test's own
     // Standard error on a terminal of its own (a pseudo-terminal), as in an interactive shell.
     bool errorOnTerminal = false;
+    unsigned short terminalColumns = 80;
     // The fault shim preloaded, armed from KVL_FAULT in environment.
     bool withFaultShim = false;
 };

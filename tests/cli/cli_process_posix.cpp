@@ -74,7 +74,8 @@ CliProcess::CliProcess(const CliCall& call) {
         throw std::runtime_error("no temporary folder for the program's output");
     folder_ = pattern;
     int child = -1;
-    if (call.errorOnTerminal && ::openpty(&terminal_, &child, nullptr, nullptr, nullptr) != 0)
+    winsize size{24, call.terminalColumns, 0, 0};
+    if (call.errorOnTerminal && ::openpty(&terminal_, &child, nullptr, nullptr, &size) != 0)
         throw std::runtime_error("no pseudo-terminal");
     pid_ = ::fork();
     if (pid_ == 0) {

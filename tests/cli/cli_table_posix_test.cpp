@@ -127,7 +127,7 @@ const std::string CheckedMixed = "{S}/a.txt 时间> {T}/a.txt\n"
 const std::string Agree = "目标文件与源文件相同,不用更新\n";
 const std::string Hint = "用法见 korvalinde-cli --help\n";
 // copy_file_range fails with EIO for e.txt.
-const std::string FailE = "copy_file_range:1:5:0:src/e.txt";
+const std::string FailE = "copy_file_range:1:5:0:0:src/e.txt";
 
 const Row Rows[] = {
     {"check, mixed tree", mixedTree, {"check", "{S}", "{T}"}, CheckedMixed, "", 1},

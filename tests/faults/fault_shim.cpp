@@ -23,6 +23,7 @@ struct Armed {
     int error = 0;
     int skip = 0;
     int fired = 0;
+    int strikesLeft = -1; // -1: until disarmed
 };
 
 // A few faults at once, such as a refused copy_file_range and then a failing write.
@@ -55,6 +56,10 @@ const Armed* strike(const char* call, const std::string& path) {
             --fault.skip;
             continue;
         }
+        if (fault.strikesLeft == 0)
+            continue;
+        if (fault.strikesLeft > 0)
+            --fault.strikesLeft;
         // Read by a test's thread while a run's second thread may strike.
         __atomic_add_fetch(&fault.fired, 1, __ATOMIC_SEQ_CST);
         if (fault.mode == kvl_fault_hook && hook)
@@ -190,9 +195,9 @@ int futimens(int fd, const struct timespec times[2]) {
 
 } // extern "C"
 
-// A program that cannot arm the shim itself, such as the command line run whole by its tests, is armed from
-// its environment: KVL_FAULT="call:mode:error:skip:pathPart". KVL_FAULT_STRIKES names a file that is given
-// the number of strikes when the program ends.
+// A program that cannot arm the shim itself, such as the command line run whole by its tests, is armed from its
+// environment: KVL_FAULT="call:mode:error:skip:times:pathPart", where times 0 strikes until the end.
+// KVL_FAULT_STRIKES names a file that is given the number of strikes when the program ends.
 namespace {
 
 // Plain data only: the end of the program may have run the destructors of the shim's strings already.
@@ -203,11 +208,13 @@ __attribute__((constructor)) void armFromEnvironment() {
     if (!fault)
         return;
     char call[32] = {};
-    int mode = 0, error = 0, skip = 0, consumed = 0;
-    if (std::sscanf(fault, "%31[^:]:%d:%d:%d:%n", call, &mode, &error, &skip, &consumed) != 4 ||
+    int mode = 0, error = 0, skip = 0, times = 0, consumed = 0;
+    if (std::sscanf(fault, "%31[^:]:%d:%d:%d:%d:%n", call, &mode, &error, &skip, &times, &consumed) != 5 ||
         consumed == 0)
         return;
     kvl_fault_arm(call, fault + consumed, mode, error, skip);
+    if (times > 0)
+        faults[armedCount - 1].strikesLeft = times;
     if (const char* file = std::getenv("KVL_FAULT_STRIKES"))
         std::snprintf(strikesFile, sizeof strikesFile, "%s", file);
 }
