@@ -16,6 +16,8 @@ struct CliCall {
     unsigned short terminalColumns = 80;
     // The fault shim preloaded, armed from KVL_FAULT in environment.
     bool withFaultShim = false;
+    // Root without the capabilities that override file permissions, so that a mode stops it as any user.
+    bool withoutFileCapabilities = false;
 };
 
 struct CliResult {

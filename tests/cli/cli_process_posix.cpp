@@ -1,8 +1,10 @@
 #include "cli/cli_process.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +61,11 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
         ::_exit(126);
     if (!call.workingFolder.empty() && ::chdir(call.workingFolder.c_str()) != 0)
         ::_exit(126);
+    // Out of the bounding set, the capabilities are gone for good once the program is started, root or not.
+    if (call.withoutFileCapabilities)
+        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+                ::_exit(126);
     std::vector<std::string> arguments{KVL_CLI_PROGRAM};
     arguments.insert(arguments.end(), call.arguments.begin(), call.arguments.end());
     std::vector<std::string> environment = environmentOf(call);

@@ -50,6 +50,15 @@ void blockedFolderTree(const TempTree& tree) {
     tree.file("src/z.txt", "z", New);
 }
 
+// A folder that cannot be listed, before one that can.
+void lockedFolderTree(const TempTree& tree) {
+    tree.file("src/a.txt", "a", New);
+    tree.file("dst/a.txt", "a", New);
+    tree.file("src/locked/b.txt", "b", New);
+    tree.file("src/open/c.txt", "c", New);
+    ::chmod(tree.path("src/locked").c_str(), 0);
+}
+
 void writeRaw(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -117,6 +126,7 @@ struct Row {
     void (*after)(const TempTree&) = nullptr;
     bool tinyTarget = false; // the target a 64 KiB tmpfs
     std::string workingFolder = {};
+    bool withoutFileCapabilities = false;
 };
 
 const std::string CheckedMixed = "{S}/a.txt 时间> {T}/a.txt\n"
@@ -255,6 +265,10 @@ const Row Rows[] = {
      -1,
      smallCopiedOnly,
      true},
+    {"check, a folder cannot be listed", lockedFolderTree, {"check", "{S}", "{T}"},
+     "×目录无法读取!!! {S}/locked/\n{S}/open/c.txt 无对应文件 \n", "", 1, {}, -1, nullptr, false, {}, true},
+    {"update, a folder cannot be listed", lockedFolderTree, {"update", "{S}", "{T}"},
+     "×目录无法读取!!! {S}/locked/\n√更新正确 {S}/open/c.txt\n", "", 2, {}, -1, nullptr, false, {}, true},
     {"folder cannot be created, ignored",
      blockedFolderTree,
      {"update", "{S}", "{T}"},
@@ -396,6 +410,7 @@ TEST(CommandLine, EachCommandOptionAndTreeGivesItsOutputAndStatus) {
         for (const std::string& argument : row.arguments)
             call.arguments.push_back(placed(argument, tree));
         call.workingFolder = placed(row.workingFolder, tree);
+        call.withoutFileCapabilities = row.withoutFileCapabilities;
         std::string strikes = tree.path("strikes");
         if (!row.fault.empty()) {
             call.withFaultShim = true;
