@@ -87,8 +87,8 @@ Answer CliSeams::answerFolderError() {
     if (mayRetry())
         return Answer::Retry;
     leftUndone_ = true;
-    // The prompt has no Abort: Cancel, and the stop at once, before the walk takes another folder. An interrupt
-    // met while waiting to retry stops there too.
+    // The prompt has no Abort: Cancel, and the stop at once, before the walk takes another folder. An
+    // interrupt met while waiting to retry stops there too.
     if (options_.onError == OnError::Abort || interruptRequested())
         stop();
     return Answer::Cancel;

@@ -59,14 +59,15 @@ std::set<int> manualStatuses(const std::string& page) {
     std::string section = page.substr(start, page.find(".SH", start + 1) - start);
     std::set<int> out;
     std::regex status(R"(\.TP\n\.B (\d+)\n)");
-    for (auto it = std::sregex_iterator(section.begin(), section.end(), status); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(section.begin(), section.end(), status); it != std::sregex_iterator();
+         ++it)
         out.insert(std::stoi((*it)[1]));
     return out;
 }
 
 TEST(CommandLineDocs, HelpAndManualTellTheSameOptions) {
-    const std::set<std::string> options = {"--help", "--on-error", "--project", "--protected", "--report",
-                                           "--version"};
+    const std::set<std::string> options = {"--help",      "--on-error", "--project",
+                                           "--protected", "--report",   "--version"};
     EXPECT_EQ(optionsIn(helpText()), options);
     EXPECT_EQ(optionsIn(manualText()), options);
     for (const char* answers : {"ignore|abort|retry:N", "skip|replace"}) {

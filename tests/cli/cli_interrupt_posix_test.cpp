@@ -46,7 +46,8 @@ TEST(CommandLineInterrupt, StopsAfterTheFileInHandWithTheStopLineLastAndNoHalfWr
             tree.file("dst/" + relative, "old", Old);
         }
         CliCall call;
-        call.arguments = {"update", "--report=" + tree.path("report.txt"), tree.path("src"), tree.path("dst")};
+        call.arguments = {"update", "--report=" + tree.path("report.txt"), tree.path("src"),
+                          tree.path("dst")};
         // The program stops itself halfway through the 600th copy of a source file.
         call.withFaultShim = true;
         call.environment = {"KVL_FAULT=copy_file_range:4:0:599:1:" + tree.path("src/")};
@@ -77,7 +78,8 @@ TEST(CommandLineInterrupt, StopsAfterTheFileInHandWithTheStopLineLastAndNoHalfWr
         }
         for (int folder = 0; folder < Folders; ++folder) {
             auto entries = std::filesystem::directory_iterator(tree.path("dst/d" + std::to_string(folder)));
-            EXPECT_EQ(std::distance(begin(entries), end(entries)), FilesPerFolder) << "a temporary file is left";
+            EXPECT_EQ(std::distance(begin(entries), end(entries)), FilesPerFolder)
+                << "a temporary file is left";
         }
         EXPECT_EQ(tree.read("report.txt"), result.out);
     }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -29,18 +30,26 @@ std::string readWhole(const std::string& path) {
     return bytes.str();
 }
 
+// The test's own environment with the call's variables put in, each replacing one of the same name.
 std::vector<std::string> environmentOf(const CliCall& call) {
-    std::vector<std::string> out;
-    for (char** entry = environ; *entry; ++entry)
-        out.emplace_back(*entry);
+    std::vector<std::string> added = call.environment;
     if (call.withFaultShim) {
-        out.push_back(std::string("LD_PRELOAD=") + KVL_FAULT_SHIM_PATH);
+        added.push_back(std::string("LD_PRELOAD=") + KVL_FAULT_SHIM_PATH);
         // A sanitizer runtime insists on coming first; the shim does not need it.
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        out.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
-                      "verify_asan_link_order=0");
+        added.push_back(std::string("ASAN_OPTIONS=") + (sanitizer ? std::string(sanitizer) + ":" : "") +
+                        "verify_asan_link_order=0");
     }
-    out.insert(out.end(), call.environment.begin(), call.environment.end());
+    auto replaced = [&](std::string_view entry) {
+        std::string_view name = entry.substr(0, entry.find('=') + 1);
+        return std::any_of(added.begin(), added.end(),
+                           [&](const std::string& a) { return a.starts_with(name); });
+    };
+    std::vector<std::string> out;
+    for (char** entry = environ; *entry; ++entry)
+        if (!replaced(*entry))
+            out.emplace_back(*entry);
+    out.insert(out.end(), added.begin(), added.end());
     return out;
 }
 

@@ -195,8 +195,8 @@ int futimens(int fd, const struct timespec times[2]) {
 
 } // extern "C"
 
-// A program that cannot arm the shim itself, such as the command line run whole by its tests, is armed from its
-// environment: KVL_FAULT="call:mode:error:skip:times:pathPart", where times 0 strikes until the end.
+// A program that cannot arm the shim itself, such as the command line run whole by its tests, is armed from
+// its environment: KVL_FAULT="call:mode:error:skip:times:pathPart", where times 0 strikes until the end.
 // KVL_FAULT_STRIKES names a file that is given the number of strikes when the program ends.
 namespace {
 
