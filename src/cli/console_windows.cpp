@@ -17,6 +17,16 @@ bool isConsole(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && ::GetConsoleMode(handle, &mode) != 0;
 }
 
+// Calls writeSome until all of text is out, or it fails or takes nothing.
+template <typename Text, typename WriteSome> void writeWhole(Text text, WriteSome writeSome) {
+    while (!text.empty()) {
+        DWORD written = 0;
+        if (!writeSome(text, written) || written == 0)
+            return;
+        text.remove_prefix(written);
+    }
+}
+
 } // namespace
 
 bool isTerminal(Stream stream) {
@@ -36,24 +46,15 @@ void write(Stream stream, std::string_view text) {
         // Every text here is UTF-8: names come from the layer in UTF-8, and the rest from the texts.
         std::wstring wide;
         fs::windows::widen(text, wide);
-        std::wstring_view rest = wide;
-        while (!rest.empty()) {
-            DWORD written = 0;
-            if (!::WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr) ||
-                written == 0)
-                return;
-            rest.remove_prefix(written);
-        }
+        writeWhole(std::wstring_view(wide), [handle](std::wstring_view rest, DWORD& written) {
+            return ::WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr);
+        });
         return;
     }
     // Redirected: the UTF-8 bytes, line ends untouched.
-    while (!text.empty()) {
-        DWORD written = 0;
-        if (!::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-            written == 0)
-            return;
-        text.remove_prefix(written);
-    }
+    writeWhole(text, [handle](std::string_view rest, DWORD& written) {
+        return ::WriteFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr);
+    });
 }
 
 } // namespace kvl::cli

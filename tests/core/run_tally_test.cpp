@@ -20,29 +20,25 @@ void makeTrees(Trees& trees) {
 }
 
 TEST(RunTally, CountsTheFilesLookedAtAndTheFilesAndBytesCopied) {
-    Trees trees;
-    makeTrees(trees);
-    RunTally tally;
+    struct Row {
+        const char* name;
+        void (*run)(const RunContext&);
+        std::uint64_t copied;
+        std::uint64_t bytes;
+    };
+    for (const Row& row : {Row{"update", UpdateTree, 2, 5 + 7}, Row{"check", CheckTree, 0, 0}}) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        makeTrees(trees);
+        RunTally tally;
 
-    UpdateTree({trees.roots, trees.window, trees.desktop, &tally});
+        row.run({trees.roots, trees.window, trees.desktop, &tally});
 
-    EXPECT_EQ(tally.filesLookedAt, 4u);
-    EXPECT_EQ(tally.filesCopied, 2u);
-    EXPECT_EQ(tally.bytesCopied, 5u + 7u);
-    EXPECT_EQ(tally.folder, trees.source("sub/"));
-}
-
-TEST(RunTally, ACheckCopiesNothing) {
-    Trees trees;
-    makeTrees(trees);
-    RunTally tally;
-
-    CheckTree({trees.roots, trees.window, trees.desktop, &tally});
-
-    EXPECT_EQ(tally.filesLookedAt, 4u);
-    EXPECT_EQ(tally.filesCopied, 0u);
-    EXPECT_EQ(tally.bytesCopied, 0u);
-    EXPECT_EQ(tally.folder, trees.source("sub/"));
+        EXPECT_EQ(tally.filesLookedAt, 4u);
+        EXPECT_EQ(tally.filesCopied, row.copied);
+        EXPECT_EQ(tally.bytesCopied, row.bytes);
+        EXPECT_EQ(tally.folder, trees.source("sub/"));
+    }
 }
 
 TEST(RunTally, TheFilesOfAFolderThatCouldNotBeMadeAreNotLookedAt) {
