@@ -2,9 +2,9 @@
 
 #include "cli_seams.h"
 #include "core/check_run.h"
-#include "core/fs.h"
 #include "core/texts.h"
 #include "core/update_run.h"
+#include "fs/fs.h"
 #include "process_arguments.h"
 #include "project/project_store.h"
 
@@ -70,7 +70,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
     RunTally tally;
     CliSeams seams(options, output, tally);
     Roots roots;
-    if (ValidatePaths(folders->source, folders->target, roots, seams) == 0)
+    if (!ValidatePaths(folders->source, folders->target, roots, seams))
         return RootsRefused;
     RunContext run{roots, seams, seams, &tally};
     if (options.command == Command::Check)

@@ -52,14 +52,14 @@ void CliSeams::setProgress(float, float) {
     output_.progress(tally_);
 }
 
-void CliSeams::pressUpdateButton() {
+void CliSeams::runAborted() {
     stop();
 }
 
-Answer CliSeams::showMessage(const MessageBoxRequest& request) {
-    switch (request.buttons) {
+Answer CliSeams::ask(const MessageBoxRequest& question) {
+    switch (question.buttons) {
     case Buttons::Ok:
-        output_.message(request.text);
+        output_.message(question.text);
         return Answer::Ok;
     case Buttons::OkCancel: // the attribute prompt
         if (options_.protectedTargets == Protected::Replace)
@@ -71,12 +71,12 @@ Answer CliSeams::showMessage(const MessageBoxRequest& request) {
     case Buttons::RetryCancel:
         return answerFolderError();
     }
-    return request.defaultButton;
+    return question.defaultButton;
 }
 
 Answer CliSeams::answerCopyError() {
     if (options_.onError == OnError::Abort)
-        return Answer::Abort; // the update run stops itself through pressUpdateButton
+        return Answer::Abort; // the update run stops itself through runAborted
     if (mayRetry())
         return Answer::Retry;
     leftUndone_ = true;
@@ -109,10 +109,10 @@ void CliSeams::yield() {
 
 // The run control's stop branch: the stop line past the report's limit, and idle.
 void CliSeams::stop() {
-    if (state_ == 0)
+    if (state_ == RunState::Idle)
         return;
     report_.AddStopLine(std::string(texts::UserInterrupt));
-    state_ = 0;
+    state_ = RunState::Idle;
     stopped_ = true;
 }
 

@@ -1,4 +1,4 @@
-// The command line's side of the engine's seams, the run window and the desktop, in this one place. A box
+// The command line's side of the engine's two seams, the run window and the prompt, in this one place. A box
 // that only tells something goes to standard error; the questions are answered from the options, as a user at
 // the window would answer them; the stop comes from an interrupt, taken in the walk's yield like a click.
 #pragma once
@@ -7,13 +7,13 @@
 
 #include "cli_output.h"
 #include "command_line.h"
-#include "core/desktop.h"
+#include "core/prompt.h"
 #include "core/run_window.h"
 #include "report/report_list.h"
 
 namespace kvl::cli {
 
-class CliSeams : public RunWindow, public Desktop, private ReportListObserver {
+class CliSeams : public RunWindow, public Prompt, private ReportListObserver {
 public:
     CliSeams(const Options& options, Output& output, const RunTally& tally);
     CliSeams(const CliSeams&) = delete;
@@ -30,19 +30,13 @@ public:
     void endRunDisplay() override;
     void showStatus(const std::string& text) override;
     void setProgress(float value, float maximum) override;
-    void hideProgressBar() override {}
-    std::int16_t runState() const override { return state_; }
-    void showReportWindow(const std::string&) override {}
-    void pressUpdateButton() override;
+    void hideProgress() override {}
+    RunState runState() const override { return state_; }
+    void showReport(const std::string&) override {}
+    void runAborted() override;
 
-    Answer showMessage(const MessageBoxRequest& request) override;
+    Answer ask(const MessageBoxRequest& question) override;
     void yield() override;
-    // A run shows no dialog, uses no clipboard and starts nothing.
-    std::optional<std::string> showFileDialog(FileDialogKind, FileDialogSettings&) override { return {}; }
-    void setClipboardText(const std::string&) override {}
-    bool startProcess(const std::string&, const std::vector<std::string>&) override { return false; }
-    bool openDocument(const std::string&) override { return false; }
-    void endProgram() override {}
 
 private:
     Answer answerCopyError();
@@ -58,7 +52,7 @@ private:
     Output& output_;
     const RunTally& tally_;
     ReportList report_;
-    std::int16_t state_ = 1;
+    RunState state_ = RunState::Running;
     bool stopped_ = false;
     bool leftUndone_ = false;
     unsigned retriesLeft_ = 0;

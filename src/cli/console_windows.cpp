@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/fs_windows.h"
+#include "fs/windows/native.h"
 
 namespace kvl::cli {
 

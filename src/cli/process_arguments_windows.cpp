@@ -4,7 +4,7 @@
 
 #include <shellapi.h>
 
-#include "core/fs_windows.h"
+#include "fs/windows/native.h"
 
 namespace kvl::cli {
 

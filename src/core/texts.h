@@ -4,14 +4,13 @@
 
 #include <string_view>
 
-#include "kvl_version.h"
-
 namespace kvl::texts {
 
 // Line break inside a message box: a lone carriage return.
 inline constexpr std::string_view CR = "\r";
 
 // Program identity
+// The number is the project's version in CMake, which the package takes too.
 inline constexpr std::string_view VersionText = "Ver " KVL_VERSION;
 inline constexpr std::string_view AppName = "Korvalinde";
 inline constexpr std::string_view ProjectExtension = ".KVL";

@@ -13,7 +13,7 @@
 
 namespace kvl {
 
-class Desktop;
+class Prompt;
 class RunWindow;
 
 // What a run has done so far, for a front end that shows it as it goes; kept on the run's own thread.
@@ -28,7 +28,7 @@ struct RunTally {
 struct RunContext {
     const Roots& roots;
     RunWindow& window;
-    Desktop& desktop;
+    Prompt& prompt;
     RunTally* tally = nullptr;
 };
 
@@ -52,8 +52,8 @@ public:
     virtual void leave() = 0;
 };
 
-// Answers 0 to visit the folder's files, anything else to skip them.
-using FolderHook = std::function<std::int16_t(const std::string& TargetFolder)>;
+// Answers whether the folder's files are to be visited.
+using FolderHook = std::function<bool(const std::string& TargetFolder)>;
 using FileAction = std::function<void(const WalkFile& file)>;
 
 void WalkTree(const RunContext& run, std::string_view CaptionPrefix, const FolderHook& hook,

@@ -1,11 +1,11 @@
 #include "project_store.h"
 
-#include "core/fs.h"
+#include "fs/fs.h"
 
 namespace kvl {
 
-std::string DefaultProjectFile(const std::string& appPath, std::string_view signature) {
-    return appPath + fs::FolderSeparator + std::string(signature);
+std::string DefaultProjectFile(const std::string& folder, std::string_view signature) {
+    return folder + fs::FolderSeparator + std::string(signature);
 }
 
 ProjectLines ReadProjectFile(const std::string& path) {
