@@ -136,7 +136,6 @@ inline constexpr std::string_view ProjectCannotHold = "路径中含有项目文�
 
 // Command line (ours to word): usage errors, the files it cannot use, the progress line and the help. The
 // help names every option and exit status the program knows; docs/korvalinde-cli.1 says the same.
-inline constexpr std::string_view CliProgramName = "korvalinde-cli";
 inline constexpr std::string_view CliUnknownOption = "未知选项:";
 inline constexpr std::string_view CliBadValue = "选项的值无效:";
 inline constexpr std::string_view CliMissingValue = "选项缺少值:";
