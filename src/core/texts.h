@@ -101,12 +101,18 @@ inline constexpr std::string_view LineTargetMissing = " 无对应文件 ";
 
 // Both runs: a source folder that exists but cannot be listed, text & folder (ours to word)
 inline constexpr std::string_view LineFolderUnreadable = "×目录无法读取!!! ";
+// Both runs: a source folder whose counterpart is a link, which neither run looks through, text & folder
+// (ours to word)
+inline constexpr std::string_view LineTargetFolderIsLink = "×目标目录是链接,未比较!!! ";
 
 // Update run report lines: text & SourceFile
 inline constexpr std::string_view LineCopied = "√更新正确 ";
 inline constexpr std::string_view LineNotCopied = "×更新出错!!! ";
 inline constexpr std::string_view LineAborted = "×更新出错,中断!!! ";
 inline constexpr std::string_view LineOlderNotUpdated = "×旧文件,未更新 ";
+// A temporary file an interrupted earlier run left in a target folder that cannot be removed, text & its path
+// (ours to word)
+inline constexpr std::string_view LineLeftoverNotRemoved = "×临时文件无法删除!!! ";
 
 // Folder creation and copy prompts
 inline constexpr std::string_view FolderErrorOpen = "建立目录:[ ";

@@ -1,6 +1,7 @@
 #include "update_run.h"
 
 #include "folder_copy.h"
+#include "leftovers.h"
 #include "report/report_list.h"
 #include "run_window.h"
 #include "texts.h"
@@ -42,6 +43,22 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
     }
 }
 
+// Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it.
+class UpdateFolders : public FolderWatch {
+public:
+    UpdateFolders(const RunContext& run, CopyAhead& ahead) : run_(run), ahead_(ahead) {}
+    void enter(const fs::Folder& source, const fs::Folder& target,
+               const std::vector<std::string>& files) override {
+        RemoveLeftovers(run_, target, files);
+        ahead_.enter(source, target, files);
+    }
+    void leave() override { ahead_.leave(); }
+
+private:
+    const RunContext& run_;
+    CopyAhead& ahead_;
+};
+
 } // namespace
 
 void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead) {
@@ -68,9 +85,10 @@ void UpdateTree(const RunContext& run) {
         return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt);
     };
     CopyAhead ahead;
+    UpdateFolders folders(run, ahead);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
-        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &ahead);
+        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &folders);
 }
 
 } // namespace kvl

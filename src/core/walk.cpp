@@ -89,12 +89,26 @@ private:
             run_.roots.TargetRoot + currentFolder_.substr(std::min(SourceRoot.size(), currentFolder_.size()));
         if (hook_ && !hook_(TargetFolder))
             return false;
-        return visitFiles(source, TargetFolder);
+        fs::Folder target;
+        if (!openTarget(TargetFolder, target))
+            return false;
+        return visitFiles(source, target, TargetFolder);
     }
 
-    bool visitFiles(const fs::Folder& source, const std::string& TargetFolder) {
-        fs::NativeError ignored = 0;
-        fs::Folder target = fs::Folder::open(TargetFolder, ignored);
+    // Below the root only real folders count, in both runs: the update refuses to copy through a link (its
+    // folder hook prompts), and the check does not compare through one but says so.
+    bool openTarget(const std::string& TargetFolder, fs::Folder& target) {
+        const std::string& TargetRoot = run_.roots.TargetRoot;
+        fs::NativeError error = 0;
+        target = fs::Folder::openBelow(TargetRoot, std::string_view(TargetFolder).substr(TargetRoot.size()),
+                                       error);
+        if (!fs::isLinkInTheWay(error))
+            return true;
+        run_.window.report().AddReportLine(std::string(texts::LineTargetFolderIsLink) + currentFolder_);
+        return false;
+    }
+
+    bool visitFiles(const fs::Folder& source, const fs::Folder& target, const std::string& TargetFolder) {
         Watching watching(watch_, source, target, listing_.files);
         for (std::size_t index = 0; index < listing_.files.size(); ++index) {
             const std::string& name = listing_.files[index];

@@ -64,6 +64,8 @@ const Armed* strike(const char* call, const std::string& path) {
         __atomic_add_fetch(&fault.fired, 1, __ATOMIC_SEQ_CST);
         if (fault.mode == kvl_fault_hook && hook)
             hook();
+        if (fault.mode == kvl_fault_kill)
+            raise(SIGKILL);
         return &fault;
     }
     return nullptr;

@@ -36,7 +36,7 @@ bool folderWritable(const std::string& path) {
     // file has no life beyond the call.
     if (path.empty())
         return false;
-    const std::wstring probe = temporaryPath(path, "~kvw");
+    const std::wstring probe = temporaryPath(path);
     Handle file(::CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
                               nullptr));
