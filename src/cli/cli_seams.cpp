@@ -25,6 +25,15 @@ bool pauseBeforeRetry() {
     return !interruptRequested();
 }
 
+// The lines, besides the outcomes of the prompts, that tell of a folder or file the run could not deal with.
+bool tellsOfWorkLeftUndone(std::string_view line) {
+    for (std::string_view opening :
+         {texts::LineFolderUnreadable, texts::LineTargetFolderIsLink, texts::LineLeftoverNotRemoved})
+        if (line.starts_with(opening))
+            return true;
+    return false;
+}
+
 } // namespace
 
 CliSeams::CliSeams(const Options& options, Output& output, const RunTally& tally)
@@ -118,7 +127,7 @@ void CliSeams::stop() {
 
 void CliSeams::lineAppended() {
     const std::string& line = report_.line(report_.size() - 1);
-    if (line.starts_with(texts::LineFolderUnreadable))
+    if (tellsOfWorkLeftUndone(line))
         leftUndone_ = true;
     output_.reportLine(line);
 }

@@ -21,7 +21,7 @@ public:
 
     // What the run left behind.
     bool stopped() const { return stopped_; }
-    // A file or folder that the update could not copy, or a folder the walk could not list.
+    // A file or folder that the update could not copy, or a folder the walk could not list or look into.
     bool leftUndone() const { return leftUndone_; }
     const ReportList& lines() const { return report_; }
 

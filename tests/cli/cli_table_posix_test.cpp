@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -57,6 +58,20 @@ void lockedFolderTree(const TempTree& tree) {
     tree.file("src/locked/b.txt", "b", New);
     tree.file("src/open/c.txt", "c", New);
     ::chmod(tree.path("src/locked").c_str(), 0);
+}
+
+// A link where the target's counterpart of "sub" should be.
+void linkedFolderTree(const TempTree& tree) {
+    tree.file("src/sub/f.txt", "f", New);
+    tree.file("src/z.txt", "z", New);
+    tree.folder("elsewhere");
+    std::filesystem::create_directory_symlink(tree.path("elsewhere"), tree.path("dst/sub"));
+}
+
+// What a killed earlier run left, made immutable below so that it cannot be removed.
+void leftoverTree(const TempTree& tree) {
+    tree.file("src/a.txt", "a", New);
+    tree.file("dst/.kvl-0000325500000001.tmp", "half a copy", Old);
 }
 
 void writeRaw(const std::string& path, const std::string& bytes) {
@@ -127,6 +142,7 @@ struct Row {
     bool tinyTarget = false; // the target a 64 KiB tmpfs
     std::string workingFolder = {};
     bool withoutFileCapabilities = false;
+    const char* immutable = nullptr; // below the temporary folder
 };
 
 const std::string CheckedMixed = "{S}/a.txt 时间> {T}/a.txt\n"
@@ -289,6 +305,31 @@ const Row Rows[] = {
      false,
      {},
      true},
+    {"check, a linked target folder",
+     linkedFolderTree,
+     {"check", "{S}", "{T}"},
+     "{S}/z.txt 无对应文件 \n×目标目录是链接,未比较!!! {S}/sub/\n",
+     "",
+     1},
+    {"update, a linked target folder",
+     linkedFolderTree,
+     {"update", "{S}", "{T}"},
+     "√更新正确 {S}/z.txt\n",
+     "",
+     2},
+    {"update, a leftover that cannot be removed",
+     leftoverTree,
+     {"update", "{S}", "{T}"},
+     "×临时文件无法删除!!! {T}/.kvl-0000325500000001.tmp\n√更新正确 {S}/a.txt\n",
+     "",
+     2,
+     {},
+     -1,
+     nullptr,
+     false,
+     {},
+     false,
+     "dst/.kvl-0000325500000001.tmp"},
     {"folder cannot be created, ignored",
      blockedFolderTree,
      {"update", "{S}", "{T}"},
@@ -426,6 +467,11 @@ TEST(CommandLine, EachCommandOptionAndTreeGivesItsOutputAndStatus) {
             ASSERT_TRUE(tiny->mounted());
         }
         row.tree(tree);
+        std::unique_ptr<faults::Immutable> immutable;
+        if (row.immutable) {
+            immutable = std::make_unique<faults::Immutable>(tree.path(row.immutable));
+            ASSERT_TRUE(immutable->set());
+        }
         CliCall call;
         for (const std::string& argument : row.arguments)
             call.arguments.push_back(placed(argument, tree));
