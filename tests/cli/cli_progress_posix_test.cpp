@@ -73,8 +73,14 @@ TEST(CommandLineProgress, ShowsOnATerminalWithinItsWidthAndIsErasedAtTheEnd) {
     EXPECT_LE(shown, 2 + 10 * seconds.count());
     // The folder gives way first: the last drawing shows its tail only.
     const std::string& last = drawn[drawn.size() - 3];
-    EXPECT_NE(last.find(" ...ong-name"), std::string::npos) << last;
-    EXPECT_TRUE(last.ends_with("/")) << last;
+    std::size_t elided = last.find(" ...");
+    ASSERT_NE(elided, std::string::npos) << last;
+    std::string tail = last.substr(elided + 4);
+    EXPECT_GT(tail.size(), 8u) << last;
+    bool aFoldersTail = false;
+    for (int folder = 0; folder < 40; ++folder)
+        aFoldersTail |= (tree.path("src/" + deep + std::to_string(folder)) + "/").ends_with(tail);
+    EXPECT_TRUE(aFoldersTail) << last;
     // Blanks over the last drawing and back to the line's start; nothing after.
     EXPECT_TRUE(blank(drawn[drawn.size() - 2])) << drawn[drawn.size() - 2];
     EXPECT_EQ(drawn.back(), "");
