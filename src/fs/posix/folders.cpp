@@ -92,7 +92,7 @@ NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFac
         return errno;
     if (NativeError error = posix::notRegularError(facts.st_mode))
         return error;
-    out.modified = fileTimeFromUnix(facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
+    out.modified = posix::timeOf(facts.st_mtim);
     out.length = static_cast<std::uint64_t>(facts.st_size);
     return 0;
 }
