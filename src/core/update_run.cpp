@@ -19,6 +19,16 @@ void report(const RunContext& run, std::string_view prefix, const std::string& p
     run.window.report().AddReportLine(std::move(line));
 }
 
+// The copy's length is the target's now; only a front end that shows the tally pays for the look.
+void tallyCopy(const RunContext& run, const FileRef& target) {
+    if (!run.tally)
+        return;
+    ++run.tally->filesCopied;
+    fs::FileFacts facts;
+    if (fs::readFacts(target.folder, target.name, facts) == 0)
+        run.tally->bytesCopied += facts.length;
+}
+
 void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead) {
     run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
     FirstCopy first = [&] { return ahead.copy(file.index, file.source, file.target); };
@@ -30,6 +40,7 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
         run.window.runAborted();
     } else if (outcome == Copied) {
         report(run, texts::LineCopied, file.SourceFile);
+        tallyCopy(run, file.target);
     } else {
         report(run, texts::LineNotCopied, file.SourceFile);
     }
@@ -44,6 +55,9 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
     if (!below) {
         if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt))
             return true;
+        // Stopped while it asked: the stop line, already written, stays the last.
+        if (run.window.runState() == RunState::Idle)
+            return false;
         cancelled.push_back(TargetFolder);
     }
     report(run, texts::LineFolderNotCreated, TargetFolder);

@@ -78,8 +78,10 @@ private:
             return false;
         }
         maximum_ += listing_.subfolders.size();
-        showProgress();
         currentFolder_ = folderOf(entry);
+        if (run_.tally)
+            run_.tally->folder = currentFolder_;
+        showProgress();
         for (const std::string& name : listing_.subfolders)
             queue_.push_back(currentFolder_ + name);
         const std::string& SourceRoot = run_.roots.SourceRoot;
@@ -113,6 +115,8 @@ private:
             sourceFile_.assign(currentFolder_).append(name);
             targetFile_.assign(TargetFolder).append(name);
             action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name}, FileRef{target, name}, index});
+            if (run_.tally)
+                ++run_.tally->filesLookedAt;
             run_.prompt.yield();
             if (run_.window.runState() == RunState::Idle)
                 break;

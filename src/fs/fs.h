@@ -306,7 +306,13 @@ struct HelpLaunch {
     std::vector<std::string> arguments;
     std::string document;
 };
-HelpLaunch helpLaunch(const std::string& appPath);
+// The names of the help's files and viewer, which belong to the program's texts, not to this layer.
+struct HelpNames {
+    std::string_view viewer;   // the HTML Help viewer (Windows)
+    std::string_view compiled; // the compiled help file beside the program (Windows)
+    std::string_view page;     // the help page (elsewhere)
+};
+HelpLaunch helpLaunch(const std::string& appPath, const HelpNames& names);
 
 // Places for what the program keeps for a user where an installed program's own folder may not be written.
 // Whether the process may make files in the folder.
