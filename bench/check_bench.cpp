@@ -28,11 +28,11 @@ int run(const std::string& source, const std::string& target, std::size_t reader
     NullWindow window;
     NullPrompt prompt;
     auto start = std::chrono::steady_clock::now();
-    kvl::CheckTree(kvl::RunContext{roots, window, prompt, readers});
+    kvl::CheckTree(kvl::RunContext{.roots = roots, .window = window, .prompt = prompt, .readers = readers});
     std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.4f %d %ld\n", seconds.count(), window.report().ReportLineCount(), usage.ru_maxrss);
+    std::printf("%.4f %zu %ld\n", seconds.count(), window.report().ReportLineCount(), usage.ru_maxrss);
     return 0;
 }
 

@@ -58,12 +58,12 @@ int run(const char* kind, const std::string& source, const std::string& target, 
     kvl::Roots roots{asFolder(source), asFolder(target)};
     NullWindow window;
     NullPrompt prompt;
-    kvl::RunContext context{roots, window, prompt, readers};
+    kvl::RunContext context{.roots = roots, .window = window, .prompt = prompt, .readers = readers};
     if (std::strcmp(kind, "update") == 0)
         kvl::UpdateTree(context);
     else
         kvl::CheckTree(context);
-    std::fprintf(stderr, "%s: %d lines, %d prompts\n", kind, window.lines(), prompt.questions);
+    std::fprintf(stderr, "%s: %zu lines, %d prompts\n", kind, window.lines(), prompt.questions);
     return prompt.questions == 0 ? 0 : 1;
 }
 

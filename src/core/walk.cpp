@@ -65,8 +65,10 @@ private:
         }
         const fs::Listing& listing = visit.listing();
         maximum_ += listing.subfolders.size();
-        showProgress();
         currentFolder_ = folderOf(visit.entry());
+        if (run_.tally)
+            run_.tally->folder = currentFolder_;
+        showProgress();
         for (const std::string& name : listing.subfolders)
             queue_.push(currentFolder_ + name);
         std::string TargetFolder = targetFolderOf(run_.roots, currentFolder_);
@@ -102,6 +104,8 @@ private:
             FolderVisit::Looks looks = visit.arrive(index);
             action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name, looks.source},
                              FileRef{target, name, looks.target}, index});
+            if (run_.tally)
+                ++run_.tally->filesLookedAt;
             run_.prompt.yield();
             if (run_.window.runState() == RunState::Idle)
                 break;
@@ -141,7 +145,7 @@ private:
 };
 
 void showOutcome(const RunContext& run, std::string_view CaptionPrefix) {
-    std::int16_t n = run.window.report().ReportLineCount();
+    const std::size_t n = run.window.report().ReportLineCount();
     if (n != 0) {
         std::string caption(CaptionPrefix);
         caption += std::to_string(n);

@@ -19,7 +19,7 @@ struct ResolutionRow {
     TimeResolution resolution;
 };
 
-constexpr std::array<ResolutionRow, 7> Table{{
+constexpr std::array<ResolutionRow, 8> Table{{
     // Windows' names
     {"FAT", Fat},
     {"FAT32", Fat},
@@ -27,9 +27,10 @@ constexpr std::array<ResolutionRow, 7> Table{{
     // The kernel's drivers (statfs: one magic number for msdos and vfat)
     {"msdos", Fat},
     {"exfat", Exfat},
-    // FUSE drivers: fusefat by its mount's type; exfat-fuse mounts a device as fuseblk, known by the device's
-    // boot sector, and stores whole seconds only, though exFAT could hold hundredths.
+    // FUSE drivers: fusefat by its mount's type; a device mounted as fuseblk is known by its boot sector.
+    // exfat-fuse stores whole seconds only, though exFAT could hold hundredths.
     {"fuse.fusefat", Fat},
+    {"fuseblk.vfat", Fat},
     {"fuseblk.exfat", ExfatFuse},
 }};
 

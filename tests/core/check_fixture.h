@@ -29,7 +29,9 @@ struct CheckFixture {
     }
     std::string src(std::string_view relative) const { return tree.path("src/" + std::string(relative)); }
     std::string dst(std::string_view relative) const { return tree.path("dst/" + std::string(relative)); }
-    void check() { CheckTree(RunContext{roots, window, desktop, readers}); }
+    void check() {
+        CheckTree(RunContext{.roots = roots, .window = window, .prompt = desktop, .readers = readers});
+    }
 };
 
 // The pattern with S and T replaced by the roots and / by the separator.

@@ -75,11 +75,11 @@ struct StickTrees {
     std::string source(std::string_view relative) const { return roots.SourceRoot + std::string(relative); }
     void update() {
         window.state = RunState::Running;
-        UpdateTree({roots, window, desktop});
+        UpdateTree({.roots = roots, .window = window, .prompt = desktop, .readers = testReaders()});
     }
     void check() {
         window.state = RunState::Running;
-        CheckTree({roots, window, desktop});
+        CheckTree({.roots = roots, .window = window, .prompt = desktop, .readers = testReaders()});
     }
     void expectAgreement() { desktop.answer(Answer::Ok); }
 };

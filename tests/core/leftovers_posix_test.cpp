@@ -43,7 +43,7 @@ int updateKilledAtTheRename(const Trees& trees, bool named) {
         faults::arm("renameat", "f", kvl_fault_kill);
         RecordingWindow window;
         ScriptedDesktop desktop;
-        UpdateTree({trees.roots, window, desktop});
+        UpdateTree({.roots = trees.roots, .window = window, .prompt = desktop, .readers = trees.readers});
         ::_exit(0);
     }
     int status = 0;

@@ -143,7 +143,7 @@ inline Shown runOver(const TempTree& tree, RunKind kind, std::size_t readers) {
     Roots roots{NormalizeFolder(tree.path("src")), NormalizeFolder(tree.path("dst"))};
     RecordingWindow window;
     ScriptedDesktop desktop;
-    RunContext run{roots, window, desktop, readers};
+    RunContext run{.roots = roots, .window = window, .prompt = desktop, .readers = readers};
     if (kind == RunKind::Check)
         CheckTree(run);
     else

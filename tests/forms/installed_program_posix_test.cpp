@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "faults/real_faults.h"
-#include "support/scoped_variable_posix.h"
 #include "support/form_harness.h"
+#include "support/scoped_variable_posix.h"
 
 namespace kvl {
 namespace {

@@ -28,6 +28,7 @@ TEST(TimeResolution, EachFileSystemNameHasItsResolution) {
         {"msdos", 2 * Second},
         {"exfat", 10'000'000},
         {"fuse.fusefat", 2 * Second},
+        {"fuseblk.vfat", 2 * Second},
         {"fuseblk.exfat", Second},
         {"fuseblk.ntfs", 1},
         {"fuseblk", 1},

@@ -18,10 +18,6 @@ using posix::Descriptor;
 using posix::descriptor;
 using posix::nameText;
 
-bool isHiddenName(std::string_view name) {
-    return !name.empty() && name.front() == '.';
-}
-
 // ELOOP where the name that could not be opened as a folder is a link to one.
 NativeError folderOpenError(int parent, const std::string& name, NativeError error) {
     struct stat facts {};
@@ -91,11 +87,7 @@ NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFac
     absent = S_ISDIR(facts.st_mode);
     if (S_ISLNK(facts.st_mode) && ::fstatat(descriptor(folder), text.c_str(), &facts, 0) != 0)
         return errno;
-    if (NativeError error = posix::notRegularError(facts.st_mode))
-        return error;
-    out.modified = fileTimeFromUnix(facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
-    out.length = static_cast<std::uint64_t>(facts.st_size);
-    return 0;
+    return posix::regularFacts(facts, out);
 }
 
 NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out) {
@@ -114,8 +106,6 @@ NativeError readAttributes(const Folder& folder, std::string_view name, std::uin
         if (error)
             return error;
     }
-    if (isHiddenName(name))
-        out |= attributes::Hidden;
     return 0;
 }
 

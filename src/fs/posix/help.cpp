@@ -1,7 +1,5 @@
 #include "fs/fs.h"
 
-#include "core/texts.h"
-
 namespace kvl::fs {
 
 namespace {
@@ -18,8 +16,8 @@ std::string parentOf(const std::string& folder) {
 
 // No HTML Help viewer exists here: the page opens in the desktop's default viewer. The page beside the
 // program (a build folder, an unpacked archive) comes first; where none lies there, the installed one.
-HelpLaunch helpLaunch(const std::string& appPath) {
-    const std::string page(texts::HelpPage);
+HelpLaunch helpLaunch(const std::string& appPath, const HelpNames& names) {
+    const std::string page(names.page);
     std::string beside = appPath + FolderSeparator + page;
     std::string installed =
         parentOf(appPath) + FolderSeparator + std::string(InstalledPageFolder) + FolderSeparator + page;

@@ -76,6 +76,15 @@ inline NativeError notRegularError(mode_t mode) {
     return S_ISREG(mode) ? 0 : EINVAL;
 }
 
+// The facts of what stat found, where it is a regular file (else notRegularError's answer).
+inline NativeError regularFacts(const struct stat& facts, FileFacts& out) {
+    if (NativeError error = notRegularError(facts.st_mode))
+        return error;
+    out.modified = timeOf(facts.st_mtim);
+    out.length = static_cast<std::uint64_t>(facts.st_size);
+    return 0;
+}
+
 // The next name of the layer's pattern (isTemporaryName): a name of its own, short enough for any folder,
 // since a 255-byte name beside it leaves no room for a suffix.
 std::string temporaryName();

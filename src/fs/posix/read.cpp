@@ -77,11 +77,7 @@ NativeError factsAt(int folder, const char* name, FileFacts& out) {
     struct stat facts {};
     if (::fstatat(folder, name, &facts, 0) != 0)
         return errno;
-    if (NativeError error = posix::notRegularError(facts.st_mode))
-        return error;
-    out.modified = posix::timeOf(facts.st_mtim);
-    out.length = static_cast<std::uint64_t>(facts.st_size);
-    return 0;
+    return posix::regularFacts(facts, out);
 }
 
 // Short paths go straight to the kernel; longer ones through their parent folder.
