@@ -309,8 +309,11 @@ void ReadAhead::work() {
 
 // Takes a turn of files to look at, nearest the walk first: the walk's own folder, then those read ahead.
 bool ReadAhead::lookAhead(std::unique_lock<std::mutex>& lock) {
-    auto claim = [](FolderRead& read, std::size_t lead, std::size_t& begin, std::size_t& end) {
-        if (!read.listed || read.looks == nullptr)
+    // A folder read before a change the run made since is read again in its turn: looks at its files would
+    // go unused.
+    const std::uint64_t changes = fs::changesMade();
+    auto claim = [changes](FolderRead& read, std::size_t lead, std::size_t& begin, std::size_t& end) {
+        if (!read.listed || read.looks == nullptr || read.changes != changes)
             return false;
         const std::size_t files = read.listing.files.size();
         const std::size_t arrived = read.arrived.load(std::memory_order_acquire);
