@@ -18,15 +18,15 @@
 
 namespace {
 
-using kvl::bench::NullDesktop;
+using kvl::bench::NullPrompt;
 using kvl::bench::NullWindow;
 
 int run(const std::string& source, const std::string& target) {
     kvl::Roots roots{kvl::NormalizeFolder(source), kvl::NormalizeFolder(target)};
     NullWindow window;
-    NullDesktop desktop;
+    NullPrompt prompt;
     auto start = std::chrono::steady_clock::now();
-    kvl::CheckTree(kvl::RunContext{roots, window, desktop});
+    kvl::CheckTree(kvl::RunContext{roots, window, prompt});
     std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);

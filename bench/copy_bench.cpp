@@ -17,7 +17,7 @@
 
 namespace {
 
-using kvl::bench::NullDesktop;
+using kvl::bench::NullPrompt;
 using kvl::bench::NullWindow;
 
 bool writeFile(const std::string& path, std::size_t length, unsigned seed) {
@@ -55,14 +55,14 @@ std::string asFolder(std::string path) {
 int run(const char* kind, const std::string& source, const std::string& target) {
     kvl::Roots roots{asFolder(source), asFolder(target)};
     NullWindow window;
-    NullDesktop desktop;
-    kvl::RunContext context{roots, window, desktop};
+    NullPrompt prompt;
+    kvl::RunContext context{roots, window, prompt};
     if (std::strcmp(kind, "update") == 0)
         kvl::UpdateTree(context);
     else
         kvl::CheckTree(context);
-    std::fprintf(stderr, "%s: %d lines, %d prompts\n", kind, window.lines(), desktop.messages);
-    return desktop.messages == 0 ? 0 : 1;
+    std::fprintf(stderr, "%s: %d lines, %d prompts\n", kind, window.lines(), prompt.questions);
+    return prompt.questions == 0 ? 0 : 1;
 }
 
 } // namespace

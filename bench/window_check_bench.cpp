@@ -1,5 +1,5 @@
-// The program's check run in its real main window: the folder boxes filled, cmdCheck clicked, timed until
-// the report window shows. Run on the offscreen platform. Prints "seconds lines".
+// The program's check run in its real main window: the folder boxes filled, the check button clicked, timed
+// until the report window shows. Run on the offscreen platform. Prints "seconds lines".
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
@@ -8,8 +8,9 @@
 #include <cstdio>
 
 #include "report/report_list.h"
-#include "ui/form1.h"
-#include "ui/qt_desktop.h"
+#include "ui/qt/qt_desktop.h"
+#include "ui/qt/qt_main_window.h"
+#include "ui/qt/qt_report_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -18,26 +19,28 @@ int main(int argc, char** argv) {
         return 2;
     }
     kvl::QtDesktop desktop;
-    kvl::Form1 window(desktop, QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    kvl::QtMainWindow window(desktop,
+                             QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     window.show();
-    window.setBoxText(0, argv[1]);
-    window.setBoxText(1, argv[2]);
-    auto* cmdCheck = window.findChild<QPushButton*>("cmdCheck");
-    if (cmdCheck == nullptr) {
-        std::fprintf(stderr, "no cmdCheck in the main window\n");
+    kvl::MainWindow& form = window.form();
+    form.setFolderText(kvl::SourceSide, argv[1]);
+    form.setFolderText(kvl::TargetSide, argv[2]);
+    auto* checkButton = window.findChild<QPushButton*>("checkButton");
+    if (checkButton == nullptr) {
+        std::fprintf(stderr, "no check button in the main window\n");
         return 1;
     }
     QCoreApplication::processEvents();
 
     auto start = std::chrono::steady_clock::now();
-    cmdCheck->click();
+    checkButton->click();
     QCoreApplication::processEvents();
     std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
-    if (!window.reportWindow().exists() || !window.reportWindow().get().isVisible()) {
+    if (!window.reportWidget() || !window.reportWidget()->isVisible()) {
         std::fprintf(stderr, "the report window did not show\n");
         return 1;
     }
-    std::printf("%.4f %d\n", seconds.count(), window.report().ReportLineCount());
+    std::printf("%.4f %d\n", seconds.count(), form.report().ReportLineCount());
     return 0;
 }

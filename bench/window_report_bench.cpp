@@ -13,8 +13,8 @@
 #include <QListView>
 
 #include "core/texts.h"
-#include "ui/form2.h"
-#include "ui/qt_desktop.h"
+#include "ui/qt/qt_desktop.h"
+#include "ui/qt/qt_report_window.h"
 
 namespace {
 
@@ -54,15 +54,15 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kvl::QtDesktop desktop;
-    kvl::ReportWindowSlot slot(desktop, [] {});
-    kvl::Form2& form = slot.get();
+    kvl::ReportWindowSlot slot(desktop, kvl::makeQtReportView, [] {});
+    kvl::ReportWindow& form = slot.get();
     kvl::ReportList& list = form.list();
     for (int i = 0; i < kvl::ReportList::ReportLimit; ++i)
         list.AddReportLine(reportLine(i));
     list.AddStopLine(std::string(kvl::texts::UserInterrupt));
     form.show();
     QCoreApplication::processEvents();
-    QWidget* target = form.findChild<QListView*>("List1");
+    QWidget* target = kvl::widgetOf(form).list;
 
     constexpr int Runs = 5;
     std::vector<double> selectAll, invert, copy;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "fs.h"
+#include "fs/fs.h"
 
 namespace kvl {
 

@@ -49,23 +49,33 @@ private:
     Prepared take(std::size_t index);
     void stop();
 
+    // Two threads: the run's, which calls every public function, and the worker, which runs work() from the
+    // folder's first copy until stop() joins it. Each member below says who writes it and what guards it.
+
+    // The run's thread alone.
     const bool possible_;
     bool givenUp_ = false;
+    std::thread worker_;
+
+    // Written by the run's thread in enter() and stop() only while no worker runs; the worker reads them
+    // unguarded, ordered by its start and its join. The folders are the walk's, open until leave().
     const fs::Folder* source_ = nullptr;
     const fs::Folder* target_ = nullptr;
     std::vector<std::string> names_;
-    std::thread worker_;
 
+    // Guards everything after it while a worker runs (enter() and stop() reset them when none does).
+    // workerWake_: the run tells the worker that it moved on, took a copy or wants it to stop; runWake_: the
+    // worker tells the run that the file it was busy with is done.
     std::mutex mutex_;
     std::condition_variable workerWake_;
     std::condition_variable runWake_;
-    bool stopping_ = false;
-    std::size_t runAt_ = 0;
-    std::size_t next_ = 0;
-    std::size_t busy_ = 0;
-    bool isBusy_ = false;
-    std::deque<Prepared> prepared_;
-    std::uint64_t preparedBytes_ = 0;
+    bool stopping_ = false;           // written by the run
+    std::size_t runAt_ = 0;           // written by the run: the file it has come to
+    std::size_t next_ = 0;            // written by the worker: the next file it may prepare
+    std::size_t busy_ = 0;            // written by the worker: the file it prepares now, while isBusy_
+    bool isBusy_ = false;             // written by the worker
+    std::deque<Prepared> prepared_;   // the worker appends; the run takes out
+    std::uint64_t preparedBytes_ = 0; // both, with prepared_
 };
 
 } // namespace kvl

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "desktop.h"
+#include "prompt.h"
 #include "texts.h"
 
 namespace kvl {
@@ -55,13 +55,13 @@ MessageBoxRequest copyErrorPrompt(int number) {
 
 // Runs one step until it succeeds or the user gives up at the copy error prompt; the outcome when given up.
 std::optional<CopyOutcome> guarded(const std::function<fs::NativeError()>& step, const FileRef& target,
-                                   Desktop& desktop) {
+                                   Prompt& prompt) {
     for (;;) {
         fs::NativeError error = step();
         if (error == 0)
             return std::nullopt;
         int number = fs::fileErrorNumber(error, target.folder.isOpen());
-        switch (desktop.showMessage(copyErrorPrompt(number))) {
+        switch (prompt.ask(copyErrorPrompt(number))) {
         case Answer::Retry:
             continue;
         case Answer::Abort:
@@ -73,61 +73,61 @@ std::optional<CopyOutcome> guarded(const std::function<fs::NativeError()>& step,
 }
 
 // The attribute read, the protection test and the clear: the outcome when the target is to be left alone.
-std::optional<CopyOutcome> unprotect(const FileRef& target, const std::string& TargetFile, Desktop& desktop) {
+std::optional<CopyOutcome> unprotect(const FileRef& target, const std::string& TargetFile, Prompt& prompt) {
     std::uint32_t attributes = 0;
     auto read = [&] { return fs::readAttributes(target.folder, target.name, attributes); };
-    if (auto given = guarded(read, target, desktop))
+    if (auto given = guarded(read, target, prompt))
         return given;
     const std::uint32_t protectedBits =
         fs::attributes::ReadOnly | fs::attributes::Hidden | fs::attributes::System;
     if ((attributes & protectedBits) == 0)
         return std::nullopt;
-    if (desktop.showMessage(attributePrompt(TargetFile)) != Answer::Ok)
+    if (prompt.ask(attributePrompt(TargetFile)) != Answer::Ok)
         return NotCopied;
     auto clear = [&] { return fs::clearAttributes(target.folder, target.name); };
-    return guarded(clear, target, desktop);
+    return guarded(clear, target, prompt);
 }
 
-CopyOutcome copyStep(const FileRef& source, const FileRef& target, Desktop& desktop, const FirstCopy& first) {
+CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& prompt, const FirstCopy& first) {
     bool firstTry = true;
     auto copy = [&] {
         if (std::exchange(firstTry, false) && first)
             return first();
         return fs::copyReplacing(source.folder, source.name, target.folder, target.name);
     };
-    if (auto given = guarded(copy, target, desktop))
+    if (auto given = guarded(copy, target, prompt))
         return *given;
     return Copied;
 }
 
 } // namespace
 
-std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path, Desktop& desktop) {
+bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt) {
     std::string_view relative = std::string_view(path).substr(std::min(TargetRoot.size(), path.size()));
     if (fs::folderBelowExists(TargetRoot, relative))
-        return 0;
+        return true;
     while (fs::makeFolderBelow(TargetRoot, relative) != 0)
-        if (desktop.showMessage(folderErrorPrompt(path)) != Answer::Retry)
-            return -1;
-    return 0;
+        if (prompt.ask(folderErrorPrompt(path)) != Answer::Retry)
+            return false;
+    return true;
 }
 
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
-                        Desktop& desktop, const FirstCopy& first) {
+                        Prompt& prompt, const FirstCopy& first) {
     bool found = false;
     auto find = [&] { return fs::findFile(target.folder, target.name, found); };
-    if (auto given = guarded(find, target, desktop))
+    if (auto given = guarded(find, target, prompt))
         return *given;
     if (found) {
-        if (auto given = unprotect(target, TargetFile, desktop))
+        if (auto given = unprotect(target, TargetFile, prompt))
             return *given;
     }
-    return copyStep(source, target, desktop, first);
+    return copyStep(source, target, prompt, first);
 }
 
-CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Desktop& desktop,
+CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Prompt& prompt,
                                       const FirstCopy& first) {
-    return copyStep(source, target, desktop, first);
+    return copyStep(source, target, prompt, first);
 }
 
 } // namespace kvl

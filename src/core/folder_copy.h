@@ -9,7 +9,7 @@
 
 namespace kvl {
 
-class Desktop;
+class Prompt;
 
 enum CopyOutcome : std::int16_t {
     Copied = 0,
@@ -17,9 +17,9 @@ enum CopyOutcome : std::int16_t {
     Aborted = -1,
 };
 
-// 0 when the folder exists on return, -1 when its creation failed and the user chose Cancel. path is
+// True when the folder exists on return, false when its creation failed and the user chose Cancel. path is
 // TargetRoot & the folder's relative path; below the root a link to a folder counts as a name blocked.
-std::int16_t EnsureFolder(const std::string& TargetRoot, const std::string& path, Desktop& desktop);
+bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt);
 
 // How the copy is made the first time it is tried, where that is not fs::copyReplacing; a Retry at its prompt
 // always copies anew.
@@ -27,9 +27,9 @@ using FirstCopy = std::function<fs::NativeError()>;
 
 // target names the file in the prompts; the refs are where the copy reads and writes.
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
-                        Desktop& desktop, const FirstCopy& first = {});
+                        Prompt& prompt, const FirstCopy& first = {});
 // The same for a target that CompareFile has just found absent: its existence test is answered already.
-CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Desktop& desktop,
+CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Prompt& prompt,
                                       const FirstCopy& first = {});
 
 } // namespace kvl

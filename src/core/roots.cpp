@@ -1,7 +1,7 @@
 #include "roots.h"
 
-#include "desktop.h"
-#include "fs.h"
+#include "fs/fs.h"
+#include "prompt.h"
 #include "texts.h"
 
 namespace kvl {
@@ -12,10 +12,10 @@ bool occursWithin(const std::string& needle, const std::string& haystack) {
     return haystack.find(needle) != std::string::npos;
 }
 
-std::int16_t refuse(Desktop& desktop, std::string_view text, Icon icon = Icon::None,
-                    std::optional<std::string> title = std::nullopt) {
-    desktop.showMessage({std::string(text), Buttons::Ok, Answer::Ok, icon, std::move(title)});
-    return 0;
+bool refuse(Prompt& prompt, std::string_view text, Icon icon = Icon::None,
+            std::optional<std::string> title = std::nullopt) {
+    prompt.ask({std::string(text), Buttons::Ok, Answer::Ok, icon, std::move(title)});
+    return false;
 }
 
 } // namespace
@@ -30,32 +30,29 @@ std::string NormalizeFolder(std::string_view path) {
     return out;
 }
 
-int FolderExists(const std::string& path) {
-    if (path.empty())
-        return 0;
-    return fs::folderEnterable(path) ? 1 : 0;
+bool FolderExists(const std::string& path) {
+    return !path.empty() && fs::folderEnterable(path);
 }
 
 Roots ReadPathBoxes(const std::string& sourceBox, const std::string& targetBox) {
     return {NormalizeFolder(sourceBox), NormalizeFolder(targetBox)};
 }
 
-std::int16_t ValidatePaths(const std::string& sourceBox, const std::string& targetBox, Roots& roots,
-                           Desktop& desktop) {
+bool ValidatePaths(const std::string& sourceBox, const std::string& targetBox, Roots& roots, Prompt& prompt) {
     if (sourceBox.empty() || targetBox.empty())
-        return refuse(desktop, texts::PathsEmpty, Icon::None, std::string(texts::PathsEmptyTitle));
+        return refuse(prompt, texts::PathsEmpty, Icon::None, std::string(texts::PathsEmptyTitle));
     roots = ReadPathBoxes(sourceBox, targetBox);
     if (roots.SourceRoot == roots.TargetRoot)
-        return refuse(desktop, texts::PathsEqual);
+        return refuse(prompt, texts::PathsEqual);
     if (occursWithin(roots.TargetRoot, roots.SourceRoot))
-        return refuse(desktop, texts::TargetWithinSource);
+        return refuse(prompt, texts::TargetWithinSource);
     if (occursWithin(roots.SourceRoot, roots.TargetRoot))
-        return refuse(desktop, texts::SourceWithinTarget);
-    if (FolderExists(roots.SourceRoot) != 1)
-        return refuse(desktop, texts::SourceMissing);
-    if (FolderExists(roots.TargetRoot) != 1)
-        return refuse(desktop, texts::TargetMissingFolder, Icon::Exclamation);
-    return -1;
+        return refuse(prompt, texts::SourceWithinTarget);
+    if (!FolderExists(roots.SourceRoot))
+        return refuse(prompt, texts::SourceMissing);
+    if (!FolderExists(roots.TargetRoot))
+        return refuse(prompt, texts::TargetMissingFolder, Icon::Exclamation);
+    return true;
 }
 
 } // namespace kvl

@@ -7,7 +7,7 @@
 
 namespace kvl {
 
-class Desktop;
+class Prompt;
 
 struct Roots {
     std::string SourceRoot;
@@ -17,14 +17,13 @@ struct Roots {
 // Trailing blanks removed; a separator appended unless the text is empty or already ends in one.
 std::string NormalizeFolder(std::string_view path);
 
-// 1 when the process could make path its current folder, 0 otherwise (1, not -1).
-int FolderExists(const std::string& path);
+// Whether the process could make path its current folder.
+bool FolderExists(const std::string& path);
 
 Roots ReadPathBoxes(const std::string& sourceBox, const std::string& targetBox);
 
-// -1 when a run may start, 0 when refused (after its one message box). Reloads roots from the boxes once both
-// hold text, also when a later test refuses.
-std::int16_t ValidatePaths(const std::string& sourceBox, const std::string& targetBox, Roots& roots,
-                           Desktop& desktop);
+// True when a run may start, false when refused (after its one message box). Reloads roots from the boxes
+// once both hold text, also when a later test refuses.
+bool ValidatePaths(const std::string& sourceBox, const std::string& targetBox, Roots& roots, Prompt& prompt);
 
 } // namespace kvl

@@ -1,5 +1,5 @@
-// What a run needs of the main window. The walk and the runs reach the window only through this, so they run
-// with a test double or with no window at all.
+// What a run needs of the window it runs in. The walk and the runs reach the window only through this and the
+// prompt, so they run in either front end, on a command line, with a test double or with no window at all.
 #pragma once
 
 #include <cstdint>
@@ -9,23 +9,28 @@ namespace kvl {
 
 class ReportList;
 
+enum class RunState : std::uint8_t { Idle, Running };
+
 class RunWindow {
 public:
     virtual ~RunWindow() = default;
 
     // The report list; brings the report window into existence (hidden, empty) on first use.
     virtual ReportList& report() = 0;
+    // The walk's start and end: the window shows the run's progress and status in between.
     virtual void beginRunDisplay() = 0;
     virtual void endRunDisplay() = 0;
     virtual void showStatus(const std::string& text) = 0;
     virtual void setProgress(float value, float maximum) = 0;
-    virtual void hideProgressBar() = 0;
-    // 0 idle, 1 running.
-    virtual std::int16_t runState() const = 0;
-    // Hides the main window, sets the report window's caption and shows it without waiting.
-    virtual void showReportWindow(const std::string& caption) = 0;
-    // Presses the update button from code: during an update run this takes the stop branch at once.
-    virtual void pressUpdateButton() = 0;
+    // Before the walk's closing message, which the progress must not stand beside.
+    virtual void hideProgress() = 0;
+    // Tested by the walk after every file's yield: Idle once the user stopped the run (or the program ended).
+    virtual RunState runState() const = 0;
+    // The run reported lines: show them under the caption, in place of the main window, without waiting.
+    virtual void showReport(const std::string& caption) = 0;
+    // The update run's copy ended with Abort: the run is stopped as a stop click stops it (the stop line,
+    // then Idle), at once.
+    virtual void runAborted() = 0;
 };
 
 } // namespace kvl

@@ -19,11 +19,11 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
     run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
     FirstCopy first = [&] { return ahead.copy(file.index, file.source, file.target); };
     CopyOutcome outcome = targetAbsent
-                              ? CopyOneFileToAbsentTarget(file.source, file.target, run.desktop, first)
-                              : CopyOneFile(file.source, file.target, file.TargetFile, run.desktop, first);
+                              ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first)
+                              : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first);
     if (outcome < 0) {
         report(run, texts::LineAborted, file.SourceFile);
-        run.window.pressUpdateButton();
+        run.window.runAborted();
     } else if (outcome == Copied) {
         report(run, texts::LineCopied, file.SourceFile);
     } else {
@@ -54,7 +54,7 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
 
 void UpdateTree(const RunContext& run) {
     auto ensureFolder = [&run](const std::string& TargetFolder) {
-        return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.desktop);
+        return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt);
     };
     CopyAhead ahead;
     WalkTree(

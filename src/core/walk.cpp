@@ -3,7 +3,7 @@
 #include <chrono>
 #include <deque>
 
-#include "desktop.h"
+#include "prompt.h"
 #include "report/report_list.h"
 #include "run_window.h"
 #include "texts.h"
@@ -54,7 +54,7 @@ public:
     }
 
     void walk() {
-        while (run_.window.runState() == 1 && !queue_.empty()) {
+        while (run_.window.runState() == RunState::Running && !queue_.empty()) {
             ++value_;
             std::string entry = std::move(queue_.front());
             queue_.pop_front();
@@ -85,7 +85,7 @@ private:
         const std::string& SourceRoot = run_.roots.SourceRoot;
         std::string TargetFolder =
             run_.roots.TargetRoot + currentFolder_.substr(std::min(SourceRoot.size(), currentFolder_.size()));
-        if (hook_ && hook_(TargetFolder) != 0)
+        if (hook_ && !hook_(TargetFolder))
             return false;
         return visitFiles(source, TargetFolder);
     }
@@ -99,8 +99,8 @@ private:
             sourceFile_.assign(currentFolder_).append(name);
             targetFile_.assign(TargetFolder).append(name);
             action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name}, FileRef{target, name}, index});
-            run_.desktop.yield();
-            if (run_.window.runState() == 0)
+            run_.prompt.yield();
+            if (run_.window.runState() == RunState::Idle)
                 break;
         }
         return !listing_.files.empty();
@@ -120,7 +120,7 @@ private:
         Clock::time_point now = Clock::now();
         if (now - lastYield_ < QuietLimit)
             return;
-        run_.desktop.yield();
+        run_.prompt.yield();
         lastYield_ = now;
     }
 
@@ -144,12 +144,11 @@ void showOutcome(const RunContext& run, std::string_view CaptionPrefix) {
         std::string caption(CaptionPrefix);
         caption += std::to_string(n);
         caption += texts::CaptionCount;
-        run.window.showReportWindow(caption);
+        run.window.showReport(caption);
         return;
     }
-    run.window.hideProgressBar();
-    run.desktop.showMessage(
-        {std::string(texts::TreesAgree), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
+    run.window.hideProgress();
+    run.prompt.ask({std::string(texts::TreesAgree), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
 }
 
 } // namespace

@@ -13,14 +13,14 @@
 
 namespace kvl {
 
-class Desktop;
+class Prompt;
 class RunWindow;
 
 // Everything a run works with; the roots belong to the run from validation to its end.
 struct RunContext {
     const Roots& roots;
     RunWindow& window;
-    Desktop& desktop;
+    Prompt& prompt;
 };
 
 // One file handed to a run's action: its full paths, the open folders they lie in, and its place in the
@@ -43,8 +43,8 @@ public:
     virtual void leave() = 0;
 };
 
-// Answers 0 to visit the folder's files, anything else to skip them.
-using FolderHook = std::function<std::int16_t(const std::string& TargetFolder)>;
+// Answers whether the folder's files are to be visited.
+using FolderHook = std::function<bool(const std::string& TargetFolder)>;
 using FileAction = std::function<void(const WalkFile& file)>;
 
 void WalkTree(const RunContext& run, std::string_view CaptionPrefix, const FolderHook& hook,

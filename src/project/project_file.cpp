@@ -1,6 +1,6 @@
 #include "project_file.h"
 
-#include "core/fs.h"
+#include "fs/fs.h"
 
 namespace kvl {
 

@@ -1,6 +1,6 @@
 #include "project_store.h"
 
-#include "core/fs.h"
+#include "fs/fs.h"
 
 namespace kvl {
 

@@ -32,8 +32,8 @@ struct CopyPair {
     }
     std::string sourcePath() const { return tree.path("source/" + name); }
     std::string targetPath() const { return tree.path("target/" + name); }
-    CopyOutcome copy(Desktop& desktop) const {
-        return CopyOneFile({source, name}, {target, name}, targetPath(), desktop);
+    CopyOutcome copy(Prompt& prompt) const {
+        return CopyOneFile({source, name}, {target, name}, targetPath(), prompt);
     }
     void expectCopied() const {
         EXPECT_EQ(tree.read("target/" + name), "new contents");

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/desktop.h"
-#include "core/fs.h"
+#include "core/prompt.h"
+#include "fs/fs.h"
 
 namespace kvl::test {
 

@@ -1,7 +1,6 @@
 // EnsureFolder over a table of target trees, each with the answers its prompts get and what it must end with.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,8 +20,8 @@ struct EnsureFolderCase {
     std::function<void(const TempTree&)> make;
     const char* folder;          // below the root, '/' separated, with its trailing separator
     std::vector<Answer> answers; // to the folder error prompt, in order
-    std::int16_t result;
-    bool existsAfter; // as a real folder below the root
+    bool folderThere;            // what EnsureFolder answers
+    bool existsAfter;            // as a real folder below the root
 };
 
 inline void expectEnsureFolder(const EnsureFolderCase& row) {
@@ -36,7 +35,7 @@ inline void expectEnsureFolder(const EnsureFolderCase& row) {
     const std::string folder = separated(row.folder);
     const std::string path = root + folder;
 
-    EXPECT_EQ(EnsureFolder(root, path, desktop), row.result);
+    EXPECT_EQ(EnsureFolder(root, path, desktop), row.folderThere);
     ASSERT_EQ(desktop.messages.size(), row.answers.size());
     for (const MessageBoxRequest& prompt : desktop.messages) {
         EXPECT_EQ(prompt.text, folderErrorText(path));

@@ -23,7 +23,7 @@ TEST(EnsureFolder, NothingIsMadeThroughALinkedFolder) {
          },
          "a/",
          {Answer::Cancel},
-         -1,
+         false,
          false},
         {"folder below a linked folder",
          [](const TempTree& t) {
@@ -32,7 +32,7 @@ TEST(EnsureFolder, NothingIsMadeThroughALinkedFolder) {
          },
          "a/b/",
          {Answer::Retry, Answer::Cancel},
-         -1,
+         false,
          false},
     };
     for (const EnsureFolderCase& row : cases)
@@ -46,9 +46,9 @@ TEST(EnsureFolder, RootThatIsALinkCounts) {
     std::string root = tree.path("root-link") + "/";
     ScriptedDesktop desktop;
 
-    EXPECT_EQ(EnsureFolder(root, root, desktop), 0);
-    EXPECT_EQ(EnsureFolder(root, root + "a/", desktop), 0);
-    EXPECT_EQ(EnsureFolder(root, root + "b/", desktop), 0);
+    EXPECT_TRUE(EnsureFolder(root, root, desktop));
+    EXPECT_TRUE(EnsureFolder(root, root + "a/", desktop));
+    EXPECT_TRUE(EnsureFolder(root, root + "b/", desktop));
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_TRUE(std::filesystem::is_directory(tree.path("real/b")));
 }
@@ -61,7 +61,7 @@ TEST(EnsureFolder, PathsBeyondTheSystemLimitAreCreatedOneFolderAtATime) {
     ScriptedDesktop desktop;
     while (root.size() + relative.size() <= 5000) {
         relative += name + "/";
-        ASSERT_EQ(EnsureFolder(root, root + relative, desktop), 0) << relative.size();
+        ASSERT_TRUE(EnsureFolder(root, root + relative, desktop)) << relative.size();
     }
     EXPECT_TRUE(desktop.messages.empty());
     EXPECT_TRUE(fs::folderBelowExists(root, relative));

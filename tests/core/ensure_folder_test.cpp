@@ -14,16 +14,16 @@ namespace {
 
 TEST(EnsureFolder, CreatesOrPromptsAsTheCaseDemands) {
     const EnsureFolderCase cases[] = {
-        {"existing folder", [](const TempTree& t) { t.folder("target/a"); }, "a/", {}, 0, true},
-        {"missing folder is created", [](const TempTree&) {}, "a/", {}, 0, true},
-        {"the root itself", [](const TempTree&) {}, "", {}, 0, true},
+        {"existing folder", [](const TempTree& t) { t.folder("target/a"); }, "a/", {}, true, true},
+        {"missing folder is created", [](const TempTree&) {}, "a/", {}, true, true},
+        {"the root itself", [](const TempTree&) {}, "", {}, true, true},
         {"name blocked by a file, Retry twice then Cancel",
          [](const TempTree& t) { t.file("target/a", "x", timeAt(1)); },
          "a/",
          {Answer::Retry, Answer::Retry, Answer::Cancel},
-         -1,
+         false,
          false},
-        {"parent missing", [](const TempTree&) {}, "a/b/", {Answer::Cancel}, -1, false},
+        {"parent missing", [](const TempTree&) {}, "a/b/", {Answer::Cancel}, false, false},
     };
     for (const EnsureFolderCase& row : cases)
         expectEnsureFolder(row);
@@ -38,12 +38,12 @@ TEST(EnsureFolder, AFileInTheWayAsksUntilItIsGoneThenTheFolderIsMade) {
     desktop.answer(Answer::Retry);
     desktop.answer(Answer::Retry, [&] { ASSERT_TRUE(std::filesystem::remove(blocker)); });
 
-    EXPECT_EQ(EnsureFolder(root, path, desktop), 0);
+    EXPECT_TRUE(EnsureFolder(root, path, desktop));
     ASSERT_EQ(desktop.messages.size(), 2u);
     EXPECT_EQ(desktop.messages[0].text, folderErrorText(path));
     EXPECT_EQ(desktop.messages[1].text, folderErrorText(path));
     EXPECT_TRUE(std::filesystem::is_directory(tree.path("target/new")));
-    EXPECT_EQ(EnsureFolder(root, path, desktop), 0);
+    EXPECT_TRUE(EnsureFolder(root, path, desktop));
     EXPECT_EQ(desktop.messages.size(), 2u) << "an existing folder asks nothing";
 }
 

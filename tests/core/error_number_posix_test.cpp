@@ -17,31 +17,6 @@
 namespace kvl::test {
 namespace {
 
-TEST(FileErrorNumber, MapsTheErrnoTable) {
-    struct Row {
-        int error;
-        bool parentExists;
-        int number;
-    };
-    const Row rows[] = {
-        {ENOENT, true, 53},    {ENOENT, false, 76}, {ENOTDIR, true, 76},      {EMFILE, true, 67},
-        {ENFILE, true, 67},    {EACCES, true, 70},  {EPERM, true, 70},        {EROFS, true, 70},
-        {ETXTBSY, true, 70},   {EBUSY, true, 70},   {ENXIO, true, 71},        {ENODEV, true, 71},
-        {ENOMEDIUM, true, 71}, {EISDIR, true, 75},  {ENAMETOOLONG, true, 75}, {ELOOP, true, 75},
-        {EEXIST, true, 75},    {EINVAL, true, 75},  {EIO, true, 57},          {ENOSPC, true, 61},
-        {EDQUOT, true, 61},    {EFBIG, true, 61},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.error) + (row.parentExists ? " parent" : " no parent"));
-        EXPECT_EQ(fs::fileErrorNumber(row.error, row.parentExists), row.number);
-    }
-    for (int outside : {EAGAIN, EXDEV, ESTALE}) {
-        int number = fs::fileErrorNumber(outside, true);
-        for (int known : {53, 67, 70, 71, 75, 76})
-            EXPECT_NE(number, known) << outside;
-    }
-}
-
 // Creating a file in the folder fails with the expected errno: proof that a fault is in place.
 bool creationFailsWith(const std::string& folder, int expected) {
     std::string probe = folder + "/probe";
@@ -142,8 +117,8 @@ TEST(CopyErrorPrompt, TooManyOpenFiles) {
     desktop.answer(Answer::Ignore);
     desktop.answer(Answer::Ignore);
     // The sanitizers' type check needs descriptors the first time it meets a type: meet it before the limit.
-    Desktop& asked = desktop;
-    asked.showMessage({});
+    Prompt& asked = desktop;
+    asked.ask({});
 
     faults::OpenFileLimit limit;
     int probe = ::open("/dev/null", O_RDONLY);

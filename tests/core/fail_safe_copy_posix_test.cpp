@@ -65,10 +65,10 @@ struct Copy {
             ::close(fd);
         return bytes;
     }
-    CopyOutcome run(Desktop& desktop) const {
+    CopyOutcome run(Prompt& prompt) const {
         fs::Folder sourceFolder = openFolder(tree.path("source"));
         fs::Folder target = openFolder(targetFolder);
-        return CopyOneFile({sourceFolder, "f"}, {target, "f"}, this->target(), desktop);
+        return CopyOneFile({sourceFolder, "f"}, {target, "f"}, this->target(), prompt);
     }
     // The copy alone, for cases that expect no prompt: a failure shows as its error, not as endless Retry.
     fs::NativeError replace() const {

@@ -82,7 +82,7 @@ TEST(FatTarget, WhatASecondCheckAndUpdateReportIsMeasured) {
     for (const Source& source : sources)
         EXPECT_EQ(tree.read(std::string("fat/") + source.path), source.path);
 
-    window.state = 1;
+    window.state = RunState::Running;
     CheckTree({roots, window, desktop});
     std::vector<std::string> lines = window.lines();
     int newer = 0;
@@ -96,7 +96,7 @@ TEST(FatTarget, WhatASecondCheckAndUpdateReportIsMeasured) {
               << std::size(sources) << " files (" << newer << " as source newer)\n";
     RecordProperty("reported", static_cast<int>(lines.size()));
 
-    window.state = 1;
+    window.state = RunState::Running;
     UpdateTree({roots, window, desktop});
     int older = 0;
     for (const std::string& line : window.lines())

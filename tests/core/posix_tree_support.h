@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fs.h"
+#include "fs/fs.h"
 
 namespace kvl::test {
 

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/desktop.h"
+#include "core/prompt.h"
 #include "core/roots.h"
-#include "core/texts.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
 
@@ -74,25 +73,26 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
         Icon icon = Icon::None;
         std::optional<std::string_view> title = std::nullopt;
     };
-    const std::string_view emptyTitle = texts::PathsEmptyTitle;
+    const std::string_view emptyTitle = "路径为空";
     const Row rows[] = {
-        {"empty source", "", "@dst", texts::PathsEmpty, Icon::None, emptyTitle},
-        {"empty target", "@src", "", texts::PathsEmpty, Icon::None, emptyTitle},
-        {"both empty", "", "", texts::PathsEmpty, Icon::None, emptyTitle},
-        {"both only blanks are equal", "  ", "   ", texts::PathsEqual},
-        {"target of blanks lies within every source", "@src", "  ", texts::TargetWithinSource},
-        {"source of blanks lies within every target", "  ", "@dst", texts::SourceWithinTarget},
-        {"differ only in a trailing separator", "@src", "@src/", texts::PathsEqual},
-        {"differ only in trailing blanks", "@src  ", "@src", texts::PathsEqual},
-        {"source below target", "@a/sub", "@a", texts::TargetWithinSource},
-        {"target below source", "@a", "@a/sub", texts::SourceWithinTarget},
-        {"file-system root as source", "/", "@dst", texts::SourceWithinTarget},
+        {"empty source", "", "@dst", "路径不得为空,请选择路径后再操作", Icon::None, emptyTitle},
+        {"empty target", "@src", "", "路径不得为空,请选择路径后再操作", Icon::None, emptyTitle},
+        {"both empty", "", "", "路径不得为空,请选择路径后再操作", Icon::None, emptyTitle},
+        {"both only blanks are equal", "  ", "   ", "源路径与目标路径相同,请换路径"},
+        {"target of blanks lies within every source", "@src", "  ", "源路径是目标路径中的子目录,请换路径!!"},
+        {"source of blanks lies within every target", "  ", "@dst", "目标路径是源路径中的子目录,请换路径!!"},
+        {"differ only in a trailing separator", "@src", "@src/", "源路径与目标路径相同,请换路径"},
+        {"differ only in trailing blanks", "@src  ", "@src", "源路径与目标路径相同,请换路径"},
+        {"source below target", "@a/sub", "@a", "源路径是目标路径中的子目录,请换路径!!"},
+        {"target below source", "@a", "@a/sub", "目标路径是源路径中的子目录,请换路径!!"},
+        {"file-system root as source", "/", "@dst", "目标路径是源路径中的子目录,请换路径!!"},
         {"siblings a and ab are not nested", "@a", "@ab", ""},
         {"roots differing only in case go on and pass", "@src", "@SRC", ""},
-        {"a file named as source", "@f.txt", "@dst", texts::SourceMissing},
-        {"missing source and target: only the source box", "@none1", "@none2", texts::SourceMissing},
-        {"missing target", "@src", "@none", texts::TargetMissingFolder, Icon::Exclamation},
-        {"a file named as target", "@src", "@f.txt", texts::TargetMissingFolder, Icon::Exclamation},
+        {"a file named as source", "@f.txt", "@dst", "源路径不存在,请重新选择源路径"},
+        {"missing source and target: only the source box", "@none1", "@none2",
+         "源路径不存在,请重新选择源路径"},
+        {"missing target", "@src", "@none", "目标路径不存在,请重新选择目标路径", Icon::Exclamation},
+        {"a file named as target", "@src", "@f.txt", "目标路径不存在,请重新选择目标路径", Icon::Exclamation},
         {"two existing separate folders", "@src", "@dst", ""},
     };
     for (const Row& row : rows) {
@@ -105,9 +105,9 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
         const Roots before{"earlier source", "earlier target"};
         Roots roots = before;
 
-        std::int16_t answer = ValidatePaths(source, target, roots, desktop);
+        const bool accepted = ValidatePaths(source, target, roots, desktop);
 
-        EXPECT_EQ(answer, row.refusal.empty() ? -1 : 0);
+        EXPECT_EQ(accepted, row.refusal.empty());
         if (row.refusal.empty()) {
             EXPECT_TRUE(desktop.messages.empty());
         } else {

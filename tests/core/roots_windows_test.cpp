@@ -4,9 +4,8 @@
 
 #include <string>
 
-#include "core/desktop.h"
+#include "core/prompt.h"
 #include "core/roots.h"
-#include "core/texts.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
 
@@ -42,13 +41,16 @@ TEST(WindowsValidatePaths, DriveRootsAndFoldersOnThem) {
     };
     const Row rows[] = {
         {"a drive root as source, a folder on it as target", "C:\\", "C:\\windows",
-         texts::SourceWithinTarget},
-        {"a drive root as target", "C:\\windows\\system32", "C:\\", texts::TargetWithinSource},
-        {"a folder below the target", "C:\\windows\\system32", "C:\\windows", texts::TargetWithinSource},
-        {"the same root with and without its backslash", "C:\\windows\\", "C:\\windows  ", texts::PathsEqual},
+         "目标路径是源路径中的子目录,请换路径!!"},
+        {"a drive root as target", "C:\\windows\\system32", "C:\\", "源路径是目标路径中的子目录,请换路径!!"},
+        {"a folder below the target", "C:\\windows\\system32", "C:\\windows",
+         "源路径是目标路径中的子目录,请换路径!!"},
+        {"the same root with and without its backslash", "C:\\windows\\", "C:\\windows  ",
+         "源路径与目标路径相同,请换路径"},
         {"letter case differs: the same folder on Windows, so both exist", "C:\\WINDOWS", "C:\\windows", ""},
-        {"a name that begins another's is no parent", "C:\\win", "C:\\windows", texts::SourceMissing},
-        {"a drive that is not there", "Q:\\", "C:\\windows", texts::SourceMissing},
+        {"a name that begins another's is no parent", "C:\\win", "C:\\windows",
+         "源路径不存在,请重新选择源路径"},
+        {"a drive that is not there", "Q:\\", "C:\\windows", "源路径不存在,请重新选择源路径"},
         {"two folders of one drive", "C:\\windows", "C:\\users", ""},
     };
     for (const Row& row : rows) {
@@ -57,7 +59,7 @@ TEST(WindowsValidatePaths, DriveRootsAndFoldersOnThem) {
         if (!row.refusal.empty())
             desktop.answer(Answer::Ok);
         Roots roots;
-        EXPECT_EQ(ValidatePaths(row.source, row.target, roots, desktop), row.refusal.empty() ? -1 : 0);
+        EXPECT_EQ(ValidatePaths(row.source, row.target, roots, desktop), row.refusal.empty());
         ASSERT_EQ(desktop.messages.size(), row.refusal.empty() ? 0u : 1u);
         if (!row.refusal.empty()) {
             EXPECT_EQ(desktop.messages[0].text, row.refusal);

@@ -40,9 +40,9 @@ TEST(WalkTree, VisitsBreadthFirstWithTheHookBeforeEachFolderFiles) {
     f.desktop.answer(Answer::Ok);
     Lines events;
     f.desktop.onYield = [&](int) { events.push_back("yield"); };
-    auto hook = [&](const std::string& TargetFolder) -> std::int16_t {
+    auto hook = [&](const std::string& TargetFolder) {
         events.push_back("hook " + TargetFolder);
-        return TargetFolder == f.T + "b" + f.sep() ? 1 : 0;
+        return TargetFolder != f.T + "b" + f.sep();
     };
     auto action = [&](const WalkFile& file) {
         events.push_back(file.SourceFile + " > " + file.TargetFile);
@@ -162,7 +162,7 @@ TEST(WalkTree, EndsWithTheAgreeBoxWhenNothingWasReported) {
 
 TEST(WalkTree, VisitsNothingWhenTheRunIsAlreadyIdle) {
     Fixture f;
-    f.window.state = 0;
+    f.window.state = RunState::Idle;
     f.desktop.answer(Answer::Ok);
     int files = 0;
     WalkTree(f.run, "p", FolderHook(), [&](const WalkFile&) { ++files; });

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "copy_test_support.h"
-#include "core/fs.h"
+#include "fs/fs.h"
 
 namespace kvl::test {
 

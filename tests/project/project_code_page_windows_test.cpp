@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/fs.h"
+#include "fs/fs.h"
 #include "project/project_file.h"
 #include "project/project_store.h"
 #include "support/temp_tree.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/copy_test_support.h"
-#include "core/fs.h"
+#include "fs/fs.h"
 #include "faults/real_faults.h"
 #include "project/project_store.h"
 #include "save_project_fixture.h"

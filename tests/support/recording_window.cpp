@@ -4,17 +4,17 @@
 
 namespace kvl::test {
 
-void RecordingWindow::pressUpdateButton() {
-    events.push_back("pressUpdate");
-    if (onPressUpdate)
-        onPressUpdate();
-    else if (state != 0)
+void RecordingWindow::runAborted() {
+    events.push_back("aborted");
+    if (onAborted)
+        onAborted();
+    else if (state != RunState::Idle)
         stop();
 }
 
 void RecordingWindow::stop() {
     list.AddStopLine(std::string(texts::UserInterrupt));
-    state = 0;
+    state = RunState::Idle;
 }
 
 std::vector<std::string> RecordingWindow::lines() const {

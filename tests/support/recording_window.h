@@ -18,26 +18,26 @@ struct Progress {
 class RecordingWindow : public RunWindow {
 public:
     ReportList list;
-    std::int16_t state = 1;
+    RunState state = RunState::Running;
     std::vector<std::string> statuses;
-    std::vector<std::string> events; // "begin", "end", "hideProgress", "showReport", "pressUpdate", in order
+    std::vector<std::string> events; // "begin", "end", "hideProgress", "showReport", "aborted", in order
     std::vector<Progress> progress;
     std::string reportCaption;
-    // What pressing the update button does; by default the run control's stop branch.
-    std::function<void()> onPressUpdate;
+    // What the run control does when told the run aborted; by default its stop branch.
+    std::function<void()> onAborted;
 
     ReportList& report() override { return list; }
     void beginRunDisplay() override { events.push_back("begin"); }
     void endRunDisplay() override { events.push_back("end"); }
     void showStatus(const std::string& text) override { statuses.push_back(text); }
     void setProgress(float value, float maximum) override { progress.push_back({value, maximum}); }
-    void hideProgressBar() override { events.push_back("hideProgress"); }
-    std::int16_t runState() const override { return state; }
-    void showReportWindow(const std::string& caption) override {
+    void hideProgress() override { events.push_back("hideProgress"); }
+    RunState runState() const override { return state; }
+    void showReport(const std::string& caption) override {
         events.push_back("showReport");
         reportCaption = caption;
     }
-    void pressUpdateButton() override;
+    void runAborted() override;
 
     // The stop branch of the run control: the stop line past the limit, then idle.
     void stop();

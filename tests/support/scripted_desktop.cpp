@@ -35,7 +35,7 @@ void ScriptedDesktop::answerDialog(std::optional<std::string> path, std::functio
     dialogAnswers_.push_back({std::move(path), std::move(whileShown)});
 }
 
-Answer ScriptedDesktop::showMessage(const MessageBoxRequest& request) {
+Answer ScriptedDesktop::ask(const MessageBoxRequest& request) {
     messages.push_back(request);
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected message box: " << request.text;
@@ -48,7 +48,8 @@ Answer ScriptedDesktop::showMessage(const MessageBoxRequest& request) {
     return next.answer;
 }
 
-std::optional<std::string> ScriptedDesktop::showFileDialog(FileDialogKind kind, FileDialogSettings& settings) {
+std::optional<std::string> ScriptedDesktop::showFileDialog(FileDialogKind kind,
+                                                           FileDialogSettings& settings) {
     dialogs.push_back({kind, settings});
     if (dialogAnswers_.empty()) {
         ADD_FAILURE() << "unexpected file dialog";
@@ -63,7 +64,9 @@ std::optional<std::string> ScriptedDesktop::showFileDialog(FileDialogKind kind, 
     return next.path;
 }
 
-void ScriptedDesktop::setClipboardText(const std::string& text) { clipboard.push_back(text); }
+void ScriptedDesktop::setClipboardText(const std::string& text) {
+    clipboard.push_back(text);
+}
 
 bool ScriptedDesktop::startProcess(const std::string& program, const std::vector<std::string>& arguments) {
     processes.push_back({program, arguments});
@@ -81,6 +84,8 @@ void ScriptedDesktop::yield() {
         onYield(yields);
 }
 
-void ScriptedDesktop::endProgram() { ++endProgramCalls; }
+void ScriptedDesktop::endProgram() {
+    ++endProgramCalls;
+}
 
 } // namespace kvl::test

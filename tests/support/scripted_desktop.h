@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/desktop.h"
+#include "forms/desktop.h"
 
 namespace kvl::test {
 
@@ -56,7 +56,7 @@ public:
     // Whether every scripted answer was used.
     bool scriptUsed() const { return answers_.empty() && dialogAnswers_.empty(); }
 
-    Answer showMessage(const MessageBoxRequest& request) override;
+    Answer ask(const MessageBoxRequest& question) override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
     void setClipboardText(const std::string& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;

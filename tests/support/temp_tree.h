@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/fs.h"
+#include "fs/fs.h"
 
 namespace kvl::test {
 

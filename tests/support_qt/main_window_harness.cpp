@@ -5,15 +5,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "core/texts.h"
 #include "support_qt/qt_text.h"
-#include "ui/twips.h"
+#include "ui/qt/twips.h"
 
 namespace kvl::test {
 
@@ -28,7 +28,7 @@ MainWindowHarness::MainWindowHarness(std::string_view appSubfolder,
                 std::exchange(action, {})();
         QCoreApplication::processEvents();
     };
-    window_ = std::make_unique<Form1>(desktop, appPath_);
+    window_ = std::make_unique<QtMainWindow>(desktop, appPath_);
     window_->show();
     window_->activateWindow();
     if (!QTest::qWaitForWindowActive(window_.get()))
@@ -58,27 +58,37 @@ void MainWindowHarness::atYield(int n, std::function<void()> action) {
     yieldActions_.emplace_back(n, std::move(action));
 }
 
+std::string MainWindowHarness::box(int side) {
+    const std::string& text = form().folderText(side);
+    EXPECT_EQ(control<QLineEdit>(side == SourceSide ? "sourceBox" : "targetBox").text(), q(text));
+    return text;
+}
+
 std::vector<std::string> MainWindowHarness::reportLines() {
-    ReportList& list = window_->report();
+    ReportList& list = form().report();
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < list.size(); ++i)
         lines.push_back(list.line(i));
     return lines;
 }
 
+QtReportWindow& MainWindowHarness::reportWindow() {
+    return widgetOf(form().reportWindow().get());
+}
+
 bool MainWindowHarness::reportShown() {
-    return window_->reportWindow().exists() && window_->reportWindow().get().isVisible();
+    return window_->reportWidget() && window_->reportWidget()->isVisible();
 }
 
 void expectIdle(MainWindowHarness& h) {
-    EXPECT_EQ(h.window().runState(), 0);
-    EXPECT_EQ(h.button("cmdCheck").text(), q(texts::StartCheck));
-    EXPECT_EQ(h.button("cmdUpdate").text(), q(texts::StartUpdate));
-    for (const char* name : {"cmdCheck", "cmdUpdate"})
+    EXPECT_EQ(h.form().runState(), RunState::Idle);
+    EXPECT_EQ(h.button("checkButton").text(), QStringLiteral("开始检查"));
+    EXPECT_EQ(h.button("updateButton").text(), QStringLiteral("开始更新"));
+    for (const char* name : {"checkButton", "updateButton"})
         EXPECT_TRUE(h.button(name).isEnabled()) << name;
-    for (const char* name : {"mnuCheckFile", "mnuUpdateFile"})
+    for (const char* name : {"checkItem", "updateItem"})
         EXPECT_TRUE(h.menuItem(name).isEnabled()) << name;
-    EXPECT_TRUE(h.control<QProgressBar>("ProgressBar1").isHidden());
+    EXPECT_TRUE(h.control<QProgressBar>("progressBar").isHidden());
     EXPECT_EQ(h.window().centralWidget()->height(), twipsY(h.window(), 1390));
 }
 

@@ -1,4 +1,4 @@
-// A main window on the scripted desktop, its program folder a temporary one, shown and active on the
+// A Qt main window on the scripted desktop, its program folder a temporary one, shown and active on the
 // offscreen platform. Every yield runs the pending Qt events, so clicks and keys delivered during a run are
 // handled inside it as in the real program.
 #pragma once
@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include <QKeySequence>
 #include <Qt>
 
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
-#include "ui/form1.h"
+#include "ui/qt/qt_main_window.h"
+#include "ui/qt/qt_report_window.h"
 
 class QAction;
 class QPushButton;
@@ -33,7 +35,8 @@ public:
     TempTree appFolder;
 
     const std::string& appPath() const { return appPath_; }
-    Form1& window() { return *window_; }
+    QtMainWindow& window() { return *window_; }
+    MainWindow& form() { return window_->form(); }
     template <class Control> Control& control(const char* name) {
         auto* found = window_->findChild<Control*>(name);
         if (!found)
@@ -49,12 +52,16 @@ public:
     // Runs action inside yield number n of the run under way (counted from the harness's start).
     void atYield(int n, std::function<void()> action);
 
+    // The folder box's text; a test failure when the box shows anything else.
+    std::string box(int side);
     std::vector<std::string> reportLines();
+    // The report window's widget; refers to the window, so makes it when it does not exist.
+    QtReportWindow& reportWindow();
     bool reportShown();
 
 private:
     std::string appPath_;
-    std::unique_ptr<Form1> window_;
+    std::unique_ptr<QtMainWindow> window_;
     std::vector<std::pair<int, std::function<void()>>> yieldActions_;
 };
 

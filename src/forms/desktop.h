@@ -1,0 +1,52 @@
+// The front end's seam: everything a window toolkit and the operating system show or start for the forms.
+// Message boxes and the event-loop yield are the engine's prompt; the rest (the shared file dialog, the
+// clipboard, processes, documents, the end of the program) belongs to the windows alone.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/prompt.h"
+
+namespace kvl {
+
+enum class FileDialogKind { Open, Save };
+
+// Win32 common dialog flags as the settings name them; a toolkit maps the ones it understands.
+namespace dialog_flags {
+inline constexpr std::uint32_t HideReadOnly = 0x4;
+inline constexpr std::uint32_t OverwritePrompt = 0x2;
+inline constexpr std::uint32_t NoReadOnlyReturn = 0x8000;
+inline constexpr std::uint32_t PathMustExist = 0x800;
+inline constexpr std::uint32_t FileMustExist = 0x1000;
+inline constexpr std::uint32_t Explorer = 0x80000;
+} // namespace dialog_flags
+
+// The one file dialog of the main window. Its settings stay from one use to the next, as the commands that
+// share it expect, so it is plain data owned by the window and handed to every showing.
+struct FileDialogSettings {
+    bool cancelError = false;
+    std::uint32_t flags = 0;
+    std::string initialFolder; // empty: the platform's default
+    std::string filter;        // "description|pattern"
+    int filterIndex = 1;
+    std::string fileName; // preset name; after a confirmed showing, the full chosen path
+};
+
+class Desktop : public Prompt {
+public:
+    // Shows the dialog modally. Answers the chosen full path, or nullopt when cancelled or failed; on success
+    // settings.fileName holds the chosen path.
+    virtual std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) = 0;
+    virtual void setClipboardText(const std::string& text) = 0;
+    // Starts a program without waiting; false when it could not be started.
+    virtual bool startProcess(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // Opens a document with the desktop's default viewer without waiting.
+    virtual bool openDocument(const std::string& path) = 0;
+    // Ends the program at once; nothing more is shown or saved.
+    virtual void endProgram() = 0;
+};
+
+} // namespace kvl

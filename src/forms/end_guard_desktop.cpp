@@ -1,0 +1,41 @@
+#include "end_guard_desktop.h"
+
+namespace kvl {
+
+Answer EndGuardDesktop::ask(const MessageBoxRequest& question) {
+    return ended_ ? question.defaultButton : desktop_.ask(question);
+}
+
+void EndGuardDesktop::yield() {
+    if (!ended_)
+        desktop_.yield();
+}
+
+std::optional<std::string> EndGuardDesktop::showFileDialog(FileDialogKind kind,
+                                                           FileDialogSettings& settings) {
+    if (ended_)
+        return std::nullopt;
+    return desktop_.showFileDialog(kind, settings);
+}
+
+void EndGuardDesktop::setClipboardText(const std::string& text) {
+    if (!ended_)
+        desktop_.setClipboardText(text);
+}
+
+bool EndGuardDesktop::startProcess(const std::string& program, const std::vector<std::string>& arguments) {
+    return !ended_ && desktop_.startProcess(program, arguments);
+}
+
+bool EndGuardDesktop::openDocument(const std::string& path) {
+    return !ended_ && desktop_.openDocument(path);
+}
+
+void EndGuardDesktop::endProgram() {
+    if (ended_)
+        return;
+    ended_ = true;
+    desktop_.endProgram();
+}
+
+} // namespace kvl

@@ -1,0 +1,29 @@
+// The main window's way to the desktop. Once the program has ended nothing more may be shown or started; the
+// real desktop never returns from endProgram, but a test double does, and then this keeps the rest of a run
+// that was under way silent, as the ended program would have been.
+#pragma once
+
+#include "desktop.h"
+
+namespace kvl {
+
+class EndGuardDesktop : public Desktop {
+public:
+    explicit EndGuardDesktop(Desktop& desktop) : desktop_(desktop) {}
+
+    bool ended() const { return ended_; }
+
+    Answer ask(const MessageBoxRequest& question) override;
+    void yield() override;
+    std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
+    void setClipboardText(const std::string& text) override;
+    bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
+    bool openDocument(const std::string& path) override;
+    void endProgram() override;
+
+private:
+    Desktop& desktop_;
+    bool ended_ = false;
+};
+
+} // namespace kvl

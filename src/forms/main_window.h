@@ -1,0 +1,97 @@
+// The main window's behaviour, free of any toolkit: Load, the run control, folder selection, project open and
+// save, help, about and exit, written once for every front end. The toolkit's widgets are a MainWindowView;
+// the runs reach this window as their RunWindow. How a run and the commands inside it share the one thread is
+// written down in run_model.md beside this file.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/roots.h"
+#include "core/run_window.h"
+#include "desktop.h"
+#include "end_guard_desktop.h"
+#include "main_window_view.h"
+#include "report_window.h"
+
+namespace kvl {
+
+class MainWindow : public RunWindow {
+public:
+    // Outer heights in twips; the title bar, menu bar and border take FrameAndMenuHeight of them.
+    static constexpr int IdleHeight = 2050;
+    static constexpr int RunHeight = 3120;
+    static constexpr int FrameAndMenuHeight = 660;
+    // The client area the layout is drawn for, at RunHeight.
+    static constexpr int ClientWidth = 6690;
+
+    // The window's Load. AppPath: the folder of the program's executable, without a trailing separator.
+    MainWindow(MainWindowView& view, Desktop& desktop, std::string AppPath);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow() override;
+
+    // Commands. A menu item that duplicates a button calls the button's command.
+    void onCheck();          // the check button; the check menu item, F3
+    void onUpdate();         // the update button; the update menu item
+    void onShowReport();     // the show-report menu item, F5
+    void onBrowse(int side); // the browse button beside the folder box of that side
+    void onSwapFolders();    // the swap menu item, F8
+    void onOpenProject();    // Ctrl+O
+    void onSaveProject();    // Ctrl+S
+    void onHelp();           // the help button; the help menu item, F1
+    void onAbout();          // the about menu item
+    void onExit();           // the exit button; the exit menu item
+    void onClose();          // the close box, and every other way of closing the window
+
+    // The folder boxes' texts as bytes; the boxes show them.
+    const std::string& folderText(int side) const { return folderTexts_[side]; }
+    void setFolderText(int side, std::string text);
+
+    ReportWindowSlot& reportWindow() { return reportWindow_; }
+    const Roots& roots() const { return roots_; }
+
+    // RunWindow
+    ReportList& report() override;
+    void beginRunDisplay() override;
+    void endRunDisplay() override;
+    void showStatus(const std::string& text) override;
+    void setProgress(float value, float maximum) override;
+    void hideProgress() override;
+    RunState runState() const override { return runState_; }
+    void showReport(const std::string& caption) override;
+    void runAborted() override;
+
+private:
+    struct RunKind;
+    static const RunKind RunKinds[2];
+
+    void setConstants();
+    void LoadDefaultProject();
+
+    void SetUpdateEnabled(bool enabled);
+    void SetCheckEnabled(bool enabled);
+    void startStopRun(const RunKind& kind);
+    void startRun(const RunKind& kind);
+    void stopRun(const RunKind& kind);
+    void endRun(const RunKind& kind);
+
+    MainWindowView& view_;
+    EndGuardDesktop desktop_;
+    const std::string AppPath;
+    ReportWindowSlot reportWindow_;
+    FileDialogSettings commonDialog_;
+    std::array<std::string, 2> folderTexts_;
+
+    // Members of the main window, in the order of its data model
+    Roots roots_; // SourceRoot and TargetRoot
+    std::string VersionText;
+    std::string AppName;
+    std::string TitleText;
+    RunState runState_ = RunState::Idle;
+    std::string ProjectSignature;
+    // From a run's start to the end of its Click handling, stopped or not: the run owns roots_.
+    bool runUnderway_ = false;
+};
+
+} // namespace kvl

@@ -1,0 +1,103 @@
+#include "core/check_run.h"
+#include "core/texts.h"
+#include "core/update_run.h"
+#include "main_window.h"
+
+namespace kvl {
+
+// The two kinds of run differ only in these; the start/stop handling is written once for both.
+struct MainWindow::RunKind {
+    RunControl button;
+    std::string_view startCaption;
+    std::string_view stopCaption;
+    void (MainWindow::*otherKindsSwitch)(bool enabled);
+    void (*run)(const RunContext& run);
+};
+
+const MainWindow::RunKind MainWindow::RunKinds[2] = {
+    {RunControl::CheckButton, texts::StartCheck, texts::StopCheck, &MainWindow::SetUpdateEnabled, &CheckTree},
+    {RunControl::UpdateButton, texts::StartUpdate, texts::StopUpdate, &MainWindow::SetCheckEnabled,
+     &UpdateTree},
+};
+
+void MainWindow::onCheck() {
+    startStopRun(RunKinds[0]);
+}
+
+void MainWindow::onUpdate() {
+    startStopRun(RunKinds[1]);
+}
+
+// Only an update run aborts itself: the update button's stop branch, unless the user stopped it already in
+// the prompt that ended with Abort.
+void MainWindow::runAborted() {
+    if (runState_ != RunState::Idle)
+        stopRun(RunKinds[1]);
+}
+
+void MainWindow::SetUpdateEnabled(bool enabled) {
+    view_.setEnabled(RunControl::UpdateButton, enabled);
+    view_.setEnabled(RunControl::UpdateMenuItem, enabled);
+}
+
+void MainWindow::SetCheckEnabled(bool enabled) {
+    view_.setEnabled(RunControl::CheckButton, enabled);
+    view_.setEnabled(RunControl::CheckMenuItem, enabled);
+}
+
+void MainWindow::startStopRun(const RunKind& kind) {
+    if (runState_ != RunState::Idle)
+        stopRun(kind);
+    else if (!runUnderway_)
+        startRun(kind);
+    // A click after a stop but before the stopped run has ended (a double click on stop) starts nothing: that
+    // run still owns the roots, and a run started inside it would be taken for its end.
+}
+
+void MainWindow::startRun(const RunKind& kind) {
+    runUnderway_ = true;
+    view_.setButtonCaption(kind.button, kind.stopCaption);
+    (this->*kind.otherKindsSwitch)(false);
+    runState_ = RunState::Running;
+    if (!ValidatePaths(folderText(SourceSide), folderText(TargetSide), roots_, desktop_)) {
+        endRun(kind);
+        return;
+    }
+    view_.setProgress(0, 1);
+    view_.setProgressVisible(true);
+    kind.run(RunContext{roots_, *this, desktop_});
+    endRun(kind);
+}
+
+void MainWindow::stopRun(const RunKind& kind) {
+    // The stop line goes in past the report's limit.
+    report().AddStopLine(std::string(texts::UserInterrupt));
+    runState_ = RunState::Idle;
+    view_.setProgressVisible(false);
+    view_.setButtonCaption(kind.button, kind.startCaption);
+    (this->*kind.otherKindsSwitch)(true);
+}
+
+void MainWindow::endRun(const RunKind& kind) {
+    view_.setProgressVisible(false);
+    view_.setButtonCaption(kind.button, kind.startCaption);
+    (this->*kind.otherKindsSwitch)(true);
+    runState_ = RunState::Idle;
+    runUnderway_ = false;
+}
+
+void MainWindow::onShowReport() {
+    view_.hideWindow();
+    reportWindow_.get().show();
+}
+
+void MainWindow::showReport(const std::string& caption) {
+    if (desktop_.ended())
+        return;
+    view_.hideWindow();
+    ReportWindow& window = reportWindow_.get();
+    window.setCaption(caption);
+    window.show();
+}
+
+} // namespace kvl

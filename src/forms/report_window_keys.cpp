@@ -1,0 +1,70 @@
+// KeyPress of the report window: Ctrl+A, Ctrl+I and Ctrl+C, each a pass over the lines that yields after
+// every line, so anything may happen in between, this window's unloading included.
+#include <optional>
+
+#include "desktop.h"
+#include "report_window.h"
+
+namespace kvl {
+
+namespace {
+
+std::optional<KeyOperation> keyOperationOf(int characterCode) {
+    switch (characterCode) {
+    case ReportWindow::CtrlA:
+        return KeyOperation::SelectAll;
+    case ReportWindow::CtrlI:
+        return KeyOperation::Invert;
+    case ReportWindow::CtrlC:
+        return KeyOperation::Copy;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+int ReportWindow::onKeyPress(int characterCode) {
+    const std::optional<KeyOperation> operation = keyOperationOf(characterCode);
+    if (!operation)
+        return characterCode;
+    // A key whose pass ended early is dropped: its control may be gone, or the list's own Ctrl+A would select
+    // lines the pass never saw.
+    const bool completed = runKeyOperation(*operation);
+    return !completed || *operation == KeyOperation::Copy ? 0 : characterCode;
+}
+
+bool ReportWindow::runKeyOperation(KeyOperation operation) {
+    const std::size_t count = lines_.size();
+    if (count == 0)
+        return true;
+    Desktop& desktop = slot_.desktop_;
+    const std::weak_ptr<int> alive = alive_;
+    beginKeyOperation(count);
+    const KeyOperationOutcome outcome = kvl::runKeyOperation(
+        lines_, operation, [this](std::size_t index) { view_->setProgressValue(static_cast<float>(index)); },
+        [&] {
+            desktop.yield();
+            return !alive.expired();
+        });
+    if (alive.expired())
+        return false;
+    if (outcome.completed && !outcome.copyText.empty())
+        desktop.setClipboardText(outcome.copyText);
+    endKeyOperation();
+    return outcome.completed;
+}
+
+void ReportWindow::beginKeyOperation(std::size_t count) {
+    if (operationDepth_++ == 0)
+        view_->setListVisible(false);
+    view_->setProgressMaximum(static_cast<float>(count));
+}
+
+void ReportWindow::endKeyOperation() {
+    view_->showSelection();
+    if (--operationDepth_ == 0)
+        view_->setListVisible(true);
+}
+
+} // namespace kvl

@@ -1,0 +1,16 @@
+#include "fs/error_table.h"
+
+namespace kvl::fs {
+
+int fileErrorNumber(NativeError error, bool parentFolderExists) {
+    const ErrorTable& table = errorTable();
+    if (error == table.fileNotFound)
+        return parentFolderExists ? 53 : 76;
+    for (const ErrorRow& row : table.rows)
+        if (row.error == error)
+            return row.number;
+    // Apart from every number of the table; a code too large to offset (Windows has some) shares one.
+    return error > 0 && error < 100'000 ? 1000 + error : 1000;
+}
+
+} // namespace kvl::fs

@@ -1,0 +1,213 @@
+// The file-system layer: everything that differs between platforms (separators, listing, time stamps,
+// attributes, error numbers, the copy itself). Nothing outside it knows which platform it runs on. Failures
+// are values (NativeError), never exceptions.
+//
+// The map. This header and the portable files beside it:
+//   names.cpp         nameLess, the order of every listing; folderNames, a relative path split for the walks
+//   error_number.cpp  fileErrorNumber, one lookup over the platform's table (error_table.h)
+// Then one folder per platform, posix/ and windows/, with the same file names, so that a function's
+// counterpart is found by its file name:
+//   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable, fileTimeFromUnix
+//   folders.cpp       findFile, readTargetFacts, the attributes, folderBelowExists, makeFolderBelow
+//   copy.cpp          copyReplacing
+//   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
+//   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, the project text's code page
+//   errors.cpp        isNotFound, isShortage, the table of file error numbers
+//   help.cpp          helpLaunch
+//   native.h/.cpp     what that platform's files share, for them only
+//
+// A Folder is an open descriptor of the folder on POSIX (O_PATH where it may be searched but not read), so
+// files are reached by name below it with the *at calls; on Windows it is the folder's path, found to be a
+// folder when opened, and files are reached by that path and their name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvl::fs {
+
+#ifdef _WIN32
+inline constexpr char FolderSeparator = '\\';
+#else
+inline constexpr char FolderSeparator = '/';
+#endif
+
+// errno on POSIX, GetLastError() on Windows; 0 is success.
+using NativeError = int;
+
+// Last-modified time in the platform's own unit (nanoseconds on POSIX, 100 ns FILETIME ticks on Windows),
+// compared exactly.
+struct FileTime {
+    std::int64_t ticks = 0;
+    friend auto operator<=>(const FileTime&, const FileTime&) = default;
+};
+
+// A time given as seconds and nanoseconds since 1970 (UTC), rounded down to the platform's tick.
+FileTime fileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds);
+
+struct FileFacts {
+    FileTime modified;
+    std::uint64_t length = 0;
+};
+
+// An open folder. Files are reached by name relative to it, so paths of any length work and a folder renamed
+// under the run is not mixed up with another.
+class Folder {
+public:
+    Folder() = default;
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder();
+
+    static Folder open(const std::string& path, NativeError& error);
+    bool isOpen() const;
+    const std::string& path() const { return path_; }
+
+    // Platform handle: a descriptor on POSIX; unused on Windows, where path_ is used.
+    std::intptr_t handle() const { return handle_; }
+
+private:
+    Folder(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    std::intptr_t handle_ = -1;
+    std::string path_;
+};
+
+// One folder's entries by name, each list in NameOrder. Links to folders are neither subfolders nor files;
+// links to files count as files; special files (FIFO, socket, device) and dangling links are left out.
+struct Listing {
+    std::vector<std::string> subfolders;
+    std::vector<std::string> files;
+};
+
+NativeError listFolder(const Folder& folder, Listing& out);
+
+// Whether a failure says that nothing, or no folder, is there any more under that name.
+bool isNotFound(NativeError error);
+
+// The collation of both listings: ASCII case-insensitive, the bytes as tie-break.
+bool nameLess(std::string_view a, std::string_view b);
+
+// Time and length of a regular file (a link to one is followed). Anything else fails.
+NativeError readFacts(const Folder& folder, std::string_view name, FileFacts& out);
+
+// Path forms, for callers that hold no open folder.
+NativeError readFacts(const std::string& path, FileFacts& out);
+NativeError setModifiedTime(const std::string& path, FileTime time);
+
+// Whether the process could make path its current folder, without changing it.
+bool folderEnterable(const std::string& path);
+
+// Attribute bits as Windows has them; on POSIX read-only is the owner's write bit clear, hidden a leading
+// dot.
+namespace attributes {
+inline constexpr std::uint32_t ReadOnly = 1;
+inline constexpr std::uint32_t Hidden = 2;
+inline constexpr std::uint32_t System = 4;
+inline constexpr std::uint32_t Archive = 32;
+} // namespace attributes
+
+// Whether a file (not a folder) of that name exists, whatever its attributes; a link counts as a file.
+NativeError findFile(const Folder& folder, std::string_view name, bool& found);
+// readFacts for a target, which answers findFile from the same look where it can: absent is true when
+// findFile would answer no error and nothing found (nothing at all, not even a link, is at the name).
+NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFacts& out, bool& absent);
+NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out);
+NativeError clearAttributes(const Folder& folder, std::string_view name);
+
+// Target folders are named by the tree's root and a path below it (platform separators, a trailing one
+// allowed). Below the root only real folders count: a link to a folder is not one, so nothing is ever written
+// outside the tree through it; the root itself may be a link. Components are opened one by one, so paths of
+// any length work.
+// Whether root & relative is such a folder and could be made the current folder.
+bool folderBelowExists(const std::string& root, std::string_view relative);
+// Creates the last folder of root & relative; its parent must exist as above.
+NativeError makeFolderBelow(const std::string& root, std::string_view relative);
+
+// Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
+// bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is
+// untouched and no temporary file is left. A link at the target is replaced, never written through. A source
+// whose length or time changed while it was copied fails the copy (a number outside the prompts' table).
+NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
+                          std::string_view targetName);
+
+// copyReplacing in two steps, so that copies can be made ahead of their turn on another thread: the first
+// leaves a complete copy without a name in the target folder, nothing of it in the tree, and a copy never
+// committed vanishes when it goes; the second puts it at the target's name as copyReplacing does.
+class PreparedCopy {
+public:
+    PreparedCopy() = default;
+    PreparedCopy(PreparedCopy&& other) noexcept;
+    PreparedCopy& operator=(PreparedCopy&& other) noexcept;
+    PreparedCopy(const PreparedCopy&) = delete;
+    PreparedCopy& operator=(const PreparedCopy&) = delete;
+    ~PreparedCopy();
+
+    bool ready() const { return handle_ >= 0; }
+    std::uint64_t length() const { return stamp_.length; }
+    // Whether the source at that name is still the very file, unchanged in any way, the copy was made from.
+    bool madeFrom(const Folder& folder, std::string_view name) const;
+
+    // What identifies a file's state: a change of contents, times or mode changes it.
+    struct Stamp {
+        std::uint64_t device = 0;
+        std::uint64_t file = 0;
+        std::uint64_t length = 0;
+        std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+
+private:
+    friend NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&);
+    friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view);
+    std::intptr_t handle_ = -1;
+    Stamp stamp_;
+};
+
+// Whether this platform can prepare copies at all; where it cannot, prepareCopy always declines.
+bool canPrepareCopies();
+// Answers 0 with out ready, or the failure copyReplacing would have met. declined says that there is nothing
+// to report: the copy is to be made by copyReplacing, because the folder takes no file without a name, the
+// source could not be opened, or descriptors, memory or space ran short (maybe through copies made ahead).
+NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
+                        PreparedCopy& out, bool& declined);
+// Puts a ready copy at the target's name, in the folder it was prepared in; it is used up either way.
+NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName);
+// Whether a failure says that descriptors, memory or space ran short.
+bool isShortage(NativeError error);
+
+// Small whole files (the project files). Paths are whole paths; the platform's limits on their length apply.
+// Reads a regular file (a link to one is followed) in pieces, handing each to consume until it answers false
+// or the file ends. Anything but a regular file fails, so a FIFO cannot hang the caller.
+NativeError readFile(const std::string& path, const std::function<bool(std::string_view)>& consume);
+// Whether path names an ordinary file: not a folder, not hidden, not a system file.
+bool ordinaryFileExists(const std::string& path);
+// Replaces the file with bytes, fail-safe: they go to a temporary file beside it that is renamed over it, so
+// on any failure the old file is untouched and no temporary file is left. opened answers whether the file
+// could be opened for writing at all (its folder exists, it is no folder, and a file already there may be
+// written); when it is false nothing was done.
+NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
+// Project file text: the system's ANSI code page on Windows, the bytes unchanged on POSIX. toProjectText
+// answers false for a text the code page cannot hold.
+bool toProjectText(const std::string& text, std::string& out);
+std::string fromProjectText(const std::string& bytes);
+
+// The file error number of the prompts (53, 67, 70, 71, 75, 76, or another), from one table per platform.
+int fileErrorNumber(NativeError error, bool parentFolderExists);
+
+// How help is shown: a viewer program started with its arguments (Windows: the HTML Help viewer with the
+// help file as one argument, so a program folder with blanks works), or, when program is empty, a document
+// opened with the desktop's default viewer. Neither is checked for existence.
+struct HelpLaunch {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string document;
+};
+HelpLaunch helpLaunch(const std::string& appPath);
+
+} // namespace kvl::fs

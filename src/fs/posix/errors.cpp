@@ -1,0 +1,35 @@
+// What the POSIX error numbers mean to the layer's callers, and their file error numbers in the prompts.
+#include <array>
+#include <cerrno>
+
+#include "fs/error_table.h"
+#include "fs/fs.h"
+
+namespace kvl::fs {
+
+namespace {
+
+constexpr std::array<ErrorRow, 20> Rows{{
+    {ENOTDIR, 76},   {EMFILE, 67},  {ENFILE, 67},       {EACCES, 70}, {EPERM, 70},
+    {EROFS, 70},     {ETXTBSY, 70}, {EBUSY, 70},        {ENXIO, 71},  {ENODEV, 71},
+    {ENOMEDIUM, 71}, {EISDIR, 75},  {ENAMETOOLONG, 75}, {ELOOP, 75},  {EEXIST, 75},
+    {EINVAL, 75},    {EIO, 57},     {ENOSPC, 61},       {EDQUOT, 61}, {EFBIG, 61},
+}};
+
+constexpr ErrorTable Table{ENOENT, Rows};
+
+} // namespace
+
+const ErrorTable& errorTable() {
+    return Table;
+}
+
+bool isNotFound(NativeError error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+bool isShortage(NativeError error) {
+    return error == EMFILE || error == ENFILE || error == ENOSPC || error == EDQUOT || error == ENOMEM;
+}
+
+} // namespace kvl::fs

@@ -1,0 +1,126 @@
+// Folders and attributes on POSIX: what is at a target's name, its attributes, and the folders below a root.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "fs/fs.h"
+#include "fs/names.h"
+#include "fs/posix/native.h"
+
+namespace kvl::fs {
+
+namespace {
+
+using posix::Descriptor;
+using posix::descriptor;
+using posix::nameText;
+
+bool isHiddenName(std::string_view name) {
+    return !name.empty() && name.front() == '.';
+}
+
+// Opens root, then the first count names below it one by one, never following a link.
+NativeError openBelow(const std::string& root, const std::vector<std::string>& names, std::size_t count,
+                      int& fd) {
+    fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    for (std::size_t i = 0; i < count; ++i) {
+        int next = ::openat(fd, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        NativeError error = errno;
+        ::close(fd);
+        fd = next;
+        if (fd < 0)
+            return error;
+    }
+    return 0;
+}
+
+} // namespace
+
+NativeError findFile(const Folder& folder, std::string_view name, bool& found) {
+    found = false;
+    if (!folder.isOpen())
+        return 0;
+    struct stat facts {};
+    if (::fstatat(descriptor(folder), nameText(name).c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    found = !S_ISDIR(facts.st_mode);
+    return 0;
+}
+
+// One look that does not follow a link answers findFile; only a link needs a second, to what it leads to.
+NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFacts& out, bool& absent) {
+    absent = !folder.isOpen();
+    if (absent)
+        return EBADF;
+    std::string text = nameText(name);
+    struct stat facts {};
+    if (::fstatat(descriptor(folder), text.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0) {
+        absent = errno == ENOENT;
+        return errno;
+    }
+    // The existence test looks for a file, and a folder is none; a link, wherever it leads, is one.
+    absent = S_ISDIR(facts.st_mode);
+    if (S_ISLNK(facts.st_mode) && ::fstatat(descriptor(folder), text.c_str(), &facts, 0) != 0)
+        return errno;
+    if (NativeError error = posix::notRegularError(facts.st_mode))
+        return error;
+    out.modified = fileTimeFromUnix(facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
+    out.length = static_cast<std::uint64_t>(facts.st_size);
+    return 0;
+}
+
+NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out) {
+    out = 0;
+    if (!folder.isOpen())
+        return ENOENT;
+    struct stat facts {};
+    if (::fstatat(descriptor(folder), nameText(name).c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (!S_ISLNK(facts.st_mode) && (facts.st_mode & S_IWUSR) == 0)
+        out |= attributes::ReadOnly;
+    if (isHiddenName(name))
+        out |= attributes::Hidden;
+    return 0;
+}
+
+NativeError clearAttributes(const Folder& folder, std::string_view name) {
+    if (!folder.isOpen())
+        return ENOENT;
+    std::string text = nameText(name);
+    struct stat facts {};
+    if (::fstatat(descriptor(folder), text.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (S_ISLNK(facts.st_mode) || (facts.st_mode & S_IWUSR) != 0)
+        return 0;
+    // NOFOLLOW: a link put in its place meanwhile is refused rather than followed.
+    if (::fchmodat(descriptor(folder), text.c_str(), (facts.st_mode & 07777) | S_IWUSR,
+                   AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    return 0;
+}
+
+bool folderBelowExists(const std::string& root, std::string_view relative) {
+    std::vector<std::string> names = folderNames(relative, "/");
+    int fd = -1;
+    if (openBelow(root, names, names.size(), fd) != 0)
+        return false;
+    Descriptor folder(fd);
+    return ::faccessat(folder.get(), ".", X_OK, AT_EACCESS) == 0;
+}
+
+NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
+    std::vector<std::string> names = folderNames(relative, "/");
+    if (names.empty())
+        return ::mkdir(root.c_str(), 0777) == 0 ? 0 : errno;
+    int fd = -1;
+    if (NativeError error = openBelow(root, names, names.size() - 1, fd))
+        return error;
+    Descriptor parent(fd);
+    return ::mkdirat(parent.get(), names.back().c_str(), 0777) == 0 ? 0 : errno;
+}
+
+} // namespace kvl::fs

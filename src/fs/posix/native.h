@@ -1,0 +1,103 @@
+// What the POSIX files of the file-system layer share, for them only: descriptors and the names handed to the
+// kernel, temporary files beside the file they are to replace (native.cpp), and the steps of the fail-safe
+// copy that copyReplacing and the prepared copies both take (copy.cpp).
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "fs/fs.h"
+
+namespace kvl::fs::posix {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // Closes now, so that a failure of the last write-back is seen.
+    NativeError close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+inline int descriptor(const Folder& folder) {
+    return static_cast<int>(folder.handle());
+}
+
+// The kernel wants names NUL-terminated, which a string_view does not promise.
+inline std::string nameText(std::string_view name) {
+    return std::string(name);
+}
+
+// What the layer answers where only a regular file will do: 0 for one, EISDIR for a folder, EINVAL for
+// anything else.
+inline NativeError notRegularError(mode_t mode) {
+    if (S_ISDIR(mode))
+        return EISDIR;
+    return S_ISREG(mode) ? 0 : EINVAL;
+}
+
+// A name of our own that starts with prefix, short enough for any folder: a 255-byte name beside it leaves no
+// room for a suffix.
+std::string temporaryName(std::string_view prefix);
+
+// Creates a file of such a name exclusively, never through a link, with the given permission bits.
+NativeError createTemporary(int folder, std::string_view prefix, mode_t mode, int& fd, std::string& name);
+
+// Removes the temporary file unless it was renamed over its target.
+class TemporaryFile {
+public:
+    TemporaryFile(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile();
+
+    // The rename replaces a link at the target itself, never what it points to.
+    NativeError replace(const std::string& target);
+
+private:
+    int folder_;
+    std::string name_;
+    bool kept_ = false;
+};
+
+// Writes every byte, however many calls the kernel takes for them.
+NativeError writeAll(int out, const char* bytes, std::size_t length);
+
+// Read once and kept: reading it means setting it, which must not race with a file being created.
+mode_t currentUmask();
+
+// Opens a regular file for reading and answers its facts; anything else fails, a FIFO without hanging.
+NativeError openSource(int folder, std::string_view name, int& fd, struct stat& facts);
+
+// A file without a name in the folder, with the source's permission bits; -1 with errno where there is none.
+int openUnnamed(int folder, const struct stat& source);
+
+// The bytes, the proof that the source held still meanwhile, then its mode and times.
+NativeError copyThrough(int in, const struct stat& source, int out);
+
+// Puts a complete file without a name at the target's name, replacing whatever is there; out is closed.
+NativeError linkInPlace(Descriptor& out, int folder, const std::string& target);
+
+} // namespace kvl::fs::posix

@@ -1,0 +1,93 @@
+// Copies prepared ahead on POSIX: an open file without a name, which the kernel drops with its descriptor.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "fs/fs.h"
+#include "fs/posix/native.h"
+
+namespace kvl::fs {
+
+namespace {
+
+using posix::Descriptor;
+using posix::descriptor;
+
+std::int64_t ticksOf(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The change time moves with every write, truncation, chmod or utimensat, so an equal stamp means that
+// nothing was done to the file.
+PreparedCopy::Stamp stampOf(const struct stat& facts) {
+    return {static_cast<std::uint64_t>(facts.st_dev), static_cast<std::uint64_t>(facts.st_ino),
+            static_cast<std::uint64_t>(facts.st_size), ticksOf(facts.st_mtim), ticksOf(facts.st_ctim)};
+}
+
+} // namespace
+
+PreparedCopy::PreparedCopy(PreparedCopy&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), stamp_(other.stamp_) {}
+
+PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
+    if (this != &other) {
+        if (handle_ >= 0)
+            ::close(static_cast<int>(handle_));
+        handle_ = std::exchange(other.handle_, -1);
+        stamp_ = other.stamp_;
+    }
+    return *this;
+}
+
+PreparedCopy::~PreparedCopy() {
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+bool PreparedCopy::madeFrom(const Folder& folder, std::string_view name) const {
+    struct stat facts {};
+    if (!folder.isOpen() || ::fstatat(descriptor(folder), posix::nameText(name).c_str(), &facts, 0) != 0)
+        return false;
+    return S_ISREG(facts.st_mode) && stampOf(facts) == stamp_;
+}
+
+bool canPrepareCopies() {
+    // Read here, on the thread that starts the preparing, before any other thread creates files.
+    posix::currentUmask();
+    return true;
+}
+
+NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
+                        PreparedCopy& out, bool& declined) {
+    out = PreparedCopy();
+    declined = true;
+    if (!sourceFolder.isOpen() || !targetFolder.isOpen())
+        return ENOENT;
+    int sourceFd = -1;
+    struct stat source {};
+    NativeError error = posix::openSource(descriptor(sourceFolder), sourceName, sourceFd, source);
+    Descriptor in(sourceFd);
+    if (error)
+        return error;
+    out.stamp_ = stampOf(source);
+    Descriptor unnamed(posix::openUnnamed(descriptor(targetFolder), source));
+    if (unnamed.get() < 0)
+        return errno;
+    error = posix::copyThrough(in.get(), source, unnamed.get());
+    declined = isShortage(error);
+    if (error)
+        return error;
+    out.handle_ = unnamed.release();
+    return 0;
+}
+
+NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName) {
+    Descriptor out(static_cast<int>(std::exchange(copy.handle_, -1)));
+    if (out.get() < 0 || !targetFolder.isOpen())
+        return EBADF;
+    return posix::linkInPlace(out, descriptor(targetFolder), posix::nameText(targetName));
+}
+
+} // namespace kvl::fs

@@ -1,0 +1,126 @@
+// The fail-safe copy of the Windows file-system layer: the bytes go to a file of a temporary name that takes
+// the target's place only once it is complete.
+#include "fs/windows/native.h"
+
+namespace kvl::fs {
+
+namespace {
+
+using namespace windows;
+
+constexpr std::string_view TemporaryPrefix = "~kvl";
+
+// Removes the temporary file unless the copy reached its move; CopyFileW may have made it read-only.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (path_.empty() || kept_)
+            return;
+        ::SetFileAttributesW(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(path_.c_str());
+    }
+    void hold(std::wstring path) { path_ = std::move(path); }
+    const std::wstring& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    std::wstring path_;
+    bool kept_ = false;
+};
+
+// CopyFileW gives the copy the source's contents, time and attributes, as the platform's whole-file copy
+// does.
+NativeError copyToTemporary(const std::wstring& source, const Folder& targetFolder,
+                            TemporaryFile& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring path = temporaryPath(targetFolder.path(), TemporaryPrefix);
+        if (::CopyFileW(source.c_str(), path.c_str(), TRUE)) {
+            temporary.hold(std::move(path));
+            return 0;
+        }
+        NativeError error = lastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return error;
+    }
+    return ERROR_FILE_EXISTS;
+}
+
+bool sameTime(const FILETIME& a, const FILETIME& b) {
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+// The copy must be as long as the source and carry its time, whatever the file system did with it. The time
+// is only set when it differs: a read-only copy may refuse it under some file systems.
+NativeError confirmCopy(const std::wstring& copy, const BY_HANDLE_FILE_INFORMATION& source) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(copy.c_str(), GetFileExInfoStandard, &data))
+        return lastError();
+    if (data.nFileSizeHigh != source.nFileSizeHigh || data.nFileSizeLow != source.nFileSizeLow)
+        return ERROR_HANDLE_EOF;
+    if (sameTime(data.ftLastWriteTime, source.ftLastWriteTime))
+        return 0;
+    Handle file(::CreateFileW(copy.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.valid())
+        return lastError();
+    return ::SetFileTime(file.get(), nullptr, nullptr, &source.ftLastWriteTime) ? 0 : lastError();
+}
+
+// Sharing keeps writers out, but not a change of time: the copy's contents must match the time it carries.
+NativeError confirmUnchanged(HANDLE source, const BY_HANDLE_FILE_INFORMATION& before) {
+    BY_HANDLE_FILE_INFORMATION after{};
+    if (!::GetFileInformationByHandle(source, &after))
+        return lastError();
+    if (after.nFileSizeHigh != before.nFileSizeHigh || after.nFileSizeLow != before.nFileSizeLow ||
+        !sameTime(after.ftLastWriteTime, before.ftLastWriteTime))
+        return ERROR_FILE_INVALID;
+    return 0;
+}
+
+// A folder in the file's place is no matter of permission but of the path, as the POSIX side finds it.
+NativeError moveError(const std::wstring& target) {
+    NativeError error = lastError();
+    NativeError ignored = 0;
+    DWORD attributes = attributesOf(target, ignored);
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ERROR_DIRECTORY;
+    return error;
+}
+
+} // namespace
+
+NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
+                          std::string_view targetName) {
+    std::wstring source;
+    std::wstring target;
+    if (NativeError error = pathOf(sourceFolder, sourceName, source))
+        return error;
+    if (NativeError error = pathOf(targetFolder, targetName, target))
+        return error;
+    // Held open without write sharing, the source cannot change between its facts and its copy.
+    Handle in(::CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr));
+    if (!in.valid())
+        return lastError();
+    BY_HANDLE_FILE_INFORMATION facts{};
+    if (!::GetFileInformationByHandle(in.get(), &facts))
+        return lastError();
+
+    TemporaryFile temporary;
+    if (NativeError error = copyToTemporary(source, targetFolder, temporary))
+        return error;
+    if (NativeError error = confirmUnchanged(in.get(), facts))
+        return error;
+    if (NativeError error = confirmCopy(temporary.path(), facts))
+        return error;
+    // The move replaces a link at the target itself, never what it points to.
+    if (!::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return moveError(target);
+    temporary.keep();
+    return 0;
+}
+
+} // namespace kvl::fs

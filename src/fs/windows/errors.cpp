@@ -1,0 +1,45 @@
+// What the Win32 error codes mean to the layer's callers, and their file error numbers in the prompts.
+#include <array>
+
+#include "fs/error_table.h"
+#include "fs/windows/native.h"
+
+namespace kvl::fs {
+
+namespace {
+
+constexpr std::array<ErrorRow, 22> Rows{{
+    {ERROR_PATH_NOT_FOUND, 76},   {ERROR_INVALID_DRIVE, 76},
+    {ERROR_BAD_NETPATH, 76},      {ERROR_TOO_MANY_OPEN_FILES, 67},
+    {ERROR_ACCESS_DENIED, 70},    {ERROR_SHARING_VIOLATION, 70},
+    {ERROR_LOCK_VIOLATION, 70},   {ERROR_WRITE_PROTECT, 70},
+    {ERROR_NOT_READY, 71},        {ERROR_INVALID_NAME, 75},
+    {ERROR_BAD_PATHNAME, 75},     {ERROR_FILENAME_EXCED_RANGE, 75},
+    {ERROR_DIRECTORY, 75},        {ERROR_FILE_EXISTS, 75},
+    {ERROR_ALREADY_EXISTS, 75},   {ERROR_NO_UNICODE_TRANSLATION, 75},
+    {ERROR_HANDLE_EOF, 62},       {ERROR_DISK_FULL, 61},
+    {ERROR_HANDLE_DISK_FULL, 61}, {ERROR_CRC, 57},
+    {ERROR_IO_DEVICE, 57},        {ERROR_SEEK, 57},
+}};
+
+constexpr ErrorTable Table{ERROR_FILE_NOT_FOUND, Rows};
+
+} // namespace
+
+const ErrorTable& errorTable() {
+    return Table;
+}
+
+// ERROR_DIRECTORY: the name is there but is no folder, as ENOTDIR on POSIX.
+bool isNotFound(NativeError error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY ||
+           error == ERROR_INVALID_DRIVE;
+}
+
+bool isShortage(NativeError error) {
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ||
+           error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
+           error == ERROR_OUTOFMEMORY;
+}
+
+} // namespace kvl::fs

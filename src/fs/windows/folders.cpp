@@ -1,0 +1,101 @@
+// Folders and attributes on Windows: what is at a target's name, its attributes, and the folders below a
+// root.
+#include <vector>
+
+#include "fs/names.h"
+#include "fs/windows/native.h"
+
+namespace kvl::fs {
+
+namespace {
+
+using namespace windows;
+
+// Walks root and the first count names below it, each a real folder, not a link to one.
+NativeError realFoldersBelow(const std::string& root, const std::vector<std::string>& names,
+                             std::size_t count, std::string& path) {
+    path = root;
+    for (std::size_t i = 0; i < count; ++i) {
+        path = joined(path, names[i]);
+        std::wstring wide;
+        if (NativeError error = win32Path(path, wide))
+            return error;
+        NativeError error = 0;
+        DWORD attributes = attributesOf(wide, error);
+        if (error)
+            return error;
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || isLink(wide, attributes))
+            return ERROR_PATH_NOT_FOUND;
+    }
+    return 0;
+}
+
+} // namespace
+
+NativeError findFile(const Folder& folder, std::string_view name, bool& found) {
+    found = false;
+    std::wstring path;
+    if (NativeError error = pathOf(folder, name, path))
+        return error == ERROR_PATH_NOT_FOUND ? 0 : error;
+    NativeError error = 0;
+    DWORD attributes = attributesOf(path, error);
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return 0;
+    if (error)
+        return error;
+    found = !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return 0;
+}
+
+NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out) {
+    out = 0;
+    std::wstring path;
+    if (NativeError error = pathOf(folder, name, path))
+        return error;
+    NativeError error = 0;
+    DWORD attributes = attributesOf(path, error);
+    if (!error)
+        out = attributes;
+    return error;
+}
+
+NativeError clearAttributes(const Folder& folder, std::string_view name) {
+    std::wstring path;
+    if (NativeError error = pathOf(folder, name, path))
+        return error;
+    return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) ? 0 : lastError();
+}
+
+bool folderBelowExists(const std::string& root, std::string_view relative) {
+    std::vector<std::string> names = folderNames(relative, "\\/");
+    std::string path;
+    return realFoldersBelow(root, names, names.size(), path) == 0 && folderEnterable(path);
+}
+
+NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
+    std::vector<std::string> names = folderNames(relative, "\\/");
+    std::string path = root;
+    if (!names.empty()) {
+        if (NativeError error = realFoldersBelow(root, names, names.size() - 1, path))
+            return error;
+        path = joined(path, names.back());
+    }
+    std::wstring wide;
+    if (NativeError error = win32Path(path, wide))
+        return error;
+    return ::CreateDirectoryW(wide.c_str(), nullptr) ? 0 : lastError();
+}
+
+// No single look at a name answers both questions here, so the existence test follows the facts where they
+// found nothing, as CopyOneFile would ask it.
+NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFacts& out, bool& absent) {
+    absent = false;
+    NativeError error = readFacts(folder, name, out);
+    if (error == 0 || !isNotFound(error))
+        return error;
+    bool found = false;
+    absent = findFile(folder, name, found) == 0 && !found;
+    return error;
+}
+
+} // namespace kvl::fs

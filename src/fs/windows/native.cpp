@@ -1,0 +1,148 @@
+// What the Windows files of the file-system layer share: text conversion, the paths handed to Win32 and the
+// temporary names beside a file.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+#include "fs/windows/native.h"
+
+namespace kvl::fs::windows {
+
+namespace {
+
+// Below this the plain path works for every call, folder creation included (MAX_PATH less an 8.3 name).
+constexpr std::size_t PlainPathLimit = MAX_PATH - 12;
+
+bool isDriveLetter(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+// A drive or share, then names joined by single backslashes, none of them . or ..: nothing for Win32's path
+// parsing to resolve. Given the \\?\ prefix it is taken as written, so a listed name such as "aux.c",
+// "CON" or one ending in a dot or blank is that file, not a device or another name.
+bool isCanonicalAbsolute(std::wstring_view path) {
+    std::size_t start = 0;
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\' && isDriveLetter(path[0]))
+        start = 3;
+    else if (path.size() > 2 && path.starts_with(L"\\\\") && path[2] != L'?' && path[2] != L'.')
+        start = 2;
+    else
+        return false;
+    if (path.find(L'/') != std::wstring_view::npos)
+        return false;
+    while (start < path.size()) {
+        std::size_t end = std::min(path.find(L'\\', start), path.size());
+        std::wstring_view name = path.substr(start, end - start);
+        if (name.empty() || name == L"." || name == L"..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+} // namespace
+
+bool widen(std::string_view text, std::wstring& out) {
+    out.clear();
+    if (text.empty())
+        return true;
+    int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                     static_cast<int>(text.size()), nullptr, 0);
+    if (size <= 0)
+        return false;
+    out.resize(static_cast<std::size_t>(size));
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                          out.data(), size);
+    return true;
+}
+
+std::string narrow(std::wstring_view text) {
+    if (text.empty())
+        return {};
+    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                     nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                          nullptr);
+    return out;
+}
+
+NativeError win32Path(std::string_view path, std::wstring& out) {
+    if (!widen(path, out))
+        return ERROR_NO_UNICODE_TRANSLATION;
+    if (out.starts_with(L"\\\\?\\"))
+        return 0;
+    if (isCanonicalAbsolute(out)) {
+        out = (out[1] == L':' ? L"\\\\?\\" : L"\\\\?\\UNC") + out.substr(out[1] == L':' ? 0 : 1);
+        return 0;
+    }
+    if (out.size() < PlainPathLimit)
+        return 0;
+    DWORD size = ::GetFullPathNameW(out.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return lastError();
+    std::wstring full(size, L'\0');
+    size = ::GetFullPathNameW(out.c_str(), size, full.data(), nullptr);
+    full.resize(size);
+    if (full.starts_with(L"\\\\"))
+        out = L"\\\\?\\UNC" + full.substr(1);
+    else
+        out = L"\\\\?\\" + full;
+    return 0;
+}
+
+std::string joined(std::string_view folder, std::string_view name) {
+    std::string out(folder);
+    if (!out.empty() && !isSeparator(out.back()))
+        out += FolderSeparator;
+    out += name;
+    return out;
+}
+
+// Only name surrogates (symbolic links, junctions) lead elsewhere; other reparse points, such as the
+// placeholders of cloud storage, are the file or folder itself. Wine gives its links no tag at all.
+bool isLink(const WIN32_FIND_DATAW& entry) {
+    DWORD tag = entry.dwReserved0;
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           (tag == 0 || IsReparseTagNameSurrogate(tag));
+}
+
+bool isLink(const std::wstring& path, DWORD attributes) {
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    WIN32_FIND_DATAW entry{};
+    HANDLE search =
+        ::FindFirstFileExW(path.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return true;
+    ::FindClose(search);
+    return isLink(entry);
+}
+
+DWORD attributesOf(const std::wstring& path, NativeError& error) {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    error = attributes == INVALID_FILE_ATTRIBUTES ? lastError() : 0;
+    return attributes;
+}
+
+NativeError pathOf(const Folder& folder, std::string_view name, std::wstring& out) {
+    if (!folder.isOpen())
+        return ERROR_PATH_NOT_FOUND;
+    return win32Path(joined(folder.path(), name), out);
+}
+
+std::wstring temporaryPath(std::string_view folder, std::string_view prefix) {
+    static std::atomic<unsigned> counter{0};
+    char name[32];
+    std::snprintf(name, sizeof name, "%.*s%04lx%04x.tmp", static_cast<int>(prefix.size()), prefix.data(),
+                  ::GetCurrentProcessId() & 0xffffUL, counter.fetch_add(1) & 0xffffu);
+    std::wstring path;
+    win32Path(joined(folder, name), path);
+    return path;
+}
+
+} // namespace kvl::fs::windows

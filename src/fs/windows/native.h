@@ -1,0 +1,70 @@
+// What the Windows files of the file-system layer share, for them only: text conversion, the paths handed to
+// Win32, times, handles and temporary names (native.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+#include "fs/fs.h"
+
+namespace kvl::fs::windows {
+
+// UTF-8 to UTF-16; false for bytes that are not UTF-8.
+bool widen(std::string_view text, std::wstring& out);
+std::string narrow(std::wstring_view text);
+
+// The path as Win32 calls take it, with the \\?\ prefix that the callers of the layer never see: an absolute
+// path with nothing to resolve gets it as written, so that listed names are the files they name; any other
+// path past MAX_PATH is made absolute first.
+NativeError win32Path(std::string_view path, std::wstring& out);
+
+// folder & name, with one separator between them.
+std::string joined(std::string_view folder, std::string_view name);
+
+// The Win32 path of a name in an open folder.
+NativeError pathOf(const Folder& folder, std::string_view name, std::wstring& out);
+
+// A name of our own in folder that starts with prefix, short enough to fit beside any file there.
+std::wstring temporaryPath(std::string_view folder, std::string_view prefix);
+
+// Whether an entry, or the entry at path with these attributes, is a link to elsewhere.
+bool isLink(const WIN32_FIND_DATAW& entry);
+bool isLink(const std::wstring& path, DWORD attributes);
+
+// The attributes of path, or INVALID_FILE_ATTRIBUTES with error set.
+DWORD attributesOf(const std::wstring& path, NativeError& error);
+
+inline NativeError lastError() {
+    return static_cast<NativeError>(::GetLastError());
+}
+
+inline std::int64_t ticksOf(const FILETIME& time) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime);
+}
+
+inline FILETIME fileTimeOf(FileTime time) {
+    auto ticks = static_cast<std::uint64_t>(time.ticks);
+    return FILETIME{static_cast<DWORD>(ticks & 0xffffffffu), static_cast<DWORD>(ticks >> 32)};
+}
+
+// Closes the handle when it goes.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (valid())
+            ::CloseHandle(handle_);
+    }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+} // namespace kvl::fs::windows

@@ -1,0 +1,163 @@
+// The Windows half of the small whole files the project commands read and write, and their code page.
+#include <algorithm>
+#include <array>
+
+#include "fs/windows/native.h"
+
+namespace kvl::fs {
+
+namespace {
+
+using namespace windows;
+
+constexpr std::string_view TemporaryPrefix = "~kvp";
+
+std::string folderOf(const std::string& path) {
+    std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
+}
+
+// What opening the file for writing in place would have answered, without changing it; attributes of a file
+// already there, which the new one keeps.
+NativeError checkWritable(const std::wstring& path, DWORD& attributes) {
+    NativeError error = 0;
+    attributes = attributesOf(path, error);
+    if (error == ERROR_FILE_NOT_FOUND) {
+        attributes = FILE_ATTRIBUTE_NORMAL;
+        return 0;
+    }
+    if (error)
+        return error;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return ERROR_ACCESS_DENIED;
+    Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              0, nullptr));
+    return file.valid() ? 0 : lastError();
+}
+
+NativeError writeAll(HANDLE file, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data() + done, wanted, &written, nullptr))
+            return lastError();
+        if (written == 0)
+            return ERROR_WRITE_FAULT;
+        done += written;
+    }
+    return ::FlushFileBuffers(file) ? 0 : lastError();
+}
+
+// A new file of our own beside path; it takes over the hidden and system bits of the file it will replace.
+HANDLE createTemporary(const std::string& path, DWORD attributes, std::wstring& temporary,
+                       NativeError& error) {
+    const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = temporaryPath(folderOf(path), TemporaryPrefix);
+        HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = file == INVALID_HANDLE_VALUE ? lastError() : 0;
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool isUtf8(UINT codePage) {
+    return codePage == CP_UTF8 || (codePage == CP_ACP && ::GetACP() == CP_UTF8);
+}
+
+// code page to UTF-16 to code page, refusing what the target cannot hold rather than putting a '?' in its
+// place.
+bool convert(UINT from, UINT to, std::string_view text, std::string& out) {
+    out.clear();
+    if (text.empty())
+        return true;
+    DWORD strict = isUtf8(from) ? MB_ERR_INVALID_CHARS : 0;
+    int wideSize =
+        ::MultiByteToWideChar(from, strict, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (wideSize <= 0)
+        return false;
+    std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+    ::MultiByteToWideChar(from, strict, text.data(), static_cast<int>(text.size()), wide.data(), wideSize);
+    BOOL usedDefault = FALSE;
+    // UTF-8 takes neither flag nor default-character report.
+    DWORD flags = isUtf8(to) ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL* defaultReport = isUtf8(to) ? nullptr : &usedDefault;
+    int size = ::WideCharToMultiByte(to, flags, wide.data(), wideSize, nullptr, 0, nullptr, defaultReport);
+    if (size <= 0 || usedDefault)
+        return false;
+    out.resize(static_cast<std::size_t>(size));
+    ::WideCharToMultiByte(to, flags, wide.data(), wideSize, out.data(), size, nullptr, defaultReport);
+    return !usedDefault;
+}
+
+} // namespace
+
+NativeError readFile(const std::string& path, const std::function<bool(std::string_view)>& consume) {
+    std::wstring wide;
+    if (NativeError error = win32Path(path, wide))
+        return error;
+    Handle file(::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr));
+    if (!file.valid())
+        return lastError();
+    if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+        return ERROR_INVALID_FUNCTION;
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+            return lastError();
+        if (got == 0 || !consume(std::string_view(buffer.data(), got)))
+            return 0;
+    }
+}
+
+bool ordinaryFileExists(const std::string& path) {
+    std::wstring wide;
+    if (win32Path(path, wide) != 0)
+        return false;
+    NativeError error = 0;
+    DWORD attributes = attributesOf(wide, error);
+    const DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    return error == 0 && (attributes & excluded) == 0;
+}
+
+NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened) {
+    opened = false;
+    std::wstring wide;
+    if (NativeError error = win32Path(path, wide))
+        return error;
+    DWORD attributes = 0;
+    if (NativeError error = checkWritable(wide, attributes))
+        return error;
+    std::wstring temporary;
+    NativeError error = 0;
+    {
+        Handle file(createTemporary(path, attributes, temporary, error));
+        if (!file.valid())
+            return error;
+        opened = true;
+        error = writeAll(file.get(), bytes);
+    }
+    if (!error && !::MoveFileExW(temporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING))
+        error = lastError();
+    if (error)
+        ::DeleteFileW(temporary.c_str());
+    return error;
+}
+
+bool toProjectText(const std::string& text, std::string& out) {
+    return convert(CP_UTF8, CP_ACP, text, out);
+}
+
+std::string fromProjectText(const std::string& bytes) {
+    std::string out;
+    convert(CP_ACP, CP_UTF8, bytes, out);
+    return out;
+}
+
+} // namespace kvl::fs

@@ -1,0 +1,34 @@
+// The Desktop of the real program: Qt's message boxes and file dialog in Chinese, the system clipboard,
+// detached processes, the event loop.
+#pragma once
+
+#include <memory>
+
+#include <QElapsedTimer>
+
+#include "forms/desktop.h"
+
+class QTranslator;
+
+namespace kvl {
+
+class QtDesktop : public Desktop {
+public:
+    // Loads Qt's own Simplified Chinese translations whatever the system's locale.
+    QtDesktop();
+    ~QtDesktop() override;
+
+    Answer ask(const MessageBoxRequest& question) override;
+    std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
+    void setClipboardText(const std::string& text) override;
+    bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
+    bool openDocument(const std::string& path) override;
+    void yield() override;
+    [[noreturn]] void endProgram() override;
+
+private:
+    std::unique_ptr<QTranslator> translator_;
+    QElapsedTimer sinceEventPass_;
+};
+
+} // namespace kvl

@@ -1,0 +1,84 @@
+// What the MainWindow shows through the widgets.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "display_text.h"
+#include "qt_main_window.h"
+#include "qt_report_window.h"
+#include "run_display.h"
+#include "twips.h"
+
+namespace kvl {
+
+void QtMainWindow::setTitle(const std::string& title) {
+    setWindowTitle(toDisplay(title));
+}
+
+void QtMainWindow::setFolderText(int side, const std::string& text) {
+    folderBoxes_[side]->setText(toDisplay(text));
+}
+
+void QtMainWindow::setButtonCaption(RunControl button, std::string_view caption) {
+    QPushButton* shown = button == RunControl::CheckButton ? checkButton_ : updateButton_;
+    shown->setText(toDisplay(caption));
+}
+
+void QtMainWindow::setEnabled(RunControl control, bool enabled) {
+    switch (control) {
+    case RunControl::CheckButton:
+        checkButton_->setEnabled(enabled);
+        break;
+    case RunControl::CheckMenuItem:
+        checkItem_->setEnabled(enabled);
+        break;
+    case RunControl::UpdateButton:
+        updateButton_->setEnabled(enabled);
+        break;
+    case RunControl::UpdateMenuItem:
+        updateItem_->setEnabled(enabled);
+        break;
+    }
+}
+
+void QtMainWindow::setStatus(const std::string& text) {
+    runDisplay_->setStatus(text);
+}
+
+void QtMainWindow::setProgress(float value, float maximum) {
+    runDisplay_->setProgress(value, maximum);
+}
+
+void QtMainWindow::setProgressVisible(bool visible) {
+    if (visible)
+        runDisplay_->flush();
+    progressBar_->setVisible(visible);
+}
+
+void QtMainWindow::setOuterHeight(int twips) {
+    runDisplay_->flush();
+    // Qt's window height leaves out the frame that the window manager draws, so only the menu bar is added.
+    setFixedSize(twipsX(*this, MainWindow::ClientWidth),
+                 menuBar()->sizeHint().height() + twipsY(*this, twips - MainWindow::FrameAndMenuHeight));
+}
+
+void QtMainWindow::showWindow() {
+    show();
+}
+
+void QtMainWindow::hideWindow() {
+    hide();
+}
+
+std::unique_ptr<ReportWindowView> QtMainWindow::createReportWindow(ReportWindow& window) {
+    return makeQtReportView(window);
+}
+
+QtReportWindow* QtMainWindow::reportWidget() {
+    ReportWindowSlot& slot = form_->reportWindow();
+    return slot.exists() ? &widgetOf(slot.get()) : nullptr;
+}
+
+} // namespace kvl

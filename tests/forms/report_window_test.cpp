@@ -1,0 +1,331 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "forms/report_window.h"
+#include "support/recording_views.h"
+#include "support/scripted_desktop.h"
+
+namespace kvl::test {
+namespace {
+
+constexpr int CtrlA = 1;
+constexpr int CtrlI = 9;
+constexpr int CtrlC = 3;
+
+std::vector<int> flagsOf(ReportWindow& window) {
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < window.list().size(); ++i)
+        if (window.list().selected(i))
+            rows.push_back(static_cast<int>(i));
+    return rows;
+}
+
+class ReportWindowTest : public testing::Test {
+protected:
+    ReportWindow& shownWith(const std::vector<std::string>& lines, const std::vector<int>& selected = {}) {
+        ReportWindow& window = slot.get();
+        for (const std::string& line : lines)
+            window.list().AddReportLine(line);
+        for (int row : selected)
+            window.list().setSelected(static_cast<std::size_t>(row), true);
+        window.show();
+        return window;
+    }
+
+    ScriptedDesktop desktop;
+    int mainWindowShown = 0;
+    RecordingReportView* view = nullptr; // the latest window's
+    int viewsMade = 0;
+    ReportWindowSlot slot{desktop,
+                          [this](ReportWindow&) {
+                              auto made = std::make_unique<RecordingReportView>();
+                              view = made.get();
+                              ++viewsMade;
+                              return made;
+                          },
+                          [this] { ++mainWindowShown; }};
+};
+
+TEST_F(ReportWindowTest, FirstReferenceCreatesTheWindowHiddenAndEmptyAndPlacesItsControls) {
+    EXPECT_FALSE(slot.exists());
+    ReportWindow& window = slot.get();
+    EXPECT_TRUE(slot.exists());
+    EXPECT_EQ(&slot.get(), &window);
+    EXPECT_EQ(viewsMade, 1);
+    EXPECT_FALSE(view->shown);
+    EXPECT_EQ(window.list().ReportLineCount(), 0);
+    EXPECT_EQ(view->caption, "检查文件新旧情况报告..");
+    // The list from the outer size, the button under the list's height as read back (3205 held as 3210).
+    EXPECT_EQ(view->placeOf(ReportControl::List).width, 6600);
+    EXPECT_EQ(view->placeOf(ReportControl::List).height, 3210);
+    const TwipsRect ok = view->placeOf(ReportControl::OkButton);
+    EXPECT_EQ(ok.top, 3225);
+    EXPECT_EQ(ok.width, 6600);
+    EXPECT_EQ(ok.height, 510);
+    EXPECT_EQ(view->placeOf(ReportControl::ProgressBar).height, 330) << "only its height until a resize";
+
+    window.setCaption("检查文件新旧情况报告..2条信息");
+    window.show();
+    EXPECT_TRUE(view->shown);
+    EXPECT_EQ(view->caption, "检查文件新旧情况报告..2条信息");
+}
+
+TEST_F(ReportWindowTest, KeyOperations) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<int> selectedBefore;
+        std::vector<int> keys;
+        std::vector<int> selected;
+        std::vector<std::string> clipboard;
+        std::vector<int> passedOn;
+        int yields; // one after every line of every pass
+    };
+    const std::vector<Case> cases = {
+        {"copy first and third of three",
+         {"l1", "l2", "l3"},
+         {0, 2},
+         {CtrlC},
+         {0, 2},
+         {"l1\r\nl3\r\n"},
+         {0},
+         3},
+        {"select all then invert leaves none",
+         {"l1", "l2", "l3"},
+         {1},
+         {CtrlA, CtrlI},
+         {},
+         {},
+         {CtrlA, CtrlI},
+         6},
+        {"invert first and third of four", {"a", "b", "c", "d"}, {0, 2}, {CtrlI}, {1, 3}, {}, {CtrlI}, 4},
+        {"copy with nothing selected leaves the clipboard", {"l1", "l2"}, {}, {CtrlC}, {}, {}, {0}, 2},
+        {"select all then copy keeps order, duplicates and bytes",
+         {"b", "名\xff", "b"},
+         {},
+         {CtrlA, CtrlC},
+         {0, 1, 2},
+         {"b\r\n名\xff\r\nb\r\n"},
+         {CtrlA, 0},
+         6},
+        {"empty list", {}, {}, {CtrlA, CtrlI, CtrlC}, {}, {}, {CtrlA, CtrlI, 0}, 0},
+        {"other characters pass untouched", {"l1"}, {}, {'a', 22, 13}, {}, {}, {'a', 22, 13}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.clipboard.clear();
+        desktop.yields = 0;
+        ReportWindow& window = shownWith(c.lines, c.selectedBefore);
+        std::vector<int> passedOn;
+        for (int key : c.keys)
+            passedOn.push_back(window.onKeyPress(key));
+        EXPECT_EQ(passedOn, c.passedOn);
+        EXPECT_EQ(flagsOf(window), c.selected);
+        EXPECT_EQ(desktop.clipboard, c.clipboard);
+        EXPECT_EQ(desktop.yields, c.yields);
+        EXPECT_TRUE(view->listVisible);
+        if (c.yields != 0) {
+            EXPECT_EQ(view->progressMaximum, static_cast<float>(c.lines.size()));
+            EXPECT_EQ(view->progressValue, static_cast<float>(c.lines.size() - 1));
+            EXPECT_EQ(view->selectionsShown, static_cast<int>(c.keys.size()));
+        }
+        slot.unload();
+    }
+}
+
+TEST_F(ReportWindowTest, OkHidesTheWindowAndKeepsTheLines) {
+    ReportWindow& window = shownWith({"l1", "l2"}, {1});
+    window.onOk();
+    EXPECT_FALSE(view->shown);
+    EXPECT_EQ(mainWindowShown, 1);
+    ASSERT_TRUE(slot.exists());
+    EXPECT_EQ(&slot.get(), &window);
+    EXPECT_EQ(window.list().ReportLineCount(), 2);
+    EXPECT_EQ(flagsOf(window), std::vector<int>{1});
+}
+
+TEST_F(ReportWindowTest, CloseBoxShowsTheMainWindowAndDiscardsTheReport) {
+    ReportWindow& window = shownWith({"l1", "l2"});
+    window.setCaption("检查文件新旧情况报告..2条信息");
+    window.onClose();
+    EXPECT_EQ(mainWindowShown, 1);
+    EXPECT_FALSE(slot.exists());
+
+    ReportWindow& fresh = slot.get();
+    EXPECT_EQ(viewsMade, 2);
+    EXPECT_FALSE(view->shown);
+    EXPECT_EQ(fresh.list().ReportLineCount(), 0);
+    EXPECT_EQ(view->caption, "检查文件新旧情况报告..");
+}
+
+TEST_F(ReportWindowTest, UnloadRunsQueryUnloadThenDestroysAtOnce) {
+    shownWith({"l1"});
+    slot.unload();
+    EXPECT_EQ(mainWindowShown, 1);
+    EXPECT_FALSE(slot.exists());
+    EXPECT_EQ(slot.get().list().ReportLineCount(), 0);
+}
+
+// The outer size against where the list, the button and the bar go, in twips held as 15-twips pixels.
+TEST_F(ReportWindowTest, LayoutOnResize) {
+    struct Case {
+        const char* name;
+        TwipsSize outer;
+        TwipsRect list;
+        TwipsRect ok;
+        TwipsRect progress;
+    };
+    const Case cases[] = {
+        {"design size", {6720, 4155}, {0, 0, 6600, 3210}, {0, 3225, 6600, 510}, {0, 2880, 6600, 330}},
+        {"larger", {9120, 6420}, {0, 0, 9000, 5475}, {0, 5490, 9000, 510}, {0, 5145, 9000, 330}},
+        {"990 twips high keeps the list height",
+         {4620, 990},
+         {0, 0, 4500, 3210},
+         {0, 3225, 4500, 510},
+         {0, 2880, 4500, 330}},
+        {"1005 twips high sets it", {4620, 1005}, {0, 0, 4500, 60}, {0, 75, 4500, 510}, {0, -270, 4500, 330}},
+        {"150 twips wide keeps the widths",
+         {150, 4155},
+         {0, 0, 6600, 3210},
+         {0, 3225, 6600, 510},
+         {0, 2880, 6600, 330}},
+        {"165 twips wide sets them", {165, 4155}, {0, 0, 45, 3210}, {0, 3225, 45, 510}, {0, 2880, 45, 330}},
+        {"minimised-small keeps both",
+         {135, 435},
+         {0, 0, 6600, 3210},
+         {0, 3225, 6600, 510},
+         {0, 2880, 6600, 330}},
+    };
+    auto expectPlace = [](const TwipsRect& shown, const TwipsRect& expected, const char* what) {
+        EXPECT_EQ(shown.left, expected.left) << what;
+        EXPECT_EQ(shown.top, expected.top) << what;
+        EXPECT_EQ(shown.width, expected.width) << what;
+        EXPECT_EQ(shown.height, expected.height) << what;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportWindow& window = shownWith({});
+        view->outer = c.outer;
+        window.onResize();
+        expectPlace(view->placeOf(ReportControl::List), c.list, "list");
+        expectPlace(view->placeOf(ReportControl::OkButton), c.ok, "OK button");
+        expectPlace(view->placeOf(ReportControl::ProgressBar), c.progress, "progress bar");
+        slot.unload();
+    }
+}
+
+TEST_F(ReportWindowTest, ListStaysHiddenThroughNestedOperations) {
+    ReportWindow& window = shownWith({"l1", "l2", "l3"});
+    std::vector<bool> listVisible;
+    int nestedPassedOn = -1;
+    desktop.onYield = [&](int yield) {
+        listVisible.push_back(view->listVisible);
+        if (yield == 1)
+            nestedPassedOn = window.onKeyPress(CtrlA);
+    };
+    EXPECT_EQ(window.onKeyPress(CtrlI), CtrlI);
+    // Invert turns line 0 on, the nested select all turns every line on, and invert goes on with lines 1, 2.
+    EXPECT_EQ(nestedPassedOn, CtrlA);
+    EXPECT_EQ(flagsOf(window), std::vector<int>{0});
+    EXPECT_EQ(listVisible, std::vector<bool>(6, false));
+    EXPECT_TRUE(view->listVisible);
+}
+
+TEST_F(ReportWindowTest, ListClearedOrGrownInsideAYield) {
+    struct Case {
+        const char* name;
+        int key;
+        std::vector<int> selectedBefore;
+        std::function<void(ReportList&)> inSecondYield;
+        std::vector<int> selected;
+        std::vector<std::string> clipboard;
+        int yields;
+        int passedOn;
+    };
+    const std::vector<Case> cases = {
+        {"select all, new run clears and refills",
+         CtrlA,
+         {},
+         [](ReportList& list) {
+             list.ClearReport();
+             list.AddReportLine("n1");
+             list.AddReportLine("n2");
+         },
+         {},
+         {},
+         2,
+         0},
+        {"copy, new run clears",
+         CtrlC,
+         {0, 1, 2},
+         [](ReportList& list) { list.ClearReport(); },
+         {},
+         {},
+         2,
+         0},
+        {"copy, a run appends a line",
+         CtrlC,
+         {0, 1, 2},
+         [](ReportList& list) { list.AddReportLine("late"); },
+         {0, 1, 2},
+         {"l1\r\nl2\r\nl3\r\n"},
+         3,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.clipboard.clear();
+        desktop.yields = 0;
+        ReportWindow& window = shownWith({"l1", "l2", "l3"}, c.selectedBefore);
+        desktop.onYield = [&](int yield) {
+            if (yield == 2)
+                c.inSecondYield(window.list());
+        };
+        EXPECT_EQ(window.onKeyPress(c.key), c.passedOn);
+        desktop.onYield = nullptr;
+        EXPECT_EQ(desktop.yields, c.yields);
+        EXPECT_EQ(flagsOf(window), c.selected);
+        EXPECT_EQ(desktop.clipboard, c.clipboard);
+        EXPECT_TRUE(view->listVisible);
+        slot.unload();
+    }
+}
+
+TEST_F(ReportWindowTest, WindowUnloadedInsideAYieldEndsTheOperation) {
+    struct Case {
+        const char* name;
+        int key;
+        std::function<void(ReportWindowSlot&)> inSecondYield;
+    };
+    const Case cases[] = {
+        {"shut-down unloads during a copy", CtrlC, [](ReportWindowSlot& s) { s.unload(); }},
+        {"shut-down unloads during select all", CtrlA, [](ReportWindowSlot& s) { s.unload(); }},
+        {"close box during a copy", CtrlC, [](ReportWindowSlot& s) { s.get().onClose(); }},
+        {"close box during invert", CtrlI, [](ReportWindowSlot& s) { s.get().onClose(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mainWindowShown = 0;
+        desktop.yields = 0;
+        ReportWindow& window = shownWith({"l1", "l2", "l3", "l4"}, {0, 1, 2, 3});
+        desktop.onYield = [&](int yield) {
+            if (yield == 2)
+                c.inSecondYield(slot);
+        };
+        EXPECT_EQ(window.onKeyPress(c.key), 0) << "a key whose pass ended early is dropped";
+        desktop.onYield = nullptr;
+        EXPECT_EQ(desktop.yields, 2);
+        EXPECT_TRUE(desktop.clipboard.empty());
+        EXPECT_EQ(mainWindowShown, 1);
+        EXPECT_FALSE(slot.exists());
+        EXPECT_EQ(slot.get().list().ReportLineCount(), 0);
+        EXPECT_EQ(view->caption, "检查文件新旧情况报告..");
+        slot.unload();
+    }
+}
+
+} // namespace
+} // namespace kvl::test

@@ -1,0 +1,252 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/form_harness.h"
+
+namespace kvl::test {
+namespace {
+
+constexpr char Sep = fs::FolderSeparator;
+const std::string StopLine = "!!用户中断!!";
+
+// A source tree of three files a, b, c; the target folder is empty, or holds copies when `same`.
+struct Trees {
+    explicit Trees(bool same = false) {
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            tree.file(std::string("src/") + name, name, timeAt(1'700'000'000));
+            if (same)
+                tree.file(std::string("dst/") + name, name, timeAt(1'700'000'000));
+        }
+        tree.folder("dst");
+    }
+    std::string source() const { return tree.path("src") + Sep; }
+    std::string target() const { return tree.path("dst") + Sep; }
+    std::string missingLine(const char* name) const { return source() + name + " 无对应文件 "; }
+    std::string copiedLine(const char* name) const { return "√更新正确 " + source() + name; }
+
+    TempTree tree;
+};
+
+void setBoxes(FormHarness& h, const Trees& trees) {
+    h.window().setFolderText(SourceSide, trees.source());
+    h.window().setFolderText(TargetSide, trees.target());
+}
+
+TEST(RunControl, ACheckRunsToTheReportWindow) {
+    Trees trees;
+    FormHarness h;
+    setBoxes(h, trees);
+    h.atYield(1, [&] {
+        EXPECT_EQ(h.window().runState(), RunState::Running);
+        EXPECT_EQ(h.view.captions[RunControl::CheckButton], "停止检查");
+        EXPECT_TRUE(h.view.enabled[RunControl::CheckButton]);
+        EXPECT_TRUE(h.view.enabled[RunControl::CheckMenuItem]);
+        EXPECT_FALSE(h.view.enabled[RunControl::UpdateButton]);
+        EXPECT_FALSE(h.view.enabled[RunControl::UpdateMenuItem]);
+        EXPECT_TRUE(h.view.progressVisible);
+        EXPECT_EQ(h.view.outerHeight, 3120);
+    });
+    h.window().onCheck();
+
+    EXPECT_EQ(h.reportLines(),
+              (std::vector<std::string>{trees.missingLine("a.txt"), trees.missingLine("b.txt"),
+                                        trees.missingLine("c.txt")}));
+    EXPECT_TRUE(h.reportShown());
+    EXPECT_FALSE(h.view.shown);
+    EXPECT_EQ(h.view.report->caption, "检查文件新旧情况报告..3条信息");
+    EXPECT_EQ(h.view.status, "正在检查:" + trees.source() + "c.txt");
+    expectIdle(h);
+}
+
+TEST(RunControl, StopInAYieldEndsTheCheckAfterTheFileInHand) {
+    Trees trees;
+    FormHarness h;
+    setBoxes(h, trees);
+    h.atYield(2, [&] {
+        h.window().onCheck();
+        EXPECT_EQ(h.window().runState(), RunState::Idle) << "the window looks idle at once";
+        EXPECT_EQ(h.view.captions[RunControl::CheckButton], "开始检查");
+        EXPECT_TRUE(h.view.enabled[RunControl::UpdateButton]);
+        EXPECT_TRUE(h.view.enabled[RunControl::UpdateMenuItem]);
+        EXPECT_FALSE(h.view.progressVisible);
+    });
+    h.window().onCheck();
+
+    EXPECT_EQ(h.reportLines(),
+              (std::vector<std::string>{trees.missingLine("a.txt"), trees.missingLine("b.txt"), StopLine}));
+    EXPECT_EQ(h.desktop.yields, 2);
+    EXPECT_TRUE(h.reportShown());
+    EXPECT_EQ(h.view.report->caption, "检查文件新旧情况报告..3条信息");
+    expectIdle(h);
+}
+
+TEST(RunControl, DuringAnUpdateTheCheckIsDisabledAndTheUpdateStops) {
+    struct Row {
+        const char* name;
+        void (MainWindow::*atFirstYield)();
+        std::vector<const char*> copied;
+        bool stopped;
+    };
+    const Row rows[] = {
+        {"nothing", nullptr, {"a.txt", "b.txt", "c.txt"}, false},
+        {"the update command", &MainWindow::onUpdate, {"a.txt"}, true},
+        {"the run aborted", &MainWindow::runAborted, {"a.txt"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        FormHarness h;
+        setBoxes(h, trees);
+        h.atYield(1, [&] {
+            EXPECT_EQ(h.view.captions[RunControl::UpdateButton], "停止更新");
+            EXPECT_FALSE(h.view.enabled[RunControl::CheckButton]);
+            EXPECT_FALSE(h.view.enabled[RunControl::CheckMenuItem]);
+            if (row.atFirstYield)
+                (h.window().*row.atFirstYield)();
+        });
+        h.window().onUpdate();
+
+        std::vector<std::string> expected;
+        for (const char* name : row.copied)
+            expected.push_back(trees.copiedLine(name));
+        if (row.stopped)
+            expected.push_back(StopLine);
+        EXPECT_EQ(h.reportLines(), expected);
+        EXPECT_EQ(h.view.report->caption,
+                  "Korvalinde情况报告.." + std::to_string(expected.size()) + "条信息");
+        EXPECT_EQ(trees.tree.exists("dst/c.txt"), !row.stopped);
+        expectIdle(h);
+    }
+}
+
+TEST(RunControl, RefusedStartKeepsThePreviousReportAndTheIdleWindow) {
+    Trees trees;
+    FormHarness h;
+    setBoxes(h, trees);
+    h.window().onCheck();
+    const std::vector<std::string> previous = h.reportLines();
+    ASSERT_EQ(previous.size(), 3u);
+    h.window().reportWindow().get().onClose();
+    ASSERT_TRUE(h.view.shown);
+    h.window().report().AddReportLine("kept");
+
+    h.window().setFolderText(TargetSide, trees.source());
+    h.desktop.answer(Answer::Ok);
+    h.window().onCheck();
+    ASSERT_EQ(h.desktop.messages.size(), 1u);
+    EXPECT_EQ(h.desktop.messages[0].text, "源路径与目标路径相同,请换路径");
+    EXPECT_EQ(h.reportLines(), std::vector<std::string>{"kept"});
+    EXPECT_FALSE(h.reportShown());
+    EXPECT_TRUE(h.view.shown);
+    expectIdle(h);
+
+    h.window().setFolderText(TargetSide, trees.target());
+    h.window().onCheck();
+    EXPECT_EQ(h.reportLines(), previous) << "the next click starts a run";
+}
+
+TEST(RunControl, ARunThatFindsNothingSaysSoAndStaysInTheMainWindow) {
+    Trees trees(true);
+    FormHarness h;
+    setBoxes(h, trees);
+    h.desktop.answer(Answer::Ok, [&] { EXPECT_FALSE(h.view.progressVisible) << "beside the box"; });
+    h.window().onCheck();
+    ASSERT_EQ(h.desktop.messages.size(), 1u);
+    EXPECT_EQ(h.desktop.messages[0].text, "目标文件与源文件相同,不用更新");
+    EXPECT_EQ(h.desktop.messages[0].buttons, Buttons::Ok);
+    EXPECT_EQ(h.desktop.messages[0].title, std::nullopt);
+    EXPECT_FALSE(h.reportShown());
+    EXPECT_TRUE(h.view.shown);
+    expectIdle(h);
+}
+
+TEST(RunControl, ShowReportShowsTheReportWindowAtAnyTime) {
+    Trees trees;
+    FormHarness h;
+    h.window().onShowReport();
+    EXPECT_TRUE(h.reportShown());
+    EXPECT_FALSE(h.view.shown);
+    EXPECT_TRUE(h.reportLines().empty());
+    EXPECT_EQ(h.view.report->caption, "检查文件新旧情况报告..");
+    h.window().reportWindow().get().onClose();
+
+    setBoxes(h, trees);
+    h.atYield(1, [&] {
+        h.window().onShowReport();
+        EXPECT_TRUE(h.reportShown());
+        EXPECT_FALSE(h.view.shown);
+    });
+    h.window().onCheck();
+    EXPECT_EQ(h.reportLines().size(), 3u) << "the run goes on behind the report window";
+    h.window().reportWindow().get().onClose();
+    expectIdle(h);
+}
+
+TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
+    Trees trees;
+    FormHarness h;
+    setBoxes(h, trees);
+    h.desktop.answer(Answer::Ok);
+    h.atYield(1, [&] {
+        h.window().onSwapFolders();
+        h.window().onHelp();
+        h.window().onAbout();
+    });
+    h.window().onCheck();
+
+    EXPECT_EQ(h.desktop.documents.size() + h.desktop.processes.size(), 1u) << "help";
+    ASSERT_EQ(h.desktop.messages.size(), 1u) << "the about box";
+    EXPECT_EQ(h.window().folderText(SourceSide), trees.target()) << "swapped during the run";
+    EXPECT_EQ(h.view.folderTexts[SourceSide], trees.target());
+    EXPECT_EQ(h.window().roots().SourceRoot, trees.source());
+    EXPECT_EQ(h.reportLines(),
+              (std::vector<std::string>{trees.missingLine("a.txt"), trees.missingLine("b.txt"),
+                                        trees.missingLine("c.txt")}));
+    expectIdle(h);
+}
+
+TEST(RunControl, AStopPutsItsLineInAFullReport) {
+    Trees trees;
+    FormHarness h;
+    setBoxes(h, trees);
+    h.atYield(1, [&] {
+        while (h.window().report().ReportLineCount() < 32726)
+            h.window().report().AddReportLine("filler");
+    });
+    h.atYield(2, [&] { h.window().onCheck(); });
+    h.window().onCheck();
+
+    const std::vector<std::string> lines = h.reportLines();
+    ASSERT_EQ(lines.size(), 32727u);
+    EXPECT_EQ(lines[lines.size() - 2], "filler") << "the line of b.txt was past the limit";
+    EXPECT_EQ(lines.back(), StopLine);
+    EXPECT_EQ(h.view.report->caption, "检查文件新旧情况报告..32727条信息");
+}
+
+TEST(RunControl, ExitDuringARunEndsAtOnceShowingAndChangingNothingMore) {
+    for (void (MainWindow::*run)() : {&MainWindow::onCheck, &MainWindow::onUpdate}) {
+        const bool update = run == &MainWindow::onUpdate;
+        SCOPED_TRACE(update ? "update" : "check");
+        Trees trees;
+        FormHarness h;
+        setBoxes(h, trees);
+        h.atYield(1, [&] { h.window().onExit(); });
+        (h.window().*run)();
+
+        EXPECT_EQ(h.desktop.endProgramCalls, 1);
+        EXPECT_TRUE(h.desktop.messages.empty());
+        EXPECT_FALSE(h.view.shown);
+        EXPECT_FALSE(h.reportShown());
+        EXPECT_TRUE(h.reportLines().empty()) << "no file after the exit was reported";
+        EXPECT_EQ(h.window().runState(), RunState::Idle);
+        std::vector<std::string> targetFiles;
+        for (const auto& entry : std::filesystem::directory_iterator(trees.target()))
+            targetFiles.push_back(entry.path().filename().string());
+        EXPECT_EQ(targetFiles, update ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{})
+            << "no file copied after the exit, no temporary file left";
+    }
+}
+
+} // namespace
+} // namespace kvl::test

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/windows_test_support.h"
+#include "fs/fs.h"
+#include "support/temp_tree.h"
+
+namespace kvl::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+const fs::FileTime SourceTime = timeAt(1'700'000'000, 987'654'321);
+const fs::FileTime OldTime = timeAt(1'600'000'000, 0);
+
+// source\f (new) and target\f (old), with both folders open.
+struct Pair {
+    TempTree tree;
+    fs::Folder source;
+    fs::Folder target;
+
+    Pair() {
+        tree.file("source/f", "new contents", SourceTime);
+        tree.file("target/f", "old", OldTime);
+        source = openFolder(tree.path("source"));
+        target = openFolder(tree.path("target"));
+    }
+    fs::NativeError copy(std::string_view sourceName = "f", std::string_view targetName = "f") const {
+        return fs::copyReplacing(source, sourceName, target, targetName);
+    }
+    void expectOldTargetAlone() const {
+        EXPECT_EQ(tree.read("target/f"), "old");
+        EXPECT_EQ(tree.facts("target/f").modified, OldTime);
+        EXPECT_EQ(namesIn(tree.path("target")), Names{"f"});
+    }
+};
+
+TEST(WindowsCopy, CarriesContentsTimeToTheTickAndHiddenOrSystemSources) {
+    const DWORD kinds[] = {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
+                           FILE_ATTRIBUTE_READONLY};
+    for (DWORD attributes : kinds) {
+        SCOPED_TRACE(attributes);
+        Pair pair;
+        setAttributes(pair.tree.path("source/f"), attributes);
+        ASSERT_EQ(pair.copy(), 0);
+        EXPECT_EQ(pair.tree.read("target/f"), "new contents");
+        EXPECT_EQ(pair.tree.facts("target/f").modified, SourceTime);
+        EXPECT_EQ(pair.tree.facts("target/f").length, 12u);
+        EXPECT_EQ(attributesOf(pair.tree.path("target/f")) & 7u, attributes & 7u);
+        EXPECT_EQ(namesIn(pair.tree.path("target")), Names{"f"});
+        setAttributes(pair.tree.path("target/f"), FILE_ATTRIBUTE_NORMAL);
+        setAttributes(pair.tree.path("source/f"), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+// Each failure caused for real, then the number of its prompt; the old target stays and no temporary is left.
+TEST(WindowsCopy, RealFailuresGiveTheirFileErrorNumbersAndLeaveTheOldTarget) {
+    struct Row {
+        const char* name;
+        int number;
+        std::function<fs::NativeError(Pair&)> cause;
+    };
+    const Row rows[] = {
+        {"target folder gone", 76,
+         [](Pair& pair) {
+             pair.tree.folder("gone");
+             fs::Folder gone = openFolder(pair.tree.path("gone"));
+             EXPECT_TRUE(::RemoveDirectoryW(wide(pair.tree.path("gone")).c_str()));
+             return fs::copyReplacing(pair.source, "f", gone, "f");
+         }},
+        {"source held open without sharing", 70,
+         [](Pair& pair) {
+             HeldOpen held(pair.tree.path("source/f"));
+             EXPECT_TRUE(held.held());
+             return pair.copy();
+         }},
+        {"target held open without sharing", 70,
+         [](Pair& pair) {
+             HeldOpen held(pair.tree.path("target/f"));
+             EXPECT_TRUE(held.held());
+             return pair.copy();
+         }},
+        {"name Windows does not allow", 75, [](Pair& pair) { return pair.copy("f", "a?b"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Pair pair;
+        fs::NativeError error = row.cause(pair);
+        ASSERT_NE(error, 0);
+        EXPECT_EQ(fs::fileErrorNumber(error, true), row.number) << "GetLastError " << error;
+        pair.expectOldTargetAlone();
+    }
+}
+
+TEST(WindowsCopy, SucceedsOnceTheFileHeldOpenIsReleased) {
+    Pair pair;
+    HeldOpen held(pair.tree.path("target/f"));
+    ASSERT_TRUE(held.held());
+    ASSERT_NE(pair.copy(), 0);
+    held.release();
+    ASSERT_EQ(pair.copy(), 0);
+    EXPECT_EQ(pair.tree.read("target/f"), "new contents");
+    EXPECT_EQ(namesIn(pair.tree.path("target")), Names{"f"});
+}
+
+TEST(WindowsCopy, AReadOnlyTargetIsNotReplacedUntilItsAttributesAreCleared) {
+    if (underWine())
+        GTEST_SKIP() << "wine lets MoveFileExW replace a read-only file, where Windows refuses with error 5";
+    Pair pair;
+    setAttributes(pair.tree.path("target/f"), FILE_ATTRIBUTE_READONLY);
+    fs::NativeError error = pair.copy();
+    EXPECT_EQ(fs::fileErrorNumber(error, true), 70) << error;
+    setAttributes(pair.tree.path("target/f"), FILE_ATTRIBUTE_NORMAL);
+    pair.expectOldTargetAlone();
+}
+
+TEST(WindowsErrorNumbers, MapsTheWin32CodesOfTheSixNumbers) {
+    struct Row {
+        DWORD error;
+        bool parentExists;
+        int number;
+    };
+    const Row rows[] = {
+        {ERROR_FILE_NOT_FOUND, true, 53}, {ERROR_FILE_NOT_FOUND, false, 76},
+        {ERROR_PATH_NOT_FOUND, true, 76}, {ERROR_TOO_MANY_OPEN_FILES, true, 67},
+        {ERROR_ACCESS_DENIED, true, 70},  {ERROR_SHARING_VIOLATION, true, 70},
+        {ERROR_LOCK_VIOLATION, true, 70}, {ERROR_WRITE_PROTECT, true, 70},
+        {ERROR_NOT_READY, true, 71},      {ERROR_INVALID_NAME, true, 75},
+        {ERROR_BAD_PATHNAME, true, 75},   {ERROR_FILENAME_EXCED_RANGE, true, 75},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(fs::fileErrorNumber(static_cast<fs::NativeError>(row.error), row.parentExists), row.number)
+            << row.error;
+    for (DWORD outside : {ERROR_DISK_FULL, ERROR_INVALID_PARAMETER, ERROR_NOT_SUPPORTED}) {
+        int number = fs::fileErrorNumber(static_cast<fs::NativeError>(outside), true);
+        EXPECT_TRUE(number != 53 && number != 67 && number != 70 && number != 71 && number != 75 &&
+                    number != 76)
+            << outside << " gave " << number;
+    }
+}
+
+TEST(WindowsErrorNumbers, MissingFolderAndDriveAreCausedForReal) {
+    TempTree tree;
+    fs::NativeError error = 0;
+    fs::Folder::open(tree.path("missing/below"), error);
+    EXPECT_EQ(fs::fileErrorNumber(error, false), 76) << error;
+    fs::Folder::open("Q:\\nowhere", error);
+    EXPECT_EQ(fs::fileErrorNumber(error, false), 76) << error;
+    EXPECT_TRUE(fs::isNotFound(error));
+}
+
+} // namespace
+} // namespace kvl::test

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "core/posix_tree_support.h"
+#include "faults/real_faults.h"
+#include "fs/fs.h"
+#include "listing_support.h"
+#include "support/temp_tree.h"
+
+namespace kvl::test {
+namespace {
+
+TEST(ListFolder, SortsFilesAndRealSubfoldersHiddenIncludedSpecialsLeftOut) {
+    TempTree tree;
+    for (const char* name : {"b.txt", "A.txt", "a.txt", ".hidden", "Z"})
+        tree.file(name, "x", timeAt(1));
+    for (const char* name : {"sub", ".dot", "Beta"})
+        tree.folder(name);
+    makeLink(tree.path("b.txt"), tree.path("link to file"));
+    makeLink(tree.path("sub"), tree.path("link to folder"));
+    makeLink(tree.path("nowhere"), tree.path("dangling"));
+    makeLink(tree.path("loop"), tree.path("loop"));
+    makeFifo(tree.path("fifo"));
+    makeSocket(tree.path("socket"));
+    makeCharacterDevice(tree.path("device"));
+
+    fs::NativeError error = -1;
+    fs::Listing listing = listed(tree.root(), error);
+
+    ASSERT_EQ(error, 0);
+    EXPECT_EQ(listing.files, (Names{".hidden", "A.txt", "a.txt", "b.txt", "link to file", "Z"}));
+    EXPECT_EQ(listing.subfolders, (Names{".dot", "Beta", "sub"}));
+}
+
+TEST(ReadFacts, FollowsALinkToAFileAndRefusesAFifo) {
+    TempTree tree;
+    tree.file("file", "12345", timeAt(1'700'000'000, 123'456'789));
+    makeLink(tree.path("file"), tree.path("link"));
+    makeFifo(tree.path("fifo"));
+    expectFacts(tree, {
+                          {"link", true, timeAt(1'700'000'000, 123'456'789), 5},
+                          {"fifo", false, {}, 0},
+                      });
+}
+
+TEST(LongPaths, FoldersBeyondPathMaxAreOpenedListedAndDated) {
+    TempTree tree;
+    std::string deep = makeDeepFolder(tree.root(), std::string(200, 'd'), 30);
+    ASSERT_GT(deep.size(), 6000u);
+    writeDeepFile(deep, "file", "abc");
+    ASSERT_EQ(fs::setModifiedTime(deep + "/file", timeAt(1'600'000'000, 7)), 0);
+
+    fs::NativeError error = -1;
+    fs::Listing listing = listed(deep + "/", error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(listing.files, Names{"file"});
+    fs::FileFacts facts;
+    ASSERT_EQ(fs::readFacts(deep + "/file", facts), 0);
+    EXPECT_EQ(facts.modified, timeAt(1'600'000'000, 7));
+    EXPECT_EQ(facts.length, 3u);
+    EXPECT_TRUE(fs::folderEnterable(deep));
+    EXPECT_FALSE(fs::folderEnterable(deep + "/file"));
+}
+
+TEST(FolderEnterable, LinksAndPermissionsAnswerWhatChangingIntoTheFolderWould) {
+    TempTree tree;
+    tree.folder("open");
+    makeLink(tree.path("open"), tree.path("link"));
+    ::mkdir(tree.path("locked").c_str(), 0);
+    ::mkdir(tree.path("searchOnly").c_str(), 0100);
+    tree.folder("locked/inner");
+    struct Row {
+        const char* name;
+        std::string path;
+        bool enterable;
+    };
+    const std::vector<Row> rows = {
+        {"link to a folder", tree.path("link"), true},
+        {"no permissions", tree.path("locked"), false},
+        {"below a folder without search permission", tree.path("locked/inner"), false},
+        {"search permission only", tree.path("searchOnly"), true},
+    };
+    faults::WithoutFileCapabilities dropped;
+    ASSERT_TRUE(dropped.dropped());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fs::folderEnterable(row.path), row.enterable);
+    }
+}
+
+TEST(Folder, SearchOnlyFolderReachesFilesButCannotBeListed) {
+    TempTree tree;
+    tree.file("searchOnly/file", "abc", timeAt(5));
+    ::chmod(tree.path("searchOnly").c_str(), 0100);
+    faults::WithoutFileCapabilities dropped;
+    ASSERT_TRUE(dropped.dropped());
+
+    fs::NativeError error = -1;
+    fs::Folder folder = fs::Folder::open(tree.path("searchOnly"), error);
+    ASSERT_TRUE(folder.isOpen());
+    fs::FileFacts facts;
+    EXPECT_EQ(fs::readFacts(folder, "file", facts), 0);
+    EXPECT_EQ(facts.length, 3u);
+    fs::Listing listing;
+    fs::NativeError listError = fs::listFolder(folder, listing);
+    EXPECT_NE(listError, 0);
+    EXPECT_FALSE(fs::isNotFound(listError));
+}
+
+} // namespace
+} // namespace kvl::test

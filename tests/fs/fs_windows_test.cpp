@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/roots.h"
+#include "core/windows_test_support.h"
+#include "fs/fs.h"
+#include "support/temp_tree.h"
+
+namespace kvl::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+const fs::FileTime Old = timeAt(1'600'000'000, 0);
+
+TEST(WindowsListing, ListsHiddenAndSystemFilesButNoDots) {
+    TempTree tree;
+    for (const char* name : {"b.txt", "A.txt", "hidden", "system", "read only", ".dot", "源文件.txt"})
+        tree.file(name, "x", Old);
+    setAttributes(tree.path("hidden"), FILE_ATTRIBUTE_HIDDEN);
+    setAttributes(tree.path("system"), FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_HIDDEN);
+    setAttributes(tree.path("read only"), FILE_ATTRIBUTE_READONLY);
+    tree.folder("sub");
+    tree.folder("Sub2");
+    tree.folder("hidden folder");
+    setAttributes(tree.path("hidden folder"), FILE_ATTRIBUTE_HIDDEN);
+
+    fs::Listing listing;
+    ASSERT_EQ(fs::listFolder(openFolder(tree.root()), listing), 0);
+
+    EXPECT_EQ(listing.files,
+              (Names{".dot", "A.txt", "b.txt", "hidden", "read only", "system", "源文件.txt"}));
+    EXPECT_EQ(listing.subfolders, (Names{"hidden folder", "sub", "Sub2"}));
+}
+
+TEST(WindowsListing, ListsADriveRootAndAFolderPathWithOrWithoutItsSeparator) {
+    fs::Listing root;
+    ASSERT_EQ(fs::listFolder(openFolder("C:\\"), root), 0);
+    auto isWindows = [](const std::string& name) { return _stricmp(name.c_str(), "windows") == 0; };
+    EXPECT_TRUE(std::any_of(root.subfolders.begin(), root.subfolders.end(), isWindows));
+
+    TempTree tree;
+    tree.file("sub/f", "x", Old);
+    for (const std::string& path : {tree.path("sub"), tree.path("sub") + "\\", tree.root() + "/sub/"}) {
+        SCOPED_TRACE(path);
+        fs::Listing listing;
+        ASSERT_EQ(fs::listFolder(openFolder(path), listing), 0);
+        EXPECT_EQ(listing.files, Names{"f"});
+    }
+}
+
+TEST(WindowsFacts, TimesAre100NsTicksSince1601AndLengthsAre64Bit) {
+    struct Row {
+        std::int64_t seconds;
+        std::int64_t nanoseconds;
+        std::int64_t ticks;
+    };
+    const Row rows[] = {
+        {0, 0, 116'444'736'000'000'000},
+        {1, 99, 116'444'736'010'000'000},
+        {1, 100, 116'444'736'010'000'001},
+        {-1, 999'999'999, 116'444'735'999'999'999},
+        {1'700'000'000, 123'456'789, 133'444'736'001'234'567},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(fs::fileTimeFromUnix(row.seconds, row.nanoseconds).ticks, row.ticks) << row.seconds;
+
+    TempTree tree;
+    const fs::FileTime odd = timeAt(1'700'000'000, 123'456'789);
+    tree.file("odd tick", "abc", odd);
+    EXPECT_EQ(tree.facts("odd tick").modified, odd);
+    EXPECT_EQ(tree.facts("odd tick").length, 3u);
+
+    // Sparse: the length lies past 32 bits without writing gigabytes.
+    const std::string big = tree.file("big", "", Old);
+    HANDLE file = ::CreateFileW(wide(big).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER length{};
+    length.QuadPart = 5LL << 30;
+    EXPECT_TRUE(::SetFilePointerEx(file, length, nullptr, FILE_BEGIN) && ::SetEndOfFile(file));
+    ::CloseHandle(file);
+    EXPECT_EQ(tree.facts("big").length, 5ULL << 30);
+}
+
+TEST(WindowsAttributes, ReadsTheRealBitsAndClearsThemAll) {
+    struct Row {
+        const char* name;
+        DWORD set;
+    };
+    const Row rows[] = {
+        {"read-only", FILE_ATTRIBUTE_READONLY},
+        {"hidden", FILE_ATTRIBUTE_HIDDEN},
+        {"system", FILE_ATTRIBUTE_SYSTEM},
+        {"hidden and system", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+        {"archive only", FILE_ATTRIBUTE_ARCHIVE},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempTree tree;
+        tree.file("f", "x", Old);
+        setAttributes(tree.path("f"), row.set);
+        fs::Folder folder = openFolder(tree.root());
+        std::uint32_t bits = 0;
+        ASSERT_EQ(fs::readAttributes(folder, "f", bits), 0);
+        EXPECT_EQ(bits & 7u, row.set & 7u);
+        EXPECT_EQ(bits & row.set, row.set);
+        ASSERT_EQ(fs::clearAttributes(folder, "f"), 0);
+        ASSERT_EQ(fs::readAttributes(folder, "f", bits), 0);
+        EXPECT_EQ(bits & 7u, 0u);
+        bool found = false;
+        ASSERT_EQ(fs::findFile(folder, "f", found), 0);
+        EXPECT_TRUE(found);
+    }
+}
+
+TEST(WindowsFindFile, FindsFilesOfAnyAttributeButNoFolders) {
+    TempTree tree;
+    tree.file("hidden system", "x", Old);
+    setAttributes(tree.path("hidden system"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    tree.folder("folder");
+    fs::Folder folder = openFolder(tree.root());
+    for (auto [name, expected] : {std::pair{"hidden system", true}, {"folder", false}, {"missing", false}}) {
+        bool found = !expected;
+        EXPECT_EQ(fs::findFile(folder, name, found), 0) << name;
+        EXPECT_EQ(found, expected) << name;
+    }
+}
+
+// Longer than MAX_PATH: the layer reaches it through \\?\ without the caller knowing.
+TEST(WindowsLongPaths, FoldersFilesAndCopiesPastMaxPath) {
+    TempTree tree;
+    tree.file("f", "long way down", timeAt(1'700'000'000, 700));
+    const std::string level(60, 'L');
+    std::string relative;
+    while (tree.root().size() + relative.size() < 400) {
+        relative += level + "\\";
+        ASSERT_EQ(fs::makeFolderBelow(tree.root(), relative), 0) << relative.size();
+    }
+    const std::string deep = tree.root() + "\\" + relative;
+    EXPECT_TRUE(fs::folderBelowExists(tree.root(), relative));
+    EXPECT_EQ(FolderExists(deep), 1);
+
+    fs::Folder target = openFolder(deep);
+    ASSERT_TRUE(target.isOpen());
+    ASSERT_EQ(fs::copyReplacing(openFolder(tree.root()), "f", target, "copy"), 0);
+    fs::FileFacts facts;
+    ASSERT_EQ(fs::readFacts(target, "copy", facts), 0);
+    EXPECT_EQ(facts.modified, timeAt(1'700'000'000, 700));
+    EXPECT_EQ(facts.length, 13u);
+    fs::Listing listing;
+    ASSERT_EQ(fs::listFolder(target, listing), 0);
+    EXPECT_EQ(listing.files, Names{"copy"});
+    removeLongTree(tree.path(level));
+    EXPECT_FALSE(tree.exists(level));
+}
+
+TEST(WindowsFolderLinks, AreNotListedAndNoFolderBelowTheRootButTheRootMayBeOne) {
+    TempTree tree;
+    tree.folder("real/inner");
+    if (!makeFolderLink(tree.path("real"), tree.path("link")))
+        GTEST_SKIP() << NoFolderLinkReason;
+    fs::Listing listing;
+    ASSERT_EQ(fs::listFolder(openFolder(tree.root()), listing), 0);
+    EXPECT_EQ(listing.subfolders, Names{"real"});
+    EXPECT_EQ(listing.files, Names{});
+    EXPECT_TRUE(fs::folderBelowExists(tree.root(), "real\\inner\\"));
+    EXPECT_FALSE(fs::folderBelowExists(tree.root(), "link\\"));
+    EXPECT_FALSE(fs::folderBelowExists(tree.root(), "link\\inner"));
+    EXPECT_NE(fs::makeFolderBelow(tree.root(), "link\\new"), 0);
+    EXPECT_FALSE(tree.exists("real/new"));
+    EXPECT_TRUE(fs::folderBelowExists(tree.path("link"), "inner"));
+}
+
+// Wine shows the links of the Linux file system below it as reparse points without a tag; /proc/self always
+// holds two links to folders, cwd and root, beside real folders such as fd and task.
+TEST(WineFolderLinks, AreNotListedAndNoFolderBelowTheRoot) {
+    const std::string self = "Z:\\proc\\self";
+    if (!underWine() || !fs::folderEnterable(self))
+        GTEST_SKIP() << "not wine on Linux: there is no Z:\\proc\\self";
+    fs::Listing listing;
+    ASSERT_EQ(fs::listFolder(openFolder(self), listing), 0);
+    auto holds = [](const Names& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(holds(listing.subfolders, "fd"));
+    EXPECT_TRUE(holds(listing.subfolders, "task"));
+    for (const char* link : {"cwd", "root"}) {
+        EXPECT_FALSE(holds(listing.subfolders, link)) << link;
+        EXPECT_FALSE(holds(listing.files, link)) << link;
+    }
+    EXPECT_TRUE(fs::folderBelowExists(self, "fd"));
+    EXPECT_FALSE(fs::folderBelowExists(self, "cwd"));
+    // Not tmp: where it is a mount point of its own, wine shows it as a reparse point.
+    EXPECT_FALSE(fs::folderBelowExists(self, "root\\etc"));
+    EXPECT_TRUE(fs::folderBelowExists(self + "\\root", "etc"));
+}
+
+} // namespace
+} // namespace kvl::test

@@ -1,0 +1,83 @@
+// The windows' views without a toolkit: each records what its form shows, as the controls would hold it. They
+// start as a front end makes them: run buttons with their start captions, everything enabled, the progress
+// bar hidden, both windows hidden.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "forms/main_window_view.h"
+#include "forms/report_window_view.h"
+
+namespace kvl::test {
+
+class RecordingMainView;
+
+// Places are held as a toolkit at 96 pixels per inch holds them: in whole pixels of 15 twips.
+class RecordingReportView : public ReportWindowView {
+public:
+    static constexpr int TwipsPerPixel = 15;
+
+    explicit RecordingReportView(RecordingMainView* owner = nullptr) : owner_(owner) {}
+    ~RecordingReportView() override;
+
+    std::string caption;
+    bool shown = false;
+    // The design client area with a frame of 8 x 28 pixels.
+    TwipsSize outer{6720, 4155};
+    std::map<ReportControl, TwipsRect> places;
+    bool listVisible = true;
+    float progressMaximum = 100;
+    float progressValue = 0;
+    int selectionsShown = 0;
+
+    void setCaption(const std::string& text) override { caption = text; }
+    void showWindow() override { shown = true; }
+    void hideWindow() override { shown = false; }
+    TwipsSize outerSize() const override { return outer; }
+    TwipsRect placeOf(ReportControl control) const override;
+    void place(ReportControl control, const TwipsRect& where) override;
+    void setListVisible(bool visible) override { listVisible = visible; }
+    void setProgressMaximum(float maximum) override { progressMaximum = maximum; }
+    void setProgressValue(float value) override { progressValue = value; }
+    void showSelection() override { ++selectionsShown; }
+
+private:
+    RecordingMainView* owner_;
+};
+
+class RecordingMainView : public MainWindowView {
+public:
+    std::string title;
+    std::array<std::string, 2> folderTexts;
+    std::map<RunControl, std::string> captions{{RunControl::CheckButton, "开始检查"},
+                                               {RunControl::UpdateButton, "开始更新"}};
+    std::map<RunControl, bool> enabled{{RunControl::CheckButton, true},
+                                       {RunControl::CheckMenuItem, true},
+                                       {RunControl::UpdateButton, true},
+                                       {RunControl::UpdateMenuItem, true}};
+    std::string status;
+    float progressValue = 0;
+    float progressMaximum = 100;
+    bool progressVisible = false;
+    int outerHeight = 0;
+    bool shown = false;
+    // The report window's view while it exists.
+    RecordingReportView* report = nullptr;
+
+    void setTitle(const std::string& text) override { title = text; }
+    void setFolderText(int side, const std::string& text) override { folderTexts[side] = text; }
+    void setButtonCaption(RunControl button, std::string_view caption) override;
+    void setEnabled(RunControl control, bool state) override { enabled[control] = state; }
+    void setStatus(const std::string& text) override { status = text; }
+    void setProgress(float value, float maximum) override;
+    void setProgressVisible(bool visible) override { progressVisible = visible; }
+    void setOuterHeight(int twips) override { outerHeight = twips; }
+    void showWindow() override { shown = true; }
+    void hideWindow() override { shown = false; }
+    std::unique_ptr<ReportWindowView> createReportWindow(ReportWindow& window) override;
+};
+
+} // namespace kvl::test

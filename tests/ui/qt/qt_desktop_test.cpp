@@ -1,0 +1,259 @@
+#include <functional>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_tree.h"
+#include "support_qt/qt_text.h"
+#include "ui/qt/qt_desktop.h"
+
+namespace kvl::test {
+namespace {
+
+// Runs handle on the modal dialog of type Dialog once it is open.
+template <class Dialog> void whenOpen(std::function<void(Dialog&)> handle) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, handle] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        handle(*dialog);
+    });
+    poll->start(10);
+}
+
+QAbstractButton* buttonCaptioned(QMessageBox& box, std::string_view caption) {
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == q(caption))
+            return button;
+    return nullptr;
+}
+
+struct BoxRow {
+    const char* name;
+    MessageBoxRequest request;
+    std::vector<std::string_view> captions;
+    std::string_view shownTitle;
+    std::string_view defaultCaption;
+    std::string_view press;
+    Answer expected;
+    std::string copy; // what Ctrl+C puts on the clipboard
+};
+
+#define RULE "---------------------------\r\n"
+
+TEST(QtDesktop, MessageBoxesShowTheirButtonsTitleIconAndTextAndAnswer) {
+    const BoxRow rows[] = {
+        {"ok, program title",
+         {"one\rtwo", Buttons::Ok, Answer::Ok, Icon::None, std::nullopt},
+         {"确定"},
+         "Korvalinde",
+         "确定",
+         "确定",
+         Answer::Ok,
+         RULE "Korvalinde\r\n" RULE "one\r\ntwo\r\n" RULE "确定   \r\n" RULE},
+        {"ok cancel, own title",
+         {"问题?", Buttons::OkCancel, Answer::Cancel, Icon::Exclamation, "路径为空"},
+         {"确定", "取消"},
+         "路径为空",
+         "取消",
+         "取消",
+         Answer::Cancel,
+         RULE "路径为空\r\n" RULE "问题?\r\n" RULE "确定   取消   \r\n" RULE},
+        {"retry cancel, empty title",
+         {"a\r\rb", Buttons::RetryCancel, Answer::Retry, Icon::Exclamation, ""},
+         {"重试(&R)", "取消"},
+         " ", // Qt would show the program's file name for an empty title
+         "重试(&R)",
+         "重试(&R)",
+         Answer::Retry,
+         RULE "\r\n" RULE "a\r\n\r\nb\r\n" RULE "重试(R)   取消   \r\n" RULE},
+        {"abort retry ignore",
+         {"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt},
+         {"中止(&A)", "重试(&R)", "忽略(&I)"},
+         "Korvalinde",
+         "忽略(&I)",
+         "中止(&A)",
+         Answer::Abort,
+         RULE "Korvalinde\r\n" RULE "x\r\n" RULE "中止(A)   重试(R)   忽略(I)   \r\n" RULE},
+    };
+    QtDesktop desktop;
+    for (const BoxRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        QString shownText, title, defaultCaption, copied;
+        QMessageBox::Icon icon{};
+        QStringList captions;
+        whenOpen<QMessageBox>([&](QMessageBox& box) {
+            shownText = box.text();
+            title = box.windowTitle();
+            icon = box.icon();
+            defaultCaption = box.defaultButton() ? box.defaultButton()->text() : QString();
+            for (QAbstractButton* button : box.buttons())
+                captions << button->text();
+            QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            if (QAbstractButton* press = buttonCaptioned(box, row.press))
+                QTest::mouseClick(press, Qt::LeftButton);
+            else
+                box.done(0);
+        });
+        const Answer answer = desktop.ask(row.request);
+
+        EXPECT_EQ(answer, row.expected);
+        EXPECT_EQ(shownText, q(row.request.text).replace('\r', '\n'));
+        EXPECT_EQ(title, q(row.shownTitle));
+        EXPECT_EQ(icon, row.request.icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon);
+        EXPECT_EQ(defaultCaption, q(row.defaultCaption));
+        QStringList expectedCaptions;
+        for (std::string_view caption : row.captions)
+            expectedCaptions << q(caption);
+        captions.sort();
+        expectedCaptions.sort();
+        EXPECT_EQ(captions, expectedCaptions);
+        EXPECT_EQ(copied.toStdString(), row.copy);
+    }
+}
+
+TEST(QtDesktop, ABoxWithoutWayOutAnswersOnlyByItsButtonsAndAccessKeys) {
+    QtDesktop desktop;
+    bool openAfterEscapeAndClose = false;
+    whenOpen<QMessageBox>([&](QMessageBox& box) {
+        QTest::keyClick(&box, Qt::Key_Escape);
+        box.close();
+        openAfterEscapeAndClose = box.isVisible();
+        QTest::keyClick(&box, Qt::Key_R, Qt::AltModifier);
+    });
+    EXPECT_EQ(desktop.ask({"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt}),
+              Answer::Retry);
+    EXPECT_TRUE(openAfterEscapeAndClose);
+
+    for (auto [key, answer] : {std::pair{Qt::Key_A, Answer::Abort}, std::pair{Qt::Key_I, Answer::Ignore}}) {
+        whenOpen<QMessageBox>([key = key](QMessageBox& box) { QTest::keyClick(&box, key, Qt::AltModifier); });
+        EXPECT_EQ(desktop.ask({"x", Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt}),
+                  answer);
+    }
+
+    whenOpen<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+    EXPECT_EQ(desktop.ask({"x", Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt}), Answer::Cancel);
+}
+
+TEST(QtDesktopDeathTest, EndProgramEndsAtOnceAndCleanly) {
+    EXPECT_EXIT(
+        {
+            QtDesktop desktop;
+            QWidget window;
+            window.show();
+            desktop.endProgram();
+            std::exit(3); // never reached when the end is immediate
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(QtDesktop, SpeaksChineseWhateverTheLocale) {
+    QtDesktop desktop;
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("打开"));
+}
+
+struct DialogRow {
+    const char* name;
+    FileDialogKind kind;
+    std::uint32_t flags;
+    std::string filter;
+    QFileDialog::FileMode mode;
+    bool confirmOverwrite;
+    QStringList filters;
+    const char* typed; // a file that exists, but for the save
+};
+
+TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
+    using namespace dialog_flags;
+    const DialogRow rows[] = {
+        {"open any file",
+         FileDialogKind::Open,
+         Explorer | HideReadOnly,
+         std::string("所有文件 (*.*)|*.*"),
+         QFileDialog::AnyFile,
+         false,
+         {QStringLiteral("所有文件 (*.*) (*)")},
+         "a.KVL"},
+        {"open a project",
+         FileDialogKind::Open,
+         Explorer | FileMustExist,
+         std::string("Korvalinde配置 (*.KVL)|*.KVL"),
+         QFileDialog::ExistingFile,
+         false,
+         {QStringLiteral("Korvalinde配置 (*.KVL) (*.KVL)")},
+         "a.KVL"},
+        {"save a project",
+         FileDialogKind::Save,
+         Explorer | OverwritePrompt,
+         std::string("Korvalinde配置 (*.KVL)|*.KVL"),
+         QFileDialog::AnyFile,
+         true,
+         {QStringLiteral("Korvalinde配置 (*.KVL) (*.KVL)")},
+         "new.KVL"},
+    };
+    QtDesktop desktop;
+    for (const DialogRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempTree tree;
+        const std::string folder = tree.folder("项目 文件夹");
+        tree.file("项目 文件夹/a.KVL", "x", timeAt(0));
+        const std::string chosen = tree.path(std::string("项目 文件夹/") + row.typed);
+        FileDialogSettings settings{true, row.flags, folder, row.filter, 1, "readme"};
+        QString directory, preset;
+        QFileDialog::FileMode mode{};
+        bool confirmOverwrite = false;
+        QStringList filters;
+        whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+            directory = dialog.directory().absolutePath();
+            mode = dialog.fileMode();
+            confirmOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            filters = dialog.nameFilters();
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            preset = name->text();
+            name->setText(row.typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        std::optional<std::string> answer = desktop.showFileDialog(row.kind, settings);
+
+        EXPECT_EQ(answer, std::optional<std::string>(chosen));
+        EXPECT_EQ(settings.fileName, chosen);
+        EXPECT_EQ(directory, QString::fromStdString(folder));
+        EXPECT_EQ(preset, QStringLiteral("readme"));
+        EXPECT_EQ(mode, row.mode);
+        EXPECT_EQ(confirmOverwrite, row.confirmOverwrite);
+        EXPECT_EQ(filters, row.filters);
+    }
+}
+
+TEST(QtDesktop, CancelledFileDialogAnswersNothingAndKeepsTheSettings) {
+    QtDesktop desktop;
+    TempTree tree;
+    FileDialogSettings settings{true, 0, tree.root(), std::string("所有文件 (*.*)|*.*"), 1, "readme"};
+    QString cancelCaption;
+    whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+        QAbstractButton* cancel = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+        cancelCaption = cancel->text();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(desktop.showFileDialog(FileDialogKind::Open, settings), std::nullopt);
+    EXPECT_EQ(settings.fileName, "readme");
+    EXPECT_EQ(cancelCaption, QStringLiteral("取消"));
+}
+
+} // namespace
+} // namespace kvl::test
