@@ -10,7 +10,8 @@ namespace kvl::texts {
 inline constexpr std::string_view CR = "\r";
 
 // Program identity
-inline constexpr std::string_view VersionText = "Ver 0.8";
+// "Ver 0.8": the number is the project's version in CMakeLists.txt.
+inline constexpr std::string_view VersionText = "Ver " KVL_VERSION;
 inline constexpr std::string_view AppName = "Korvalinde";
 inline constexpr std::string_view ProjectExtension = ".KVL";
 inline constexpr std::string_view TitleText = "Korvalinde ";

@@ -1,0 +1,114 @@
+#include "main_window.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "resource_ids.h"
+#include "twips.h"
+
+namespace kvl::win32 {
+
+namespace {
+
+constexpr UINT_PTR RunDisplayTimer = 1;
+// Fixed single border, no maximise button: the user cannot resize it.
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+void registerClass(WNDPROC procedure) {
+    static const bool registered = [procedure] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.hIcon = ::LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(ProgramIcon));
+        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = Win32MainWindow::ClassName;
+        return ::RegisterClassExW(&windowClass) != 0;
+    }();
+    (void)registered;
+}
+
+} // namespace
+
+Win32MainWindow::Win32MainWindow(MessagePump& pump, Desktop& desktop, std::string appPath) : pump_(pump) {
+    registerClass(&windowProc);
+    window_ =
+        ::CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, L"", WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    dpi_ = ::GetDpiForWindow(window_);
+    makeFonts();
+    createMenus();
+    createControls();
+    accelerators_ = createAccelerators();
+    pump_.addWindow(window_, accelerators_);
+    runDisplay_ =
+        std::make_unique<RunDisplay>(window_, RunDisplayTimer, control(StatusBox), control(ProgressBar));
+    form_ = std::make_unique<MainWindow>(static_cast<MainWindowView&>(*this), desktop, std::move(appPath));
+}
+
+Win32MainWindow::~Win32MainWindow() {
+    form_.reset();
+    pump_.removeWindow(window_);
+    ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    ::DestroyWindow(window_);
+    ::DestroyAcceleratorTable(accelerators_);
+}
+
+void Win32MainWindow::show() {
+    showWindow();
+}
+
+LRESULT CALLBACK Win32MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Win32MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<Win32MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    return self->handle(message, wParam, lParam);
+}
+
+LRESULT Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        // Menu items, shortcuts and button clicks; a control's other notifications carry other codes.
+        if (HIWORD(wParam) <= 1)
+            onCommand(LOWORD(wParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == RunDisplayTimer)
+            runDisplay_->onTimer();
+        return 0;
+    case WM_PAINT:
+        paintTopRule();
+        return 0;
+    case WM_DPICHANGED:
+        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    case WM_CLOSE:
+    case WM_ENDSESSION:
+        // Every way of closing, Windows' shutdown included: the program ends inside it.
+        if (message == WM_CLOSE || wParam)
+            form_->onClose();
+        return 0;
+    default:
+        return ::DefWindowProcW(window_, message, wParam, lParam);
+    }
+}
+
+void Win32MainWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    makeFonts();
+    placeControls();
+    const SIZE outer =
+        outerSizeFor(window_, twipsToPixels(MainWindow::ClientWidth, dpi_),
+                     twipsToPixels(outerHeightTwips_ - MainWindow::FrameAndMenuHeight, dpi_), dpi_);
+    ::SetWindowPos(window_, nullptr, suggested.left, suggested.top, outer.cx, outer.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace kvl::win32
