@@ -8,6 +8,23 @@ void click(HWND button) {
     ::PostMessageW(button, BM_CLICK, 0, 0);
 }
 
+void clickAt(HWND window, POINT client) {
+    ::ClientToScreen(window, &client);
+    // Absolute mouse positions run from 0 to 65535 across the primary screen.
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3]{};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = ::MulDiv(client.x, 65535, width - 1);
+        input.mi.dy = ::MulDiv(client.y, 65535, height - 1);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(3, inputs, sizeof(INPUT));
+}
+
 bool isEnabled(HWND control) {
     return ::IsWindowEnabled(control);
 }

@@ -31,15 +31,14 @@ WORD modifierKey(Modifier modifier) {
 } // namespace
 
 bool bringToFront(HWND window) {
-    ::SetForegroundWindow(window);
-    return waitUntil([window] {
-        HWND front = ::GetForegroundWindow();
-        return front == window || ::GetAncestor(front, GA_ROOTOWNER) == window;
-    });
+    HWND top = ::GetAncestor(window, GA_ROOT);
+    ::SetForegroundWindow(top);
+    return waitUntil([top] { return ::GetForegroundWindow() == top; });
 }
 
 void pressKey(HWND window, WORD virtualKey, Modifier modifier) {
-    bringToFront(window);
+    if (!bringToFront(window))
+        return;
     std::vector<INPUT> inputs;
     const WORD held = modifierKey(modifier);
     if (held)

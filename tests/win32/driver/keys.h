@@ -8,8 +8,10 @@ namespace kvl::driver {
 
 enum class Modifier { None, Control, Alt };
 
-// Makes window the foreground window and waits until it is.
+// Makes the top-level window of window the foreground window and waits until it is.
 bool bringToFront(HWND window);
+// Types the key into the focused control of window's top-level window; nothing when it cannot be brought to
+// the front.
 void pressKey(HWND window, WORD virtualKey, Modifier modifier = Modifier::None);
 
 } // namespace kvl::driver

@@ -60,3 +60,18 @@ std::string RemoteListView::text(int index) const {
 }
 
 } // namespace kvl::driver
+
+namespace kvl::driver {
+
+RECT RemoteListView::rowRect(int index) const {
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (!remote_)
+        return bounds;
+    ::WriteProcessMemory(process_, remote_, &bounds, sizeof bounds, nullptr);
+    ::SendMessageW(list_, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote_));
+    ::ReadProcessMemory(process_, remote_, &bounds, sizeof bounds, nullptr);
+    return bounds;
+}
+
+} // namespace kvl::driver

@@ -23,6 +23,8 @@ public:
     // The first visible row, and how many rows fit.
     int topIndex() const;
     int rowsPerPage() const;
+    // The row's bounds in the list's client coordinates.
+    RECT rowRect(int index) const;
 
 private:
     HANDLE process_;
