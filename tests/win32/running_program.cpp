@@ -8,10 +8,10 @@ namespace kvl::test {
 
 RunningProgram::RunningProgram(const std::optional<Folders>& folders) {
     if (folders)
-        programFolder_.file("Korvalinde.KVL",
-                            "Korvalinde.KVL\r\n" + folders->source + "\r\n" + folders->target + "\r\n",
-                            timeAt(1'700'000'000));
-    program_ = std::make_unique<driver::LaunchedProgram>(programFolder_.root(), KVL_PROGRAM,
+        temporary_.file("Korvalinde 程序/Korvalinde.KVL",
+                        "Korvalinde.KVL\r\n" + folders->source + "\r\n" + folders->target + "\r\n",
+                        timeAt(1'700'000'000));
+    program_ = std::make_unique<driver::LaunchedProgram>(programFolder_, KVL_PROGRAM,
                                                          std::vector<std::string>{KVL_HELP_FILE});
     main_ = driver::waitForTopWindowOfClass(program_->processId(), win32::Win32MainWindow::ClassName);
     EXPECT_NE(main_, nullptr) << "the main window did not show";

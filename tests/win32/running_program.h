@@ -33,7 +33,9 @@ public:
     // Starts the program; with folders, a default project beside it names them first.
     explicit RunningProgram(const std::optional<Folders>& folders = std::nullopt);
 
-    const TempTree& programFolder() const { return programFolder_; }
+    const TempTree& temporary() const { return temporary_; }
+    // The program's folder, its AppPath: a name with a blank and Chinese letters, as users' folders have.
+    const std::string& programFolder() const { return programFolder_; }
     DWORD processId() const { return program_->processId(); }
     driver::LaunchedProgram& launched() { return *program_; }
 
@@ -54,7 +56,8 @@ public:
     bool idle() const;
 
 private:
-    TempTree programFolder_;
+    TempTree temporary_;
+    std::string programFolder_ = temporary_.folder("Korvalinde 程序");
     std::unique_ptr<driver::LaunchedProgram> program_;
     HWND main_ = nullptr;
 };

@@ -47,6 +47,8 @@ ShownFileDialog readFileDialog(HWND dialog) {
     shown.readOnlyBox = readOnly && ::IsWindowVisible(readOnly);
     if (HWND ok = ::GetDlgItem(dialog, IDOK))
         shown.okCaption = windowText(ok);
+    if (HWND name = nameBox(dialog))
+        shown.name = windowText(name);
     return shown;
 }
 

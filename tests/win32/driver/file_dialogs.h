@@ -16,6 +16,7 @@ struct ShownFileDialog {
     std::string filter;       // the chosen entry of the file type box
     bool readOnlyBox = false; // whether the read-only check box is shown
     std::string okCaption;
+    std::string name; // what the name box holds
 };
 ShownFileDialog readFileDialog(HWND dialog);
 

@@ -57,4 +57,18 @@ bool answerMessageBox(HWND box, const std::string& caption) {
     return waitUntil([box] { return !::IsWindow(box); });
 }
 
+HWND waitForBoxOwnedBy(DWORD processId, HWND owner) {
+    return waitForTopWindow(processId, [owner](HWND window) {
+        return isMessageBox(window) && ::GetWindow(window, GW_OWNER) == owner;
+    });
+}
+
+bool pressBoxButton(HWND box, int id) {
+    HWND button = ::GetDlgItem(box, id);
+    if (!button)
+        return false;
+    click(button);
+    return waitUntil([box] { return !::IsWindow(box); });
+}
+
 } // namespace kvl::driver

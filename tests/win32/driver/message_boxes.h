@@ -22,5 +22,9 @@ HWND waitForMessageBox(DWORD processId);
 ShownBox readMessageBox(HWND box);
 // Presses the button with that caption and waits until the box is gone; false when it has no such button.
 bool answerMessageBox(HWND box, const std::string& caption);
+// A box of the dialog that owns it (such as a file dialog's question before overwriting), by the process.
+HWND waitForBoxOwnedBy(DWORD processId, HWND owner);
+// Presses the box's button of that id (IDYES, IDNO...) and waits until the box is gone.
+bool pressBoxButton(HWND box, int id);
 
 } // namespace kvl::driver
