@@ -37,6 +37,7 @@ TEST(CheckRun, TheIdleWindowShowsTheFoldersOfTheDefaultProjectAndNoRunDisplay) {
     // The client area ends just below the buttons, at 1390 twips: the status box (1665 on) is cut off.
     EXPECT_NEAR(clientHeightTwips(program.mainWindow()), 1390, 15);
     EXPECT_FALSE(driver::isEnabled(program.control(MainId::Bidirectional)));
+    screenshot(program.mainWindow(), "main-window");
 }
 
 TEST(CheckRun, DifferencesAreReportedLineByLineUnderTheCountingCaptionInPlaceOfTheMainWindow) {
@@ -59,6 +60,7 @@ TEST(CheckRun, DifferencesAreReportedLineByLineUnderTheCountingCaptionInPlaceOfT
     EXPECT_EQ(list->text(1), trees.source + "sub\\c.txt 无对应文件 ");
     EXPECT_FALSE(driver::isVisible(program.mainWindow()));
     EXPECT_TRUE(program.idle());
+    screenshot(report, "report-window");
 }
 
 TEST(CheckRun, AgreeingTreesAreToldSoInABoxAndTheWindowStaysIdle) {
@@ -75,6 +77,7 @@ TEST(CheckRun, AgreeingTreesAreToldSoInABoxAndTheWindowStaysIdle) {
     EXPECT_EQ(shown.title, "Korvalinde");
     EXPECT_EQ(shown.buttons, std::vector<std::string>{"确定"});
     EXPECT_FALSE(shown.hasIcon);
+    screenshot(box, "agree-box");
     EXPECT_TRUE(driver::answerMessageBox(box, "确定"));
     EXPECT_TRUE(driver::waitUntil([&] { return program.idle(); }));
     EXPECT_TRUE(driver::isVisible(program.mainWindow()));

@@ -9,6 +9,8 @@
 namespace kvl::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 const fs::FileTime Newer = timeAt(1'700'000'000);
 
 struct ReportShown {
@@ -54,11 +56,18 @@ TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
     shown.key('I', driver::Modifier::Control);
     ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 0; }));
 
-    // A click on the second line selects it alone; inverting then selects the first and the third.
+    // A click on the second line selects it alone; inverting then selects the first and the third. The mouse
+    // goes to the window under it when it clicks, so the list must be back from the pass.
+    const HWND listControl = ::GetDlgItem(shown.report, ReportId::List);
+    ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(listControl); }));
     const RECT row = shown.list->rowRect(1);
-    driver::clickAt(::GetDlgItem(shown.report, ReportId::List),
-                    {(row.left + row.right) / 2, (row.top + row.bottom) / 2});
-    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 1 && shown.list->selected(1); }));
+    // Under wine the list view now and then lets a click pass unseen (about one run in six, the pointer over
+    // the row and the window in front); a user clicks again, and so does this.
+    const auto clicked = [&] {
+        driver::clickAt(listControl, {(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+        return driver::waitUntil([&] { return shown.selected() == 1 && shown.list->selected(1); }, 3s);
+    };
+    ASSERT_TRUE(clicked() || clicked() || clicked());
     shown.key('I', driver::Modifier::Control);
     ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 2; }));
     EXPECT_TRUE(shown.list->selected(0));

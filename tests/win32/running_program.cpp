@@ -1,6 +1,10 @@
 #include "running_program.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
+
+#include "driver/screenshot.h"
 
 #include "fs/fs.h"
 
@@ -41,6 +45,15 @@ bool RunningProgram::idle() const {
     return text(MainId::CheckButton) == "开始检查" && text(MainId::UpdateButton) == "开始更新" &&
            driver::isEnabled(control(MainId::CheckButton)) &&
            driver::isEnabled(control(MainId::UpdateButton));
+}
+
+void screenshot(HWND window, const std::string& name) {
+    const char* folder = std::getenv("KVL_SCREENSHOTS");
+    if (!folder || !*folder)
+        return;
+    // Let the window paint what it has just been given.
+    ::Sleep(300);
+    driver::saveScreenshot(window, std::string(folder) + "\\" + name + ".bmp");
 }
 
 std::string folderPath(const TempTree& tree, std::string_view relative) {

@@ -39,6 +39,8 @@ TEST(UpdateRun, TheCopyErrorPromptRetriesIgnoresAndAbortsAsAnswered) {
     EXPECT_FALSE(driver::isEnabled(program.control(MainId::CheckButton)));
     EXPECT_TRUE(driver::isVisible(program.control(MainId::ProgressBar)));
     EXPECT_EQ(program.text(MainId::StatusBox), "正在COPY:" + source + "a.txt");
+    screenshot(program.mainWindow(), "main-window-running");
+    screenshot(first, "copy-error-prompt");
 
     heldA.release();
     ASSERT_TRUE(driver::answerMessageBox(first, "重试(&R)"));

@@ -22,7 +22,10 @@ void clickAt(HWND window, POINT client) {
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
     inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(3, inputs, sizeof(INPUT));
+    // The pointer comes to rest before it clicks, as a hand's does.
+    ::SendInput(1, &inputs[0], sizeof(INPUT));
+    ::Sleep(100);
+    ::SendInput(2, &inputs[1], sizeof(INPUT));
 }
 
 bool isEnabled(HWND control) {
