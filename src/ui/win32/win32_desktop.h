@@ -24,6 +24,7 @@ public:
     [[noreturn]] void endProgram() override;
 
     // The desktop's own folder picker, opened in startFolder where that is a folder; nullopt when cancelled.
+    // A COM object of the shell: COM must be initialised on the calling thread.
     std::optional<std::string> chooseFolder(const std::string& title, const std::string& startFolder);
 
 private:
