@@ -1,4 +1,6 @@
-// How one source file compares with its counterpart: by last-modified time, then by length.
+// How one source file compares with its counterpart: by last-modified time, then by length. Times are the
+// same time when they lie closer together than the coarser of the two file systems keeps them (FAT's two
+// seconds, say); where both keep exact times, only equal times are.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +26,11 @@ struct FileRef {
 };
 
 CompareResult CompareFile(const FileRef& source, const FileRef& target);
-// The comparison of facts already read; an error on either side makes the pair TargetMissing.
+// The comparison of facts already read, at the coarser resolution of the two files' folders; an error on
+// either side makes the pair TargetMissing.
 CompareResult CompareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
-                           fs::NativeError targetError, const fs::FileFacts& target);
+                           fs::NativeError targetError, const fs::FileFacts& target,
+                           fs::TimeResolution resolution);
 // The same, and what CopyOneFile's existence test would answer now: targetAbsent when nothing at all, not
 // even a link, is at the target's name.
 CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent);

@@ -166,7 +166,9 @@ bool CopyAhead::prepareNext() {
     if (wanted) {
         fs::FileFacts target;
         fs::NativeError targetError = fs::readFacts(*target_, name, target);
-        CompareResult result = CompareFacts(sourceError, source, targetError, target);
+        CompareResult result =
+            CompareFacts(sourceError, source, targetError, target,
+                         fs::coarser(source_->timeResolution(), target_->timeResolution()));
         wanted = result == SourceNewer || result == TargetMissing;
     }
     if (wanted)

@@ -10,7 +10,7 @@ namespace kvl::texts {
 inline constexpr std::string_view CR = "\r";
 
 // Program identity
-// "Ver 0.8": the number is the project's version in CMakeLists.txt.
+// The number is the project's version in CMake, which the package takes too.
 inline constexpr std::string_view VersionText = "Ver " KVL_VERSION;
 inline constexpr std::string_view AppName = "Korvalinde";
 inline constexpr std::string_view ProjectExtension = ".KVL";
@@ -101,12 +101,18 @@ inline constexpr std::string_view LineTargetMissing = " 无对应文件 ";
 
 // Both runs: a source folder that exists but cannot be listed, text & folder (ours to word)
 inline constexpr std::string_view LineFolderUnreadable = "×目录无法读取!!! ";
+// Both runs: a source folder whose counterpart is a link, which neither run looks through, text & folder
+// (ours to word)
+inline constexpr std::string_view LineTargetFolderIsLink = "×目标目录是链接,未比较!!! ";
 
 // Update run report lines: text & SourceFile
 inline constexpr std::string_view LineCopied = "√更新正确 ";
 inline constexpr std::string_view LineNotCopied = "×更新出错!!! ";
 inline constexpr std::string_view LineAborted = "×更新出错,中断!!! ";
 inline constexpr std::string_view LineOlderNotUpdated = "×旧文件,未更新 ";
+// A temporary file an interrupted earlier run left in a target folder that cannot be removed, text & its path
+// (ours to word)
+inline constexpr std::string_view LineLeftoverNotRemoved = "×临时文件无法删除!!! ";
 
 // Folder creation and copy prompts
 inline constexpr std::string_view FolderErrorOpen = "建立目录:[ ";
@@ -133,5 +139,59 @@ inline constexpr std::string_view NotProjectOpen = "文件:";
 inline constexpr std::string_view NotProjectClose = "不是本程序保存的文件";
 // Save refuses a folder the project file cannot hold (ours to word)
 inline constexpr std::string_view ProjectCannotHold = "路径中含有项目文件无法保存的字符,请换路径";
+
+// Command line (ours to word): usage errors, the files it cannot use, the progress line and the help. The
+// help names every option and exit status the program knows; docs/korvalinde-cli.1 says the same.
+inline constexpr std::string_view CliUnknownOption = "未知选项:";
+inline constexpr std::string_view CliBadValue = "选项的值无效:";
+inline constexpr std::string_view CliMissingValue = "选项缺少值:";
+inline constexpr std::string_view CliUnknownCommand = "未知命令:";
+inline constexpr std::string_view CliNoCommand = "缺少命令:check 或 update";
+inline constexpr std::string_view CliFolders = "需要源目录和目标目录,或者 --project FILE,二者只取其一";
+inline constexpr std::string_view CliUsageHint = "用法见 korvalinde-cli --help";
+inline constexpr std::string_view CliProjectUnreadable = "无法读取项目文件:";
+inline constexpr std::string_view CliReportUnwritable = "无法写入报告文件:";
+inline constexpr std::string_view ProgressLookedAt = "已查看 ";
+inline constexpr std::string_view ProgressCopied = " 个文件,已复制 ";
+inline constexpr std::string_view ProgressBytes = " 个文件,";
+inline constexpr std::string_view ProgressFolder = " ";
+inline constexpr std::string_view ProgressElided = "...";
+inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|update [选项] SOURCE TARGET
+      korvalinde-cli check|update [选项] --project FILE
+      korvalinde-cli --help | --version
+
+用与 Korvalinde 窗口程序相同的引擎比较或更新两个目录树, 无需窗口.
+  check   按修改时间(时间相同时按大小)比较源目录树与目标目录树, 每个不同之处一行报告
+  update  把比目标文件新或目标中没有的源文件复制到目标目录树, 缺少的目录一并建立;
+          从不删除任何文件. 每个文件先写入临时文件, 完整后才替换目标文件
+
+选项:
+  --project FILE          从项目文件(.KVL)读取源目录和目标目录
+  --on-error=ignore|abort|retry:N
+                          复制文件或建立目录出错时: ignore 报告该文件并继续(默认);
+                          abort 中断运行; retry:N 每次等待 1 秒后重试, 至多 N 次, 仍出错则同 ignore
+  --protected=skip|replace
+                          目标文件有系统/隐含/只读属性时: skip 不更新并报告(默认);
+                          replace 清除属性后更新
+  --report=FILE           同时把报告行写入 FILE (写入临时文件后替换, 不会留下写了一半的文件)
+  --help                  显示本帮助
+  --version               显示版本
+  --                      其后的参数都是目录, 即使以 - 开头
+
+报告行与窗口程序的报告窗口相同, 按遍历顺序写到标准输出, UTF-8 编码, 每行以 LF 结束.
+窗口程序用消息框显示的信息写到标准错误. 标准错误是终端时显示进度行.
+Ctrl+C (SIGINT), SIGTERM, Windows 上的 Ctrl+Break 与停止按钮一样中断运行:
+当前文件处理完后停止, 最后一行是 "!!用户中断!!".
+
+退出状态:
+  0   检查: 目标与源相同; 更新: 尝试复制的文件全部复制成功
+  1   检查: 发现不同之处
+  2   更新: 有文件或目录未能复制 (均已报告)
+  3   被中断, 或 --on-error=abort 中断了运行
+  64  命令行用法错误
+  65  项目文件无法读取, 或不是本程序保存的文件
+  66  源目录或目标目录被拒绝 (为空, 相同, 互相包含或不存在)
+  73  报告文件无法写入
+)";
 
 } // namespace kvl::texts

@@ -1,6 +1,7 @@
 #include "update_run.h"
 
 #include "folder_copy.h"
+#include "leftovers.h"
 #include "report/report_list.h"
 #include "run_window.h"
 #include "texts.h"
@@ -15,6 +16,16 @@ void report(const RunContext& run, std::string_view prefix, const std::string& S
     run.window.report().AddReportLine(std::move(line));
 }
 
+// The copy's length is the target's now; only a front end that shows the tally pays for the look.
+void tallyCopy(const RunContext& run, const FileRef& target) {
+    if (!run.tally)
+        return;
+    ++run.tally->filesCopied;
+    fs::FileFacts facts;
+    if (fs::readFacts(target.folder, target.name, facts) == 0)
+        run.tally->bytesCopied += facts.length;
+}
+
 void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead) {
     run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
     FirstCopy first = [&] { return ahead.copy(file.index, file.source, file.target); };
@@ -26,10 +37,27 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
         run.window.runAborted();
     } else if (outcome == Copied) {
         report(run, texts::LineCopied, file.SourceFile);
+        tallyCopy(run, file.target);
     } else {
         report(run, texts::LineNotCopied, file.SourceFile);
     }
 }
+
+// Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it.
+class UpdateFolders : public FolderWatch {
+public:
+    UpdateFolders(const RunContext& run, CopyAhead& ahead) : run_(run), ahead_(ahead) {}
+    void enter(const fs::Folder& source, const fs::Folder& target,
+               const std::vector<std::string>& files) override {
+        RemoveLeftovers(run_, target, files);
+        ahead_.enter(source, target, files);
+    }
+    void leave() override { ahead_.leave(); }
+
+private:
+    const RunContext& run_;
+    CopyAhead& ahead_;
+};
 
 } // namespace
 
@@ -57,9 +85,10 @@ void UpdateTree(const RunContext& run) {
         return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt);
     };
     CopyAhead ahead;
+    UpdateFolders folders(run, ahead);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
-        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &ahead);
+        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &folders);
 }
 
 } // namespace kvl

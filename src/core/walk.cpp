@@ -78,8 +78,10 @@ private:
             return false;
         }
         maximum_ += listing_.subfolders.size();
-        showProgress();
         currentFolder_ = folderOf(entry);
+        if (run_.tally)
+            run_.tally->folder = currentFolder_;
+        showProgress();
         for (const std::string& name : listing_.subfolders)
             queue_.push_back(currentFolder_ + name);
         const std::string& SourceRoot = run_.roots.SourceRoot;
@@ -87,18 +89,34 @@ private:
             run_.roots.TargetRoot + currentFolder_.substr(std::min(SourceRoot.size(), currentFolder_.size()));
         if (hook_ && !hook_(TargetFolder))
             return false;
-        return visitFiles(source, TargetFolder);
+        fs::Folder target;
+        if (!openTarget(TargetFolder, target))
+            return false;
+        return visitFiles(source, target, TargetFolder);
     }
 
-    bool visitFiles(const fs::Folder& source, const std::string& TargetFolder) {
-        fs::NativeError ignored = 0;
-        fs::Folder target = fs::Folder::open(TargetFolder, ignored);
+    // Below the root only real folders count, in both runs: the update refuses to copy through a link (its
+    // folder hook prompts), and the check does not compare through one but says so.
+    bool openTarget(const std::string& TargetFolder, fs::Folder& target) {
+        const std::string& TargetRoot = run_.roots.TargetRoot;
+        fs::NativeError error = 0;
+        target = fs::Folder::openBelow(TargetRoot, std::string_view(TargetFolder).substr(TargetRoot.size()),
+                                       error);
+        if (!fs::isLinkInTheWay(error))
+            return true;
+        run_.window.report().AddReportLine(std::string(texts::LineTargetFolderIsLink) + currentFolder_);
+        return false;
+    }
+
+    bool visitFiles(const fs::Folder& source, const fs::Folder& target, const std::string& TargetFolder) {
         Watching watching(watch_, source, target, listing_.files);
         for (std::size_t index = 0; index < listing_.files.size(); ++index) {
             const std::string& name = listing_.files[index];
             sourceFile_.assign(currentFolder_).append(name);
             targetFile_.assign(TargetFolder).append(name);
             action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name}, FileRef{target, name}, index});
+            if (run_.tally)
+                ++run_.tally->filesLookedAt;
             run_.prompt.yield();
             if (run_.window.runState() == RunState::Idle)
                 break;

@@ -16,11 +16,20 @@ namespace kvl {
 class Prompt;
 class RunWindow;
 
+// What a run has done so far, for a front end that shows it as it goes; kept on the run's own thread.
+struct RunTally {
+    std::uint64_t filesLookedAt = 0;
+    std::uint64_t filesCopied = 0;
+    std::uint64_t bytesCopied = 0;
+    std::string folder; // the source folder in hand
+};
+
 // Everything a run works with; the roots belong to the run from validation to its end.
 struct RunContext {
     const Roots& roots;
     RunWindow& window;
     Prompt& prompt;
+    RunTally* tally = nullptr;
 };
 
 // One file handed to a run's action: its full paths, the open folders they lie in, and its place in the

@@ -1,5 +1,6 @@
 #include "core/texts.h"
 #include "main_window.h"
+#include "project/default_project_place.h"
 #include "project/project_file.h"
 #include "project/project_store.h"
 
@@ -7,10 +8,10 @@ namespace kvl {
 
 namespace {
 
-void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std::string& appPath) {
+void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std::string& folder) {
     dialog.cancelError = true;
     dialog.flags = flags;
-    dialog.initialFolder = appPath;
+    dialog.initialFolder = folder;
     dialog.filter = texts::ProjectFilter;
     dialog.filterIndex = 1;
 }
@@ -23,7 +24,7 @@ MessageBoxRequest plainMessage(std::string text) {
 
 void MainWindow::onOpenProject() {
     using namespace dialog_flags;
-    setProjectDialog(commonDialog_, Explorer | FileMustExist | HideReadOnly, AppPath);
+    setProjectDialog(commonDialog_, Explorer | FileMustExist | HideReadOnly, DefaultProjectFolder(AppPath));
     std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Open, commonDialog_);
     if (!chosen)
         return;
@@ -49,18 +50,19 @@ void MainWindow::onSaveProject() {
         return;
     }
     using namespace dialog_flags;
+    const std::string folder = MakeDefaultProjectFolder(AppPath);
     setProjectDialog(commonDialog_,
-                     Explorer | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt, AppPath);
+                     Explorer | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt, folder);
     commonDialog_.fileName.clear();
     std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Save, commonDialog_);
     if (!chosen)
         return;
-    SaveProjectFiles(*chosen, DefaultProjectFile(AppPath, ProjectSignature), *bytes);
+    SaveProjectFiles(*chosen, DefaultProjectFile(folder, ProjectSignature), *bytes);
 }
 
 void MainWindow::LoadDefaultProject() {
-    std::optional<ProjectFolders> folders =
-        LoadProjectFile(DefaultProjectFile(AppPath, ProjectSignature), ProjectSignature);
+    std::optional<ProjectFolders> folders = LoadProjectFile(
+        DefaultProjectFile(DefaultProjectFolder(AppPath), ProjectSignature), ProjectSignature);
     if (!folders)
         return;
     setFolderText(SourceSide, std::move(folders->source));

@@ -5,15 +5,22 @@
 // The map. This header and the portable files beside it:
 //   names.cpp         nameLess, the order of every listing; folderNames, a relative path split for the walks
 //   error_number.cpp  fileErrorNumber, one lookup over the platform's table (error_table.h)
+//   file_time.cpp     fileTimeFromUnix, sameTime, coarser, canHold
+//   time_resolution.cpp  timeResolutionOf, the one table of file systems that keep coarse times
+//   temporary_names.cpp  the pattern of the layer's temporary names
 // Then one folder per platform, posix/ and windows/, with the same file names, so that a function's
 // counterpart is found by its file name:
-//   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable, fileTimeFromUnix
-//   folders.cpp       findFile, readTargetFacts, the attributes, folderBelowExists, makeFolderBelow
+//   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable
+//   file_system.cpp   fileSystemName, the name timeResolutionOf looks up
+//   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
+//                     makeFolderBelow
+//   temporaries.cpp   listTemporaries, removeTemporary
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, the project text's code page
 //   errors.cpp        isNotFound, isShortage, the table of file error numbers
 //   help.cpp          helpLaunch
+//   places.cpp        folderWritable, userSettingsFolder, makeFolders: where a user's files may be kept
 //   native.h/.cpp     what that platform's files share, for them only
 //
 // A Folder is an open descriptor of the folder on POSIX (O_PATH where it may be searched but not read), so
@@ -23,6 +30,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,15 +46,49 @@ inline constexpr char FolderSeparator = '/';
 // errno on POSIX, GetLastError() on Windows; 0 is success.
 using NativeError = int;
 
-// Last-modified time in the platform's own unit (nanoseconds on POSIX, 100 ns FILETIME ticks on Windows),
-// compared exactly.
+// Last-modified time: seconds since 1970 (UTC; earlier times are negative) and the nanoseconds within that
+// second, on the platform's tick. It holds every time either platform stores (64-bit seconds on POSIX,
+// FILETIME's 1601 to 30828 on Windows), and times compare as the pairs they are, whatever their values.
 struct FileTime {
-    std::int64_t ticks = 0;
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0; // below one second
     friend auto operator<=>(const FileTime&, const FileTime&) = default;
 };
 
-// A time given as seconds and nanoseconds since 1970 (UTC), rounded down to the platform's tick.
+// The finest step of a time the platform stores: 1 ns on POSIX, FILETIME's 100 ns on Windows.
+#ifdef _WIN32
+inline constexpr std::uint32_t TimeTick = 100;
+#else
+inline constexpr std::uint32_t TimeTick = 1;
+#endif
+
+// A time given as seconds and nanoseconds since 1970 (UTC), any nanoseconds carried into the seconds, rounded
+// down to the platform's tick; beyond the ends of the range it stays at the end.
 FileTime fileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds);
+
+// How finely a file system keeps last-modified times: two times closer together than this are the same time.
+// Exact file systems keep them to the tick, so only equal times are the same there. Those that keep coarse
+// times also hold only a span of years, given here in seconds since 1970.
+struct TimeResolution {
+    std::int64_t nanoseconds = 1;
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::min();
+    std::int64_t latest = std::numeric_limits<std::int64_t>::max();
+    friend auto operator<=>(const TimeResolution&, const TimeResolution&) = default;
+};
+inline constexpr TimeResolution ExactTimes{};
+
+// The resolution that both of two file systems keep.
+TimeResolution coarser(TimeResolution a, TimeResolution b);
+bool sameTime(FileTime a, FileTime b, TimeResolution resolution);
+// Whether such a file system can hold the time at all. Some drivers (exfat-fuse) answer with the time they
+// were given until the volume is mounted again, whatever they stored.
+bool canHold(TimeResolution resolution, FileTime time);
+// The one table: FAT 2 s, exFAT 10 ms (whole seconds through exfat-fuse), both from 1980 to 2107; anything
+// else exact. The name is
+// the platform's own: GetVolumeInformationByHandleW's on Windows; on POSIX the kernel's driver by its statfs
+// magic, a FUSE driver by its mount's type, and for a FUSE mount of a device or image by what its boot sector
+// says it holds (fileSystemName).
+TimeResolution timeResolutionOf(std::string_view fileSystemName);
 
 struct FileFacts {
     FileTime modified;
@@ -65,17 +107,29 @@ public:
     ~Folder();
 
     static Folder open(const std::string& path, NativeError& error);
+    // The folder of the last component of path, which name answers; the current folder for a bare name.
+    static Folder openParent(const std::string& path, std::string& name, NativeError& error);
+    // root & relative where every folder below root is a real one (see folderBelowExists); a link among
+    // them fails with an error that isLinkInTheWay knows.
+    static Folder openBelow(const std::string& root, std::string_view relative, NativeError& error);
     bool isOpen() const;
     const std::string& path() const { return path_; }
+    // That of the file system the folder lies on, found when it was opened.
+    TimeResolution timeResolution() const { return resolution_; }
 
     // Platform handle: a descriptor on POSIX; unused on Windows, where path_ is used.
     std::intptr_t handle() const { return handle_; }
 
 private:
-    Folder(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    Folder(std::intptr_t handle, std::string path, TimeResolution resolution)
+        : handle_(handle), path_(std::move(path)), resolution_(resolution) {}
     std::intptr_t handle_ = -1;
     std::string path_;
+    TimeResolution resolution_;
 };
+
+// The name of the file system an open folder lies on, as timeResolutionOf takes it; never empty.
+std::string fileSystemName(const Folder& folder);
 
 // One folder's entries by name, each list in NameOrder. Links to folders are neither subfolders nor files;
 // links to files count as files; special files (FIFO, socket, device) and dangling links are left out.
@@ -88,6 +142,8 @@ NativeError listFolder(const Folder& folder, Listing& out);
 
 // Whether a failure says that nothing, or no folder, is there any more under that name.
 bool isNotFound(NativeError error);
+// Whether a failure of Folder::openBelow says that a link to a folder stands where a folder should be.
+bool isLinkInTheWay(NativeError error);
 
 // The collation of both listings: ASCII case-insensitive, the bytes as tie-break.
 bool nameLess(std::string_view a, std::string_view b);
@@ -102,8 +158,9 @@ NativeError setModifiedTime(const std::string& path, FileTime time);
 // Whether the process could make path its current folder, without changing it.
 bool folderEnterable(const std::string& path);
 
-// Attribute bits as Windows has them; on POSIX read-only is the owner's write bit clear, hidden a leading
-// dot.
+// Attribute bits as Windows has them. On POSIX read-only is a file whose permissions do not let the running
+// user write it (faccessat with AT_EACCESS, so its capabilities count) or whose owner's write bit is clear;
+// hidden is a leading dot.
 namespace attributes {
 inline constexpr std::uint32_t ReadOnly = 1;
 inline constexpr std::uint32_t Hidden = 2;
@@ -117,6 +174,8 @@ NativeError findFile(const Folder& folder, std::string_view name, bool& found);
 // findFile would answer no error and nothing found (nothing at all, not even a link, is at the name).
 NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFacts& out, bool& absent);
 NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out);
+// On POSIX: gives the owner's write bit back where it was taken (never anyone else's), then fails unless the
+// running user may now write the file.
 NativeError clearAttributes(const Folder& folder, std::string_view name);
 
 // Target folders are named by the tree's root and a path below it (platform separators, a trailing one
@@ -131,7 +190,10 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative);
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is
 // untouched and no temporary file is left. A link at the target is replaced, never written through. A source
-// whose length or time changed while it was copied fails the copy (a number outside the prompts' table).
+// whose length or time changed while it was copied fails the copy (a number outside the prompts' table). On a
+// file system that keeps coarse times the time is read back after the rename and set again where the driver
+// stamped the file anew; a time the file system cannot hold (FAT's years run from 1980 to 2107) fails the
+// copy before the old target is replaced.
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                           std::string_view targetName);
 
@@ -157,8 +219,8 @@ public:
         std::uint64_t device = 0;
         std::uint64_t file = 0;
         std::uint64_t length = 0;
-        std::int64_t modified = 0;
-        std::int64_t changed = 0;
+        FileTime modified;
+        FileTime changed;
         friend bool operator==(const Stamp&, const Stamp&) = default;
     };
 
@@ -181,6 +243,16 @@ NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::stri
 // Whether a failure says that descriptors, memory or space ran short.
 bool isShortage(NativeError error);
 
+// The layer's temporary files are named ".kvl-", 16 lowercase hexadecimal digits (process and count), ".tmp",
+// on both platforms. The pattern is reserved: in a target folder a regular file of exactly that name which
+// the source folder lacks can only be what a killed copy left, and the update run removes it.
+bool isTemporaryName(std::string_view name);
+// The regular files of the folder (no links, no folders) whose names are temporary names.
+NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names);
+// Removes one of them, unless something other than a regular file has come to stand at the name; a link is
+// never followed.
+NativeError removeTemporary(const Folder& folder, std::string_view name);
+
 // Small whole files (the project files). Paths are whole paths; the platform's limits on their length apply.
 // Reads a regular file (a link to one is followed) in pieces, handing each to consume until it answers false
 // or the file ends. Anything but a regular file fails, so a FIFO cannot hang the caller.
@@ -202,12 +274,29 @@ int fileErrorNumber(NativeError error, bool parentFolderExists);
 
 // How help is shown: a viewer program started with its arguments (Windows: the HTML Help viewer with the
 // help file as one argument, so a program folder with blanks works), or, when program is empty, a document
-// opened with the desktop's default viewer. Neither is checked for existence.
+// opened with the desktop's default viewer. Neither is checked for existence, but for the choice on POSIX of
+// the page beside the program or, where none lies there, the one installed under PREFIX/share/korvalinde.
 struct HelpLaunch {
     std::string program;
     std::vector<std::string> arguments;
     std::string document;
 };
-HelpLaunch helpLaunch(const std::string& appPath);
+// The names of the help's files and viewer, which belong to the program's texts, not to this layer.
+struct HelpNames {
+    std::string_view viewer;   // the HTML Help viewer (Windows)
+    std::string_view compiled; // the compiled help file beside the program (Windows)
+    std::string_view page;     // the help page (elsewhere)
+};
+HelpLaunch helpLaunch(const std::string& appPath, const HelpNames& names);
+
+// Places for what the program keeps for a user where an installed program's own folder may not be written.
+// Whether the process may make files in the folder.
+bool folderWritable(const std::string& path);
+// This program's folder among the user's settings: $XDG_CONFIG_HOME/korvalinde (by default
+// ~/.config/korvalinde) on POSIX, %APPDATA%\Korvalinde on Windows; empty when the environment names no such
+// place. It may not exist yet.
+std::string userSettingsFolder();
+// Makes the folder and whichever of its parents are missing; a folder already there is no failure.
+NativeError makeFolders(const std::string& path);
 
 } // namespace kvl::fs

@@ -4,8 +4,8 @@
 
 namespace kvl {
 
-std::string DefaultProjectFile(const std::string& appPath, std::string_view signature) {
-    return appPath + fs::FolderSeparator + std::string(signature);
+std::string DefaultProjectFile(const std::string& folder, std::string_view signature) {
+    return folder + fs::FolderSeparator + std::string(signature);
 }
 
 ProjectLines ReadProjectFile(const std::string& path) {

@@ -9,8 +9,8 @@
 
 namespace kvl {
 
-// AppPath, a separator and the signature: the default project file beside the program.
-std::string DefaultProjectFile(const std::string& appPath, std::string_view signature);
+// The folder (DefaultProjectFolder), a separator and the signature: the default project file.
+std::string DefaultProjectFile(const std::string& folder, std::string_view signature);
 
 // The file's lines as far as they could be read; none when it cannot be opened.
 ProjectLines ReadProjectFile(const std::string& path);

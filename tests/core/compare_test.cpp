@@ -22,9 +22,15 @@ struct Case {
 TEST(CompareFile, AnswersByTimeThenLength) {
     const std::vector<Case> cases = {
         {"target older by one tick",
-         [](const TempTree& t) { t.file("target/f", "abc", fs::FileTime{Base.ticks - 1}); }, SourceNewer},
+         [](const TempTree& t) {
+             t.file("target/f", "abc", timeAt(1'700'000'000, 500'000'000 - fs::TimeTick));
+         },
+         SourceNewer},
         {"target newer by one tick",
-         [](const TempTree& t) { t.file("target/f", "abc", fs::FileTime{Base.ticks + 1}); }, SourceOlder},
+         [](const TempTree& t) {
+             t.file("target/f", "abc", timeAt(1'700'000'000, 500'000'000 + fs::TimeTick));
+         },
+         SourceOlder},
         {"equal time, other length", [](const TempTree& t) { t.file("target/f", "abcd", Base); },
          SizeDiffers},
         {"equal time and length, other contents", [](const TempTree& t) { t.file("target/f", "xyz", Base); },

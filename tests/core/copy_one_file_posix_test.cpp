@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "copy_pair.h"
 #include "copy_test_support.h"
@@ -62,6 +64,70 @@ TEST(CopyOneFile, ProtectedTargetsAskFirst) {
         } else {
             pair.expectOld();
             EXPECT_EQ(pair.targetMode() & 0777, row.mode) << "Cancel leaves the target untouched";
+        }
+    }
+}
+
+// Read-only is what the running user may not write, not only the owner's bit: without the capabilities that
+// override permissions, another user's file in a folder the user may write is protected, and OK gives write
+// permission only where the user may give it.
+TEST(CopyOneFile, AFileTheUserMayNotWriteIsProtected) {
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        std::vector<Answer> answers;
+        CopyOutcome outcome;
+        std::vector<std::string> prompts; // "attribute" or a copy error prompt's first line
+    };
+    const uid_t other = 65534;
+    const Case cases[] = {
+        {"another's 0644 file, OK",
+         other,
+         0644,
+         {Answer::Ok, Answer::Ignore},
+         NotCopied,
+         {"attribute", "错误70#,没有访问权限"}},
+        {"another's 0644 file, Cancel", other, 0644, {Answer::Cancel}, NotCopied, {"attribute"}},
+        {"another's 0444 file, OK",
+         other,
+         0444,
+         {Answer::Ok, Answer::Ignore},
+         NotCopied,
+         {"attribute", "错误70#,没有访问权限"}},
+        {"one's own 0444 file, OK", 0, 0444, {Answer::Ok}, Copied, {"attribute"}},
+        {"another's 0666 file may be written", other, 0666, {}, Copied, {}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Pair pair("a.txt");
+        ASSERT_EQ(::chown(pair.targetPath().c_str(), row.owner, row.owner), 0);
+        ASSERT_EQ(::chmod(pair.targetPath().c_str(), row.mode), 0);
+        ScriptedDesktop desktop;
+        for (Answer answer : row.answers)
+            desktop.answer(answer);
+        faults::WithoutFileCapabilities dropped;
+        ASSERT_TRUE(dropped.dropped());
+        ASSERT_EQ(::faccessat(AT_FDCWD, pair.targetPath().c_str(), W_OK, AT_EACCESS) == 0, row.mode == 0666)
+            << "the permissions, not the capabilities, decide";
+
+        EXPECT_EQ(pair.copy(desktop), row.outcome);
+        dropped.restore();
+        ASSERT_EQ(desktop.messages.size(), row.prompts.size());
+        for (std::size_t i = 0; i < row.prompts.size(); ++i) {
+            if (row.prompts[i] == "attribute")
+                expectAttributePrompt(desktop.messages[i], pair.targetPath());
+            else
+                expectCopyErrorPrompt(desktop.messages[i], row.prompts[i]);
+        }
+        struct stat facts {};
+        ASSERT_EQ(::stat(pair.targetPath().c_str(), &facts), 0);
+        if (row.outcome == Copied) {
+            pair.expectCopied();
+        } else {
+            pair.expectOld();
+            EXPECT_EQ(facts.st_uid, row.owner) << "the file still belongs to its owner";
+            EXPECT_EQ(facts.st_mode & 0777, row.mode);
         }
     }
 }

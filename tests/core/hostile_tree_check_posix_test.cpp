@@ -82,6 +82,27 @@ const std::vector<HostileCase> Cases = {
          return expanded(f, {"Sfile link 时间< Tfile link", "Sa/f 无对应文件 "});
      },
      {}},
+    {"a target folder that is a link is not looked through",
+     [](CheckFixture& f) {
+         f.tree.file("outside/f", "abc", Base);
+         f.tree.file("outside/deeper/g", "abc", Base);
+         f.tree.file("src/sub/f", "abc", Later);
+         f.tree.file("src/sub/deeper/g", "abc", Base);
+         f.tree.file("src/z", "abc", Base);
+         f.tree.file("dst/z", "abc", Base);
+         makeLink(f.tree.path("outside"), f.dst("sub"));
+         return expanded(f, {"×目标目录是链接,未比较!!! Ssub/", "×目标目录是链接,未比较!!! Ssub/deeper/"});
+     },
+     {}},
+    {"a target root that is a link is the tree itself",
+     [](CheckFixture& f) {
+         f.tree.file("real/f", "abc", Base);
+         f.tree.file("src/f", "abc", Later);
+         std::filesystem::remove(f.tree.path("dst"));
+         makeLink(f.tree.path("real"), f.tree.path("dst"));
+         return expanded(f, {"Sf 时间> Tf"});
+     },
+     {}},
     {"a dangling link is left out",
      [](CheckFixture& f) {
          makeLink(f.tree.path("nowhere"), f.src("dangling"));

@@ -11,7 +11,7 @@ namespace kvl::test {
 namespace {
 
 const fs::FileTime Base = timeAt(1'690'000'000, 123'456'789);
-const fs::FileTime Later{Base.ticks + 1};
+const fs::FileTime Later = timeAt(1'690'000'000, 123'456'789 + fs::TimeTick);
 
 const std::vector<HostileCase> Cases = {
     {"Chinese names",

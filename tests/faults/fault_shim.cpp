@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -22,11 +23,13 @@ struct Armed {
     int error = 0;
     int skip = 0;
     int fired = 0;
+    int strikesLeft = -1; // -1: until disarmed
 };
 
 // A few faults at once, such as a refused copy_file_range and then a failing write.
 constexpr int MostFaults = 4;
-Armed faults[MostFaults];
+// Made before the shim arms itself from the environment at load.
+Armed faults[MostFaults] __attribute__((init_priority(101)));
 int armedCount = 0;
 bool active = false;
 void (*hook)() = nullptr;
@@ -53,10 +56,16 @@ const Armed* strike(const char* call, const std::string& path) {
             --fault.skip;
             continue;
         }
+        if (fault.strikesLeft == 0)
+            continue;
+        if (fault.strikesLeft > 0)
+            --fault.strikesLeft;
         // Read by a test's thread while a run's second thread may strike.
         __atomic_add_fetch(&fault.fired, 1, __ATOMIC_SEQ_CST);
         if (fault.mode == kvl_fault_hook && hook)
             hook();
+        if (fault.mode == kvl_fault_kill)
+            raise(SIGKILL);
         return &fault;
     }
     return nullptr;
@@ -187,3 +196,39 @@ int futimens(int fd, const struct timespec times[2]) {
 }
 
 } // extern "C"
+
+// A program that cannot arm the shim itself, such as the command line run whole by its tests, is armed from
+// its environment: KVL_FAULT="call:mode:error:skip:times:pathPart", where times 0 strikes until the end.
+// KVL_FAULT_STRIKES names a file that is given the number of strikes when the program ends.
+namespace {
+
+// Plain data only: the end of the program may have run the destructors of the shim's strings already.
+char strikesFile[4096];
+
+__attribute__((constructor)) void armFromEnvironment() {
+    const char* fault = std::getenv("KVL_FAULT");
+    if (!fault)
+        return;
+    char call[32] = {};
+    int mode = 0, error = 0, skip = 0, times = 0, consumed = 0;
+    if (std::sscanf(fault, "%31[^:]:%d:%d:%d:%d:%n", call, &mode, &error, &skip, &times, &consumed) != 5 ||
+        consumed == 0)
+        return;
+    kvl_fault_arm(call, fault + consumed, mode, error, skip);
+    if (times > 0)
+        faults[armedCount - 1].strikesLeft = times;
+    if (const char* file = std::getenv("KVL_FAULT_STRIKES"))
+        std::snprintf(strikesFile, sizeof strikesFile, "%s", file);
+}
+
+__attribute__((destructor)) void reportStrikes() {
+    if (strikesFile[0] == '\0' || armedCount == 0)
+        return;
+    active = false;
+    if (std::FILE* out = std::fopen(strikesFile, "w")) {
+        std::fprintf(out, "%d\n", __atomic_load_n(&faults[0].fired, __ATOMIC_SEQ_CST));
+        std::fclose(out);
+    }
+}
+
+} // namespace

@@ -3,38 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "support/form_harness.h"
+#include "support/run_trees.h"
 
 namespace kvl::test {
 namespace {
 
-constexpr char Sep = fs::FolderSeparator;
 const std::string StopLine = "!!用户中断!!";
 
-// A source tree of three files a, b, c; the target folder is empty, or holds copies when `same`.
-struct Trees {
-    explicit Trees(bool same = false) {
-        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
-            tree.file(std::string("src/") + name, name, timeAt(1'700'000'000));
-            if (same)
-                tree.file(std::string("dst/") + name, name, timeAt(1'700'000'000));
-        }
-        tree.folder("dst");
-    }
-    std::string source() const { return tree.path("src") + Sep; }
-    std::string target() const { return tree.path("dst") + Sep; }
-    std::string missingLine(const char* name) const { return source() + name + " 无对应文件 "; }
-    std::string copiedLine(const char* name) const { return "√更新正确 " + source() + name; }
-
-    TempTree tree;
-};
-
-void setBoxes(FormHarness& h, const Trees& trees) {
+void setBoxes(FormHarness& h, const RunTrees& trees) {
     h.window().setFolderText(SourceSide, trees.source());
     h.window().setFolderText(TargetSide, trees.target());
 }
 
 TEST(RunControl, ACheckRunsToTheReportWindow) {
-    Trees trees;
+    RunTrees trees;
     FormHarness h;
     setBoxes(h, trees);
     h.atYield(1, [&] {
@@ -60,7 +42,7 @@ TEST(RunControl, ACheckRunsToTheReportWindow) {
 }
 
 TEST(RunControl, StopInAYieldEndsTheCheckAfterTheFileInHand) {
-    Trees trees;
+    RunTrees trees;
     FormHarness h;
     setBoxes(h, trees);
     h.atYield(2, [&] {
@@ -95,7 +77,7 @@ TEST(RunControl, DuringAnUpdateTheCheckIsDisabledAndTheUpdateStops) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Trees trees;
+        RunTrees trees;
         FormHarness h;
         setBoxes(h, trees);
         h.atYield(1, [&] {
@@ -121,7 +103,7 @@ TEST(RunControl, DuringAnUpdateTheCheckIsDisabledAndTheUpdateStops) {
 }
 
 TEST(RunControl, RefusedStartKeepsThePreviousReportAndTheIdleWindow) {
-    Trees trees;
+    RunTrees trees;
     FormHarness h;
     setBoxes(h, trees);
     h.window().onCheck();
@@ -147,7 +129,7 @@ TEST(RunControl, RefusedStartKeepsThePreviousReportAndTheIdleWindow) {
 }
 
 TEST(RunControl, ARunThatFindsNothingSaysSoAndStaysInTheMainWindow) {
-    Trees trees(true);
+    RunTrees trees(true);
     FormHarness h;
     setBoxes(h, trees);
     h.desktop.answer(Answer::Ok, [&] { EXPECT_FALSE(h.view.progressVisible) << "beside the box"; });
@@ -162,7 +144,7 @@ TEST(RunControl, ARunThatFindsNothingSaysSoAndStaysInTheMainWindow) {
 }
 
 TEST(RunControl, ShowReportShowsTheReportWindowAtAnyTime) {
-    Trees trees;
+    RunTrees trees;
     FormHarness h;
     h.window().onShowReport();
     EXPECT_TRUE(h.reportShown());
@@ -184,7 +166,7 @@ TEST(RunControl, ShowReportShowsTheReportWindowAtAnyTime) {
 }
 
 TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
-    Trees trees;
+    RunTrees trees;
     FormHarness h;
     setBoxes(h, trees);
     h.desktop.answer(Answer::Ok);
@@ -207,7 +189,7 @@ TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
 }
 
 TEST(RunControl, AStopPutsItsLineInAFullReport) {
-    Trees trees;
+    RunTrees trees;
     FormHarness h;
     setBoxes(h, trees);
     h.atYield(1, [&] {
@@ -228,7 +210,7 @@ TEST(RunControl, ExitDuringARunEndsAtOnceShowingAndChangingNothingMore) {
     for (void (MainWindow::*run)() : {&MainWindow::onCheck, &MainWindow::onUpdate}) {
         const bool update = run == &MainWindow::onUpdate;
         SCOPED_TRACE(update ? "update" : "check");
-        Trees trees;
+        RunTrees trees;
         FormHarness h;
         setBoxes(h, trees);
         h.atYield(1, [&] { h.window().onExit(); });

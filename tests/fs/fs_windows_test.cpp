@@ -52,23 +52,51 @@ TEST(WindowsListing, ListsADriveRootAndAFolderPathWithOrWithoutItsSeparator) {
     }
 }
 
+FILETIME filetime(std::uint64_t ticks) {
+    return FILETIME{static_cast<DWORD>(ticks & 0xffffffffu), static_cast<DWORD>(ticks >> 32)};
+}
+
+// FILETIME's ticks, as Win32 itself sets and reads them, against the layer's seconds and nanoseconds; wine
+// keeps them on a unix file system, so the rows stay within what ext4 holds (1901 to 2446).
 TEST(WindowsFacts, TimesAre100NsTicksSince1601AndLengthsAre64Bit) {
     struct Row {
         std::int64_t seconds;
-        std::int64_t nanoseconds;
-        std::int64_t ticks;
+        std::uint32_t nanoseconds;
+        std::uint64_t ticks;
     };
     const Row rows[] = {
         {0, 0, 116'444'736'000'000'000},
-        {1, 99, 116'444'736'010'000'000},
         {1, 100, 116'444'736'010'000'001},
-        {-1, 999'999'999, 116'444'735'999'999'999},
-        {1'700'000'000, 123'456'789, 133'444'736'001'234'567},
+        {-1, 999'999'900, 116'444'735'999'999'999},
+        {1'700'000'000, 123'456'700, 133'444'736'001'234'567},
+        {-2'147'472'000, 250'000'000, 94'970'016'002'500'000},
+        {10'413'792'000, 700'000'000, 220'582'656'007'000'000},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(fs::fileTimeFromUnix(row.seconds, row.nanoseconds).ticks, row.ticks) << row.seconds;
-
     TempTree tree;
+    const std::string path = tree.file("ticks", "abc", Old);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.seconds);
+        HANDLE file = ::CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        FILETIME written = filetime(row.ticks);
+        EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &written));
+        ::CloseHandle(file);
+        fs::FileTime read = tree.facts("ticks").modified;
+        EXPECT_EQ(read.seconds, row.seconds);
+        EXPECT_EQ(read.nanoseconds, row.nanoseconds);
+
+        ASSERT_EQ(fs::setModifiedTime(path, Old), 0);
+        ASSERT_EQ(fs::setModifiedTime(path, fs::FileTime{row.seconds, row.nanoseconds}), 0);
+        file = ::CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        FILETIME set{};
+        EXPECT_TRUE(::GetFileTime(file, nullptr, nullptr, &set));
+        ::CloseHandle(file);
+        EXPECT_EQ((static_cast<std::uint64_t>(set.dwHighDateTime) << 32) | set.dwLowDateTime, row.ticks);
+    }
+    for (fs::FileTime beyond : {fs::FileTime{-11'644'473'601, 999'999'900}, fs::FileTime{910'692'730'086, 0}})
+        EXPECT_NE(fs::setModifiedTime(path, beyond), 0) << beyond.seconds << " cannot be a FILETIME";
+
     const fs::FileTime odd = timeAt(1'700'000'000, 123'456'789);
     tree.file("odd tick", "abc", odd);
     EXPECT_EQ(tree.facts("odd tick").modified, odd);

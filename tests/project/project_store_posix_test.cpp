@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/copy_test_support.h"
-#include "fs/fs.h"
 #include "faults/real_faults.h"
+#include "fs/fs.h"
 #include "project/project_store.h"
 #include "save_project_fixture.h"
 #include "support/temp_tree.h"

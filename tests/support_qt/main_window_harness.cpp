@@ -80,6 +80,23 @@ bool MainWindowHarness::reportShown() {
     return window_->reportWidget() && window_->reportWidget()->isVisible();
 }
 
+void chooseFolders(MainWindowHarness& h, const std::string& sourceFolder, const std::string& targetFolder) {
+    for (int side = 0; side < 2; ++side) {
+        const std::string& folder = side == 0 ? sourceFolder : targetFolder;
+        h.desktop.answerDialog(folder + "readme");
+        h.click(side == 0 ? "browseSourceButton" : "browseTargetButton");
+        ASSERT_EQ(h.form().folderText(side), folder);
+    }
+    h.desktop.dialogs.clear();
+}
+
+std::vector<std::string> messageTexts(const MainWindowHarness& h) {
+    std::vector<std::string> texts;
+    for (const MessageBoxRequest& message : h.desktop.messages)
+        texts.push_back(message.text);
+    return texts;
+}
+
 void expectIdle(MainWindowHarness& h) {
     EXPECT_EQ(h.form().runState(), RunState::Idle);
     EXPECT_EQ(h.button("checkButton").text(), QStringLiteral("开始检查"));

@@ -65,6 +65,13 @@ private:
     std::vector<std::pair<int, std::function<void()>>> yieldActions_;
 };
 
+// Picks both folders with the browse buttons, confirming the preset name in each, as a user does; each folder
+// ends in its separator.
+void chooseFolders(MainWindowHarness& h, const std::string& sourceFolder, const std::string& targetFolder);
+
+// The texts of every box shown so far, in order.
+std::vector<std::string> messageTexts(const MainWindowHarness& h);
+
 // The window between runs: start captions, both runs' controls enabled, progress bar hidden, idle height.
 void expectIdle(MainWindowHarness& h);
 

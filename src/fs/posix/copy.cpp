@@ -25,8 +25,6 @@ using posix::openSource;
 using posix::openUnnamed;
 using posix::TemporaryFile;
 
-constexpr std::string_view TemporaryPrefix = ".kvl";
-
 bool refusesFileRange(int error) {
     return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
 }
@@ -69,7 +67,7 @@ NativeError copyBytes(int in, int out, std::uint64_t length, std::uint64_t& copi
     return 0;
 }
 
-bool sameTime(const struct timespec& a, const struct timespec& b) {
+bool sameInstant(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
@@ -78,19 +76,59 @@ NativeError confirmUnchanged(int in, const struct stat& before) {
     struct stat after {};
     if (::fstat(in, &after) != 0)
         return errno;
-    if (after.st_size != before.st_size || !sameTime(after.st_mtim, before.st_mtim))
+    if (after.st_size != before.st_size || !sameInstant(after.st_mtim, before.st_mtim))
         return EAGAIN;
     return 0;
 }
 
+// A file system without modes (fusefat answers ENOSYS) keeps none to give.
 NativeError giveFacts(int out, const struct stat& source) {
     mode_t mode = source.st_mode & 0777;
-    if ((mode & currentUmask()) != 0 && ::fchmod(out, mode) != 0)
+    if ((mode & currentUmask()) != 0 && ::fchmod(out, mode) != 0 && errno != ENOSYS)
         return errno;
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     if (::futimens(out, times) != 0)
         return errno;
     return 0;
+}
+
+// Only a file system that keeps coarse times may make something else of the time set: within its resolution.
+// Beyond it, or beyond the years it holds, the time cannot be carried, and the copy fails.
+NativeError confirmTimeKept(const struct stat& copy, FileTime modified, TimeResolution resolution) {
+    return canHold(resolution, modified) && sameTime(posix::timeOf(copy.st_mtim), modified, resolution)
+               ? 0
+               : EOVERFLOW;
+}
+
+// Checked on the copy before it replaces anything, so that a time that cannot be held leaves the old target.
+NativeError confirmTimeKept(int fd, FileTime modified, TimeResolution resolution) {
+    if (resolution == ExactTimes)
+        return 0;
+    if (!canHold(resolution, modified))
+        return EOVERFLOW;
+    struct stat copy {};
+    if (::fstat(fd, &copy) != 0)
+        return errno;
+    return confirmTimeKept(copy, modified, resolution);
+}
+
+// Some FAT drivers (fusefat among them) stamp a renamed file with the current time: the time is set again on
+// the final name. Both times are given, as fusefat ignores a change of the modification time alone.
+NativeError keepTimeAtName(int folder, const std::string& name, FileTime modified,
+                           TimeResolution resolution) {
+    if (resolution == ExactTimes)
+        return 0;
+    struct stat copy {};
+    if (::fstatat(folder, name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (confirmTimeKept(copy, modified, resolution) == 0)
+        return 0;
+    const struct timespec times[2] = {copy.st_atim, posix::timespecOf(modified)};
+    if (::utimensat(folder, name.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    if (::fstatat(folder, name.c_str(), &copy, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    return confirmTimeKept(copy, modified, resolution);
 }
 
 NativeError linkUnnamed(int fd, int folder, const std::string& name) {
@@ -106,7 +144,7 @@ NativeError linkUnnamed(int fd, int folder, const std::string& name) {
 
 NativeError linkUnderTemporaryName(int fd, int folder, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = posix::temporaryName(TemporaryPrefix);
+        name = posix::temporaryName();
         NativeError error = linkUnnamed(fd, folder, name);
         if (error != EEXIST)
             return error;
@@ -115,20 +153,25 @@ NativeError linkUnderTemporaryName(int fd, int folder, std::string& name) {
 }
 
 // For file systems without unnamed files: a temporary name of our own from the start.
-NativeError copyNamed(int in, const struct stat& source, int folder, const std::string& target) {
+NativeError copyNamed(int in, const struct stat& source, int folder, const std::string& target,
+                      TimeResolution resolution) {
     int fd = -1;
     std::string name;
     // The source's bits from the start: a change is needed only where the umask took some away.
-    if (NativeError created =
-            posix::createTemporary(folder, TemporaryPrefix, source.st_mode & 0777, fd, name))
+    if (NativeError created = posix::createTemporary(folder, source.st_mode & 0777, fd, name))
         return created;
     Descriptor out(fd);
     TemporaryFile temporary(folder, name);
     if (NativeError copied = copyThrough(in, source, out.get()))
         return copied;
+    FileTime modified = posix::timeOf(source.st_mtim);
+    if (NativeError kept = confirmTimeKept(out.get(), modified, resolution))
+        return kept;
     if (NativeError closed = out.close())
         return closed;
-    return temporary.replace(target);
+    if (NativeError replaced = temporary.replace(target))
+        return replaced;
+    return keepTimeAtName(folder, target, modified, resolution);
 }
 
 } // namespace
@@ -176,17 +219,27 @@ int openUnnamed(int folder, const struct stat& source) {
 }
 
 // A link never replaces, so a target that exists is replaced through a temporary name.
-NativeError linkInPlace(Descriptor& out, int folder, const std::string& target) {
+NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, FileTime modified,
+                        TimeResolution resolution) {
+    if (NativeError kept = confirmTimeKept(out.get(), modified, resolution))
+        return kept;
     NativeError linked = linkUnnamed(out.get(), folder, target);
+    if (linked == 0) {
+        if (NativeError closed = out.close())
+            return closed;
+        return keepTimeAtName(folder, target, modified, resolution);
+    }
     if (linked != EEXIST)
-        return linked != 0 ? linked : out.close();
+        return linked;
     std::string name;
     if (NativeError named = linkUnderTemporaryName(out.get(), folder, name))
         return named;
     TemporaryFile temporary(folder, name);
     if (NativeError closed = out.close())
         return closed;
-    return temporary.replace(target);
+    if (NativeError replaced = temporary.replace(target))
+        return replaced;
+    return keepTimeAtName(folder, target, modified, resolution);
 }
 
 } // namespace posix
@@ -203,12 +256,13 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
         return error;
     int folder = descriptor(targetFolder);
     std::string target = nameText(targetName);
+    TimeResolution resolution = targetFolder.timeResolution();
     Descriptor out(openUnnamed(folder, source));
     if (out.get() < 0)
-        return copyNamed(in.get(), source, folder, target);
+        return copyNamed(in.get(), source, folder, target, resolution);
     if (NativeError copied = copyThrough(in.get(), source, out.get()))
         return copied;
-    return linkInPlace(out, folder, target);
+    return linkInPlace(out, folder, target, posix::timeOf(source.st_mtim), resolution);
 }
 
 } // namespace kvl::fs

@@ -9,11 +9,12 @@ namespace kvl::fs {
 
 namespace {
 
-constexpr std::array<ErrorRow, 20> Rows{{
-    {ENOTDIR, 76},   {EMFILE, 67},  {ENFILE, 67},       {EACCES, 70}, {EPERM, 70},
-    {EROFS, 70},     {ETXTBSY, 70}, {EBUSY, 70},        {ENXIO, 71},  {ENODEV, 71},
-    {ENOMEDIUM, 71}, {EISDIR, 75},  {ENAMETOOLONG, 75}, {ELOOP, 75},  {EEXIST, 75},
-    {EINVAL, 75},    {EIO, 57},     {ENOSPC, 61},       {EDQUOT, 61}, {EFBIG, 61},
+// EOVERFLOW: a time the target's file system cannot hold.
+constexpr std::array<ErrorRow, 21> Rows{{
+    {ENOTDIR, 76},      {EMFILE, 67}, {ENFILE, 67}, {EACCES, 70}, {EPERM, 70},     {EROFS, 70},
+    {ETXTBSY, 70},      {EBUSY, 70},  {ENXIO, 71},  {ENODEV, 71}, {ENOMEDIUM, 71}, {EISDIR, 75},
+    {ENAMETOOLONG, 75}, {ELOOP, 75},  {EEXIST, 75}, {EINVAL, 75}, {EOVERFLOW, 75}, {EIO, 57},
+    {ENOSPC, 61},       {EDQUOT, 61}, {EFBIG, 61},
 }};
 
 constexpr ErrorTable Table{ENOENT, Rows};
@@ -26,6 +27,11 @@ const ErrorTable& errorTable() {
 
 bool isNotFound(NativeError error) {
     return error == ENOENT || error == ENOTDIR;
+}
+
+// Folder::openBelow's answer for a link to a folder where a folder should be.
+bool isLinkInTheWay(NativeError error) {
+    return error == ELOOP;
 }
 
 bool isShortage(NativeError error) {

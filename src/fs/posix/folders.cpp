@@ -21,6 +21,16 @@ bool isHiddenName(std::string_view name) {
     return !name.empty() && name.front() == '.';
 }
 
+// ELOOP where the name that could not be opened as a folder is a link to one.
+NativeError folderOpenError(int parent, const std::string& name, NativeError error) {
+    struct stat facts {};
+    if (::fstatat(parent, name.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(facts.st_mode))
+        return error;
+    if (::fstatat(parent, name.c_str(), &facts, 0) != 0 || !S_ISDIR(facts.st_mode))
+        return error;
+    return ELOOP;
+}
+
 // Opens root, then the first count names below it one by one, never following a link.
 NativeError openBelow(const std::string& root, const std::vector<std::string>& names, std::size_t count,
                       int& fd) {
@@ -29,13 +39,27 @@ NativeError openBelow(const std::string& root, const std::vector<std::string>& n
         return errno;
     for (std::size_t i = 0; i < count; ++i) {
         int next = ::openat(fd, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        NativeError error = errno;
+        NativeError error = next < 0 ? folderOpenError(fd, names[i], errno) : 0;
         ::close(fd);
         fd = next;
         if (fd < 0)
             return error;
     }
     return 0;
+}
+
+// Whether the permissions let the running user write the file, as the kernel decides it for this process:
+// its effective user and groups, and its capabilities. A read-only mount or an immutable file is no matter of
+// the file's permissions; the copy meets those itself, with their own error.
+bool permitsWriting(int folder, const std::string& name, NativeError& error) {
+    error = 0;
+    if (::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0)
+        return true;
+    if (errno == EACCES)
+        return false;
+    if (errno != EPERM && errno != EROFS)
+        error = errno;
+    return true;
 }
 
 } // namespace
@@ -66,22 +90,25 @@ NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFac
     absent = S_ISDIR(facts.st_mode);
     if (S_ISLNK(facts.st_mode) && ::fstatat(descriptor(folder), text.c_str(), &facts, 0) != 0)
         return errno;
-    if (NativeError error = posix::notRegularError(facts.st_mode))
-        return error;
-    out.modified = fileTimeFromUnix(facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
-    out.length = static_cast<std::uint64_t>(facts.st_size);
-    return 0;
+    return posix::regularFacts(facts, out);
 }
 
 NativeError readAttributes(const Folder& folder, std::string_view name, std::uint32_t& out) {
     out = 0;
     if (!folder.isOpen())
         return ENOENT;
+    std::string text = nameText(name);
     struct stat facts {};
-    if (::fstatat(descriptor(folder), nameText(name).c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(descriptor(folder), text.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
-    if (!S_ISLNK(facts.st_mode) && (facts.st_mode & S_IWUSR) == 0)
-        out |= attributes::ReadOnly;
+    // A link is replaced, never written through: only the folder's permission counts for it.
+    if (!S_ISLNK(facts.st_mode)) {
+        NativeError error = 0;
+        if ((facts.st_mode & S_IWUSR) == 0 || !permitsWriting(descriptor(folder), text, error))
+            out |= attributes::ReadOnly;
+        if (error)
+            return error;
+    }
     if (isHiddenName(name))
         out |= attributes::Hidden;
     return 0;
@@ -94,13 +121,27 @@ NativeError clearAttributes(const Folder& folder, std::string_view name) {
     struct stat facts {};
     if (::fstatat(descriptor(folder), text.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
-    if (S_ISLNK(facts.st_mode) || (facts.st_mode & S_IWUSR) != 0)
+    if (S_ISLNK(facts.st_mode))
         return 0;
     // NOFOLLOW: a link put in its place meanwhile is refused rather than followed.
-    if (::fchmodat(descriptor(folder), text.c_str(), (facts.st_mode & 07777) | S_IWUSR,
+    if ((facts.st_mode & S_IWUSR) == 0 &&
+        ::fchmodat(descriptor(folder), text.c_str(), (facts.st_mode & 07777) | S_IWUSR,
                    AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
-    return 0;
+    // Another's file stays another's: no bit for group or others is given, so the copy is refused here.
+    NativeError error = 0;
+    if (!permitsWriting(descriptor(folder), text, error))
+        return EACCES;
+    return error;
+}
+
+Folder Folder::openBelow(const std::string& root, std::string_view relative, NativeError& error) {
+    std::vector<std::string> names = folderNames(relative, "/");
+    int fd = -1;
+    error = ::kvl::fs::openBelow(root, names, names.size(), fd);
+    if (error)
+        return Folder();
+    return Folder(fd, root + std::string(relative), posix::timeResolutionAt(fd));
 }
 
 bool folderBelowExists(const std::string& root, std::string_view relative) {

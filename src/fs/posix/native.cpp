@@ -1,24 +1,22 @@
 #include "fs/posix/native.h"
 
+#include "fs/temporary_names.h"
+
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace kvl::fs::posix {
 
-std::string temporaryName(std::string_view prefix) {
-    static std::atomic<unsigned> counter{0};
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*s%05x%04x", static_cast<int>(prefix.size()), prefix.data(),
-                  static_cast<unsigned>(::getpid()) & 0xfffffu, counter.fetch_add(1) & 0xffffu);
-    return text;
+std::string temporaryName() {
+    static std::atomic<std::uint32_t> counter{0};
+    return fs::temporaryName(static_cast<std::uint32_t>(::getpid()), counter.fetch_add(1));
 }
 
-NativeError createTemporary(int folder, std::string_view prefix, mode_t mode, int& fd, std::string& name) {
+NativeError createTemporary(int folder, mode_t mode, int& fd, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = temporaryName(prefix);
+        name = temporaryName();
         fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0)
             return 0;
@@ -38,6 +36,42 @@ NativeError TemporaryFile::replace(const std::string& target) {
         return errno;
     kept_ = true;
     return 0;
+}
+
+namespace {
+
+bool isDotEntry(const char* name) {
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+} // namespace
+
+NativeError forEachEntry(const Folder& folder,
+                         const std::function<void(int fd, const dirent& entry)>& visit) {
+    if (!folder.isOpen())
+        return EBADF;
+    int fd = ::openat(descriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    DIR* entries = ::fdopendir(fd);
+    if (entries == nullptr) {
+        NativeError error = errno;
+        ::close(fd);
+        return error;
+    }
+    NativeError error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(entries);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        if (!isDotEntry(entry->d_name))
+            visit(fd, *entry);
+    }
+    ::closedir(entries);
+    return error;
 }
 
 NativeError writeAll(int out, const char* bytes, std::size_t length) {

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <dirent.h>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -50,6 +52,22 @@ inline std::string nameText(std::string_view name) {
     return std::string(name);
 }
 
+inline FileTime timeOf(const struct timespec& time) {
+    return fileTimeFromUnix(time.tv_sec, time.tv_nsec);
+}
+
+inline struct timespec timespecOf(FileTime time) {
+    return {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)};
+}
+
+// Hands each entry of the folder but "." and ".." to visit, with a descriptor of the folder for further
+// looks; the answer is the failure that ended the reading, if any.
+NativeError forEachEntry(const Folder& folder, const std::function<void(int fd, const dirent& entry)>& visit);
+
+// The name of the file system the open folder fd lies on (fileSystemName), and its resolution.
+std::string fileSystemNameAt(int fd);
+TimeResolution timeResolutionAt(int fd);
+
 // What the layer answers where only a regular file will do: 0 for one, EISDIR for a folder, EINVAL for
 // anything else.
 inline NativeError notRegularError(mode_t mode) {
@@ -58,12 +76,21 @@ inline NativeError notRegularError(mode_t mode) {
     return S_ISREG(mode) ? 0 : EINVAL;
 }
 
-// A name of our own that starts with prefix, short enough for any folder: a 255-byte name beside it leaves no
-// room for a suffix.
-std::string temporaryName(std::string_view prefix);
+// The facts of what stat found, where it is a regular file (else notRegularError's answer).
+inline NativeError regularFacts(const struct stat& facts, FileFacts& out) {
+    if (NativeError error = notRegularError(facts.st_mode))
+        return error;
+    out.modified = timeOf(facts.st_mtim);
+    out.length = static_cast<std::uint64_t>(facts.st_size);
+    return 0;
+}
+
+// The next name of the layer's pattern (isTemporaryName): a name of its own, short enough for any folder,
+// since a 255-byte name beside it leaves no room for a suffix.
+std::string temporaryName();
 
 // Creates a file of such a name exclusively, never through a link, with the given permission bits.
-NativeError createTemporary(int folder, std::string_view prefix, mode_t mode, int& fd, std::string& name);
+NativeError createTemporary(int folder, mode_t mode, int& fd, std::string& name);
 
 // Removes the temporary file unless it was renamed over its target.
 class TemporaryFile {
@@ -98,6 +125,8 @@ int openUnnamed(int folder, const struct stat& source);
 NativeError copyThrough(int in, const struct stat& source, int out);
 
 // Puts a complete file without a name at the target's name, replacing whatever is there; out is closed.
-NativeError linkInPlace(Descriptor& out, int folder, const std::string& target);
+// Where the folder keeps coarse times (resolution), the time is the source's, modified, on the final name.
+NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, FileTime modified,
+                        TimeResolution resolution);
 
 } // namespace kvl::fs::posix

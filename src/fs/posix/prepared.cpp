@@ -15,15 +15,12 @@ namespace {
 using posix::Descriptor;
 using posix::descriptor;
 
-std::int64_t ticksOf(const struct timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
 // The change time moves with every write, truncation, chmod or utimensat, so an equal stamp means that
 // nothing was done to the file.
 PreparedCopy::Stamp stampOf(const struct stat& facts) {
     return {static_cast<std::uint64_t>(facts.st_dev), static_cast<std::uint64_t>(facts.st_ino),
-            static_cast<std::uint64_t>(facts.st_size), ticksOf(facts.st_mtim), ticksOf(facts.st_ctim)};
+            static_cast<std::uint64_t>(facts.st_size), posix::timeOf(facts.st_mtim),
+            posix::timeOf(facts.st_ctim)};
 }
 
 } // namespace
@@ -87,7 +84,8 @@ NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::stri
     Descriptor out(static_cast<int>(std::exchange(copy.handle_, -1)));
     if (out.get() < 0 || !targetFolder.isOpen())
         return EBADF;
-    return posix::linkInPlace(out, descriptor(targetFolder), posix::nameText(targetName));
+    return posix::linkInPlace(out, descriptor(targetFolder), posix::nameText(targetName),
+                              copy.stamp_.modified, targetFolder.timeResolution());
 }
 
 } // namespace kvl::fs

@@ -15,14 +15,8 @@ namespace kvl::fs {
 
 namespace {
 
-constexpr std::int64_t NanosecondsPerSecond = 1'000'000'000;
-
 // Longest piece of a path handed to one openat; well below PATH_MAX so every piece is accepted.
 constexpr std::size_t PathPiece = PATH_MAX / 2;
-
-FileTime fileTime(const struct timespec& time) {
-    return fileTimeFromUnix(time.tv_sec, time.tv_nsec);
-}
 
 void closeKeepingErrno(int fd) {
     int saved = errno;
@@ -82,11 +76,7 @@ NativeError factsAt(int folder, const char* name, FileFacts& out) {
     struct stat facts {};
     if (::fstatat(folder, name, &facts, 0) != 0)
         return errno;
-    if (NativeError error = posix::notRegularError(facts.st_mode))
-        return error;
-    out.modified = fileTime(facts.st_mtim);
-    out.length = static_cast<std::uint64_t>(facts.st_size);
-    return 0;
+    return posix::regularFacts(facts, out);
 }
 
 // Short paths go straight to the kernel; longer ones through their parent folder.
@@ -134,17 +124,10 @@ Kind kindOfEntry(int folder, const dirent& entry) {
     return S_ISREG(facts.st_mode) ? Kind::File : Kind::Other;
 }
 
-bool isDotEntry(const char* name) {
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
 } // namespace
 
-FileTime fileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
-    return FileTime{seconds * NanosecondsPerSecond + nanoseconds};
-}
-
-Folder::Folder(Folder&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
+Folder::Folder(Folder&& other) noexcept
+    : handle_(other.handle_), path_(std::move(other.path_)), resolution_(other.resolution_) {
     other.handle_ = -1;
 }
 
@@ -154,6 +137,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
             ::close(static_cast<int>(handle_));
         handle_ = other.handle_;
         path_ = std::move(other.path_);
+        resolution_ = other.resolution_;
         other.handle_ = -1;
     }
     return *this;
@@ -174,7 +158,15 @@ Folder Folder::open(const std::string& path, NativeError& error) {
         return Folder();
     }
     error = 0;
-    return Folder(fd, path);
+    return Folder(fd, path, posix::timeResolutionAt(fd));
+}
+
+Folder Folder::openParent(const std::string& path, std::string& name, NativeError& error) {
+    std::size_t slash = path.find_last_of('/');
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (slash == std::string::npos)
+        return open(".", error);
+    return open(slash == 0 ? std::string("/") : path.substr(0, slash), error);
 }
 
 bool Folder::isOpen() const {
@@ -184,39 +176,18 @@ bool Folder::isOpen() const {
 NativeError listFolder(const Folder& folder, Listing& out) {
     out.subfolders.clear();
     out.files.clear();
-    if (!folder.isOpen())
-        return EBADF;
-    int fd = ::openat(static_cast<int>(folder.handle()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    DIR* entries = ::fdopendir(fd);
-    if (entries == nullptr) {
-        NativeError error = errno;
-        ::close(fd);
-        return error;
-    }
-    NativeError error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(entries);
-        if (entry == nullptr) {
-            error = errno;
-            break;
-        }
-        if (isDotEntry(entry->d_name))
-            continue;
-        switch (kindOfEntry(fd, *entry)) {
+    NativeError error = posix::forEachEntry(folder, [&out](int fd, const dirent& entry) {
+        switch (kindOfEntry(fd, entry)) {
         case Kind::Folder:
-            out.subfolders.emplace_back(entry->d_name);
+            out.subfolders.emplace_back(entry.d_name);
             break;
         case Kind::File:
-            out.files.emplace_back(entry->d_name);
+            out.files.emplace_back(entry.d_name);
             break;
         case Kind::Other:
             break;
         }
-    }
-    ::closedir(entries);
+    });
     if (error != 0) {
         out.subfolders.clear();
         out.files.clear();
@@ -237,14 +208,7 @@ NativeError readFacts(const std::string& path, FileFacts& out) {
 }
 
 NativeError setModifiedTime(const std::string& path, FileTime time) {
-    struct timespec times[2] = {};
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(time.ticks / NanosecondsPerSecond);
-    times[1].tv_nsec = static_cast<long>(time.ticks % NanosecondsPerSecond);
-    if (times[1].tv_nsec < 0) {
-        times[1].tv_nsec += NanosecondsPerSecond;
-        times[1].tv_sec -= 1;
-    }
+    const struct timespec times[2] = {{0, UTIME_OMIT}, posix::timespecOf(time)};
     return atPath(path, [&times](int folder, const char* name) {
         return ::utimensat(folder, name, times, 0) == 0 ? 0 : errno;
     });

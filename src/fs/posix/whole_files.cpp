@@ -15,8 +15,6 @@ namespace {
 using posix::Descriptor;
 using posix::TemporaryFile;
 
-constexpr std::string_view TemporaryPrefix = ".kvp";
-
 struct SplitPath {
     std::string folder;
     std::string name;
@@ -100,8 +98,7 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
     opened = true;
     int fd = -1;
     std::string name;
-    if (NativeError error =
-            posix::createTemporary(folder.get(), TemporaryPrefix, exists ? mode : 0666, fd, name))
+    if (NativeError error = posix::createTemporary(folder.get(), exists ? mode : 0666, fd, name))
         return error;
     Descriptor out(fd);
     TemporaryFile temporary(folder.get(), name);

@@ -8,8 +8,6 @@ namespace {
 
 using namespace windows;
 
-constexpr std::string_view TemporaryPrefix = "~kvl";
-
 // Removes the temporary file unless the copy reached its move; CopyFileW may have made it read-only.
 class TemporaryFile {
 public:
@@ -36,7 +34,7 @@ private:
 NativeError copyToTemporary(const std::wstring& source, const Folder& targetFolder,
                             TemporaryFile& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring path = temporaryPath(targetFolder.path(), TemporaryPrefix);
+        std::wstring path = temporaryPath(targetFolder.path());
         if (::CopyFileW(source.c_str(), path.c_str(), TRUE)) {
             temporary.hold(std::move(path));
             return 0;
@@ -48,7 +46,7 @@ NativeError copyToTemporary(const std::wstring& source, const Folder& targetFold
     return ERROR_FILE_EXISTS;
 }
 
-bool sameTime(const FILETIME& a, const FILETIME& b) {
+bool sameInstant(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
@@ -60,7 +58,7 @@ NativeError confirmCopy(const std::wstring& copy, const BY_HANDLE_FILE_INFORMATI
         return lastError();
     if (data.nFileSizeHigh != source.nFileSizeHigh || data.nFileSizeLow != source.nFileSizeLow)
         return ERROR_HANDLE_EOF;
-    if (sameTime(data.ftLastWriteTime, source.ftLastWriteTime))
+    if (sameInstant(data.ftLastWriteTime, source.ftLastWriteTime))
         return 0;
     Handle file(::CreateFileW(copy.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file.valid())
@@ -74,9 +72,33 @@ NativeError confirmUnchanged(HANDLE source, const BY_HANDLE_FILE_INFORMATION& be
     if (!::GetFileInformationByHandle(source, &after))
         return lastError();
     if (after.nFileSizeHigh != before.nFileSizeHigh || after.nFileSizeLow != before.nFileSizeLow ||
-        !sameTime(after.ftLastWriteTime, before.ftLastWriteTime))
+        !sameInstant(after.ftLastWriteTime, before.ftLastWriteTime))
         return ERROR_FILE_INVALID;
     return 0;
+}
+
+// Where the volume keeps coarse times, the one the file system made of the source's must lie within its
+// resolution; beyond it the time is one the volume cannot hold (FAT's years run from 1980 to 2107).
+NativeError confirmTimeKept(const std::wstring& path, const FILETIME& modified, TimeResolution resolution) {
+    if (!canHold(resolution, timeOf(modified)))
+        return ERROR_INVALID_TIME;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return lastError();
+    return sameTime(timeOf(data.ftLastWriteTime), timeOf(modified), resolution) ? 0 : ERROR_INVALID_TIME;
+}
+
+// After the move, on the final name: set again where the file system stamped the moved file anew.
+NativeError keepTimeAtName(const std::wstring& path, const FILETIME& modified, TimeResolution resolution) {
+    if (confirmTimeKept(path, modified, resolution) == 0)
+        return 0;
+    Handle file(::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid())
+        return lastError();
+    if (!::SetFileTime(file.get(), nullptr, nullptr, &modified))
+        return lastError();
+    return confirmTimeKept(path, modified, resolution);
 }
 
 // A folder in the file's place is no matter of permission but of the path, as the POSIX side finds it.
@@ -116,11 +138,16 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
         return error;
     if (NativeError error = confirmCopy(temporary.path(), facts))
         return error;
+    TimeResolution resolution = targetFolder.timeResolution();
+    bool coarse = resolution != ExactTimes;
+    if (coarse)
+        if (NativeError error = confirmTimeKept(temporary.path(), facts.ftLastWriteTime, resolution))
+            return error;
     // The move replaces a link at the target itself, never what it points to.
     if (!::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
         return moveError(target);
     temporary.keep();
-    return 0;
+    return coarse ? keepTimeAtName(target, facts.ftLastWriteTime, resolution) : 0;
 }
 
 } // namespace kvl::fs

@@ -24,8 +24,11 @@ NativeError realFoldersBelow(const std::string& root, const std::vector<std::str
         DWORD attributes = attributesOf(wide, error);
         if (error)
             return error;
-        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || isLink(wide, attributes))
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
             return ERROR_PATH_NOT_FOUND;
+        // Where a folder should be, a link to one: Folder::openBelow tells it apart.
+        if (isLink(wide, attributes))
+            return ERROR_CANT_RESOLVE_FILENAME;
     }
     return 0;
 }
@@ -64,6 +67,15 @@ NativeError clearAttributes(const Folder& folder, std::string_view name) {
     if (NativeError error = pathOf(folder, name, path))
         return error;
     return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) ? 0 : lastError();
+}
+
+Folder Folder::openBelow(const std::string& root, std::string_view relative, NativeError& error) {
+    std::vector<std::string> names = folderNames(relative, "\\/");
+    std::string path;
+    error = realFoldersBelow(root, names, names.size(), path);
+    if (error)
+        return Folder();
+    return open(root + std::string(relative), error);
 }
 
 bool folderBelowExists(const std::string& root, std::string_view relative) {

@@ -1,12 +1,10 @@
 #include "fs/fs.h"
 
-#include "core/texts.h"
-
 namespace kvl::fs {
 
 // The HTML Help viewer with the help file beside the program as its one argument.
-HelpLaunch helpLaunch(const std::string& appPath) {
-    return {std::string(texts::HelpViewer), {appPath + FolderSeparator + std::string(texts::HelpFile)}, {}};
+HelpLaunch helpLaunch(const std::string& appPath, const HelpNames& names) {
+    return {std::string(names.viewer), {appPath + FolderSeparator + std::string(names.compiled)}, {}};
 }
 
 } // namespace kvl::fs

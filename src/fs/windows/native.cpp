@@ -2,13 +2,19 @@
 // temporary names beside a file.
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 
+#include "fs/temporary_names.h"
 #include "fs/windows/native.h"
 
 namespace kvl::fs::windows {
 
 namespace {
+
+// FILETIME counts 100 ns ticks from 1601, 11,644,473,600 seconds before 1970.
+constexpr std::int64_t UnixEpochSeconds = 11'644'473'600;
+constexpr std::uint64_t TicksPerSecond = 10'000'000;
 
 // Below this the plain path works for every call, folder creation included (MAX_PATH less an 8.3 name).
 constexpr std::size_t PlainPathLimit = MAX_PATH - 12;
@@ -135,14 +141,32 @@ NativeError pathOf(const Folder& folder, std::string_view name, std::wstring& ou
     return win32Path(joined(folder.path(), name), out);
 }
 
-std::wstring temporaryPath(std::string_view folder, std::string_view prefix) {
-    static std::atomic<unsigned> counter{0};
-    char name[32];
-    std::snprintf(name, sizeof name, "%.*s%04lx%04x.tmp", static_cast<int>(prefix.size()), prefix.data(),
-                  ::GetCurrentProcessId() & 0xffffUL, counter.fetch_add(1) & 0xffffu);
+std::wstring temporaryPath(std::string_view folder) {
+    static std::atomic<std::uint32_t> counter{0};
     std::wstring path;
-    win32Path(joined(folder, name), path);
+    win32Path(joined(folder, temporaryName(::GetCurrentProcessId(), counter.fetch_add(1))), path);
     return path;
+}
+
+// The ticks as unsigned 64 bits hold FILETIME's whole range; the seconds since 1601 then fit any int64.
+FileTime timeOf(const FILETIME& time) {
+    std::uint64_t ticks = (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    auto seconds = static_cast<std::int64_t>(ticks / TicksPerSecond);
+    auto hundreds = static_cast<std::uint32_t>(ticks % TicksPerSecond);
+    return FileTime{seconds - UnixEpochSeconds, hundreds * 100};
+}
+
+bool toFiletime(FileTime time, FILETIME& out) {
+    if (time.seconds < -UnixEpochSeconds)
+        return false;
+    auto since1601 = static_cast<std::uint64_t>(time.seconds) + static_cast<std::uint64_t>(UnixEpochSeconds);
+    std::uint64_t hundreds = time.nanoseconds / 100;
+    const std::uint64_t largest = static_cast<std::uint64_t>(INT64_MAX);
+    if (since1601 > (largest - hundreds) / TicksPerSecond)
+        return false;
+    std::uint64_t ticks = since1601 * TicksPerSecond + hundreds;
+    out = FILETIME{static_cast<DWORD>(ticks & 0xffffffffu), static_cast<DWORD>(ticks >> 32)};
+    return true;
 }
 
 } // namespace kvl::fs::windows

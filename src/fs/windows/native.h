@@ -26,8 +26,9 @@ std::string joined(std::string_view folder, std::string_view name);
 // The Win32 path of a name in an open folder.
 NativeError pathOf(const Folder& folder, std::string_view name, std::wstring& out);
 
-// A name of our own in folder that starts with prefix, short enough to fit beside any file there.
-std::wstring temporaryPath(std::string_view folder, std::string_view prefix);
+// The next name of the layer's pattern (isTemporaryName) in folder, short enough to fit beside any file
+// there.
+std::wstring temporaryPath(std::string_view folder);
 
 // Whether an entry, or the entry at path with these attributes, is a link to elsewhere.
 bool isLink(const WIN32_FIND_DATAW& entry);
@@ -40,15 +41,14 @@ inline NativeError lastError() {
     return static_cast<NativeError>(::GetLastError());
 }
 
-inline std::int64_t ticksOf(const FILETIME& time) {
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                     time.dwLowDateTime);
-}
+// FILETIME counts 100 ns ticks from 1601; every one of its values is a FileTime.
+FileTime timeOf(const FILETIME& time);
+// False for a time FILETIME cannot hold: before 1601, or beyond the largest that SetFileTime takes.
+bool toFiletime(FileTime time, FILETIME& out);
 
-inline FILETIME fileTimeOf(FileTime time) {
-    auto ticks = static_cast<std::uint64_t>(time.ticks);
-    return FILETIME{static_cast<DWORD>(ticks & 0xffffffffu), static_cast<DWORD>(ticks >> 32)};
-}
+// The name of the volume's file system (fileSystemName), and its resolution.
+std::string fileSystemNameAt(const std::wstring& folder);
+TimeResolution timeResolutionAt(const std::wstring& folder);
 
 // Closes the handle when it goes.
 class Handle {

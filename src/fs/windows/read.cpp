@@ -8,10 +8,6 @@ namespace {
 
 using namespace windows;
 
-// FILETIME counts from 1601; the Unix epoch is this many ticks later.
-constexpr std::int64_t UnixEpochTicks = 116'444'736'000'000'000;
-constexpr std::int64_t TicksPerSecond = 10'000'000;
-
 std::uint64_t lengthOf(DWORD high, DWORD low) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
@@ -20,7 +16,7 @@ std::uint64_t lengthOf(DWORD high, DWORD low) {
 template <typename Data> NativeError factsOf(const Data& data, FileFacts& out) {
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return ERROR_ACCESS_DENIED;
-    out.modified = FileTime{ticksOf(data.ftLastWriteTime)};
+    out.modified = timeOf(data.ftLastWriteTime);
     out.length = lengthOf(data.nFileSizeHigh, data.nFileSizeLow);
     return 0;
 }
@@ -57,18 +53,15 @@ void addEntry(const WIN32_FIND_DATAW& entry, Listing& out) {
 
 } // namespace
 
-FileTime fileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
-    std::int64_t hundreds = nanoseconds / 100 - (nanoseconds % 100 < 0 ? 1 : 0);
-    return FileTime{UnixEpochTicks + seconds * TicksPerSecond + hundreds};
-}
-
-Folder::Folder(Folder&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
+Folder::Folder(Folder&& other) noexcept
+    : handle_(other.handle_), path_(std::move(other.path_)), resolution_(other.resolution_) {
     other.handle_ = -1;
 }
 
 Folder& Folder::operator=(Folder&& other) noexcept {
     handle_ = other.handle_;
     path_ = std::move(other.path_);
+    resolution_ = other.resolution_;
     other.handle_ = -1;
     return *this;
 }
@@ -87,7 +80,13 @@ Folder Folder::open(const std::string& path, NativeError& error) {
         error = ERROR_DIRECTORY;
         return {};
     }
-    return Folder(0, path);
+    return Folder(0, path, timeResolutionAt(wide));
+}
+
+Folder Folder::openParent(const std::string& path, std::string& name, NativeError& error) {
+    std::size_t cut = path.find_last_of("\\/");
+    name = cut == std::string::npos ? path : path.substr(cut + 1);
+    return open(cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1), error);
 }
 
 bool Folder::isOpen() const {
@@ -149,7 +148,9 @@ NativeError setModifiedTime(const std::string& path, FileTime time) {
                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.valid())
         return lastError();
-    FILETIME modified = fileTimeOf(time);
+    FILETIME modified{};
+    if (!toFiletime(time, modified))
+        return ERROR_INVALID_TIME;
     if (!::SetFileTime(file.get(), nullptr, nullptr, &modified))
         return lastError();
     return 0;

@@ -10,8 +10,6 @@ namespace {
 
 using namespace windows;
 
-constexpr std::string_view TemporaryPrefix = "~kvp";
-
 std::string folderOf(const std::string& path) {
     std::size_t cut = path.find_last_of("\\/");
     return cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1);
@@ -55,7 +53,7 @@ HANDLE createTemporary(const std::string& path, DWORD attributes, std::wstring& 
                        NativeError& error) {
     const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = temporaryPath(folderOf(path), TemporaryPrefix);
+        temporary = temporaryPath(folderOf(path));
         HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
         error = file == INVALID_HANDLE_VALUE ? lastError() : 0;

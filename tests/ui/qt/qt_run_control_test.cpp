@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run_trees.h"
 #include "support_qt/main_window_harness.h"
 #include "support_qt/qt_text.h"
 #include "ui/qt/twips.h"
@@ -16,28 +17,13 @@
 namespace kvl::test {
 namespace {
 
-// A source tree of three files a, b, c; the target folder is empty.
-struct Trees {
-    Trees() {
-        for (const char* name : {"a.txt", "b.txt", "c.txt"})
-            tree.file(std::string("src/") + name, name, timeAt(1'700'000'000));
-        tree.folder("dst");
-    }
-    std::string source() const { return tree.path("src") + fs::FolderSeparator; }
-    std::string target() const { return tree.path("dst") + fs::FolderSeparator; }
-    std::string missingLine(const char* name) const { return source() + name + " 无对应文件 "; }
-    std::string copiedLine(const char* name) const { return "√更新正确 " + source() + name; }
-
-    TempTree tree;
-};
-
-void setBoxes(MainWindowHarness& h, const Trees& trees) {
+void setBoxes(MainWindowHarness& h, const RunTrees& trees) {
     h.form().setFolderText(SourceSide, trees.source());
     h.form().setFolderText(TargetSide, trees.target());
 }
 
 TEST(RunControl, F3RunsACheckToTheReportWindow) {
-    Trees trees;
+    RunTrees trees;
     MainWindowHarness h;
     setBoxes(h, trees);
     h.atYield(1, [&] {
@@ -69,7 +55,7 @@ TEST(RunControl, StopInAYieldEndsTheCheckAfterTheFileInHand) {
     };
     for (const auto& [name, stop] : stops) {
         SCOPED_TRACE(name);
-        Trees trees;
+        RunTrees trees;
         MainWindowHarness h;
         setBoxes(h, trees);
         h.atYield(2, [&h, &stop = stop] { stop(h); });
@@ -100,7 +86,7 @@ TEST(RunControl, DuringAnUpdateF3DoesNothingAndTheUpdateItemStops) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Trees trees;
+        RunTrees trees;
         MainWindowHarness h;
         setBoxes(h, trees);
         h.atYield(1, [&] {
@@ -123,7 +109,7 @@ TEST(RunControl, DuringAnUpdateF3DoesNothingAndTheUpdateItemStops) {
 }
 
 TEST(RunControl, F5ShowsTheReportWindowAtAnyTime) {
-    Trees trees;
+    RunTrees trees;
     MainWindowHarness h;
     h.type(Qt::Key_F5);
     EXPECT_TRUE(h.reportShown());
@@ -144,7 +130,7 @@ TEST(RunControl, F5ShowsTheReportWindowAtAnyTime) {
 }
 
 TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
-    Trees trees;
+    RunTrees trees;
     MainWindowHarness h;
     setBoxes(h, trees);
     h.desktop.answer(Answer::Ok);
@@ -168,7 +154,7 @@ TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
 TEST(RunControl, ExitDuringARunEndsAtOnceShowingAndChangingNothingMore) {
     for (const char* run : {"checkButton", "updateButton"}) {
         SCOPED_TRACE(run);
-        Trees trees;
+        RunTrees trees;
         MainWindowHarness h;
         setBoxes(h, trees);
         h.atYield(1, [&] { h.click("exitButton"); });

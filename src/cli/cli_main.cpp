@@ -1,0 +1,30 @@
+// korvalinde-cli: the check and update runs of the window, from the command line.
+#include "cli_output.h"
+#include "cli_run.h"
+#include "command_line.h"
+#include "core/texts.h"
+#include "interrupt.h"
+#include "process_arguments.h"
+
+int main(int argc, char** argv) {
+    using namespace kvl::cli;
+    namespace texts = kvl::texts;
+    Parsed parsed = parseCommandLine(commandLineArguments(argc, argv));
+    Output output;
+    switch (parsed.request) {
+    case Request::Help:
+        output.print(texts::CliHelp);
+        return Success;
+    case Request::Version:
+        output.reportLine(std::string(texts::TitleText) + std::string(texts::VersionText));
+        return Success;
+    case Request::UsageError:
+        output.message(parsed.error);
+        output.message(texts::CliUsageHint);
+        return UsageError;
+    case Request::Run:
+        break;
+    }
+    catchInterrupts();
+    return runCommand(parsed.options, output);
+}

@@ -1,0 +1,68 @@
+#include "cli_output.h"
+
+#include "console.h"
+
+namespace kvl::cli {
+
+namespace {
+
+// Redirected output goes out in pieces of this size; a terminal gets each line as it comes.
+constexpr std::size_t PendingLimit = 64 * 1024;
+
+} // namespace
+
+Output::Output() : outToTerminal_(isTerminal(Stream::Out)) {
+    if (isTerminal(Stream::Err))
+        progress_.emplace();
+}
+
+Output::~Output() {
+    endProgress();
+    flush();
+}
+
+void Output::reportLine(std::string_view line) {
+    pending_.append(line).push_back('\n');
+    passOn();
+}
+
+void Output::print(std::string_view text) {
+    pending_.append(text);
+    passOn();
+}
+
+void Output::passOn() {
+    if (outToTerminal_) {
+        endProgress();
+        flush();
+    } else if (pending_.size() >= PendingLimit) {
+        flush();
+    }
+}
+
+void Output::message(std::string_view text) {
+    endProgress();
+    flush();
+    std::string lines(text);
+    for (char& c : lines)
+        if (c == '\r')
+            c = '\n';
+    write(Stream::Err, lines + "\n");
+}
+
+void Output::progress(const RunTally& tally) {
+    if (progress_)
+        progress_->update(tally);
+}
+
+void Output::endProgress() {
+    if (progress_)
+        progress_->erase();
+}
+
+void Output::flush() {
+    write(Stream::Out, pending_);
+    pending_.clear();
+}
+
+} // namespace kvl::cli

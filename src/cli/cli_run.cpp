@@ -1,0 +1,91 @@
+#include "cli_run.h"
+
+#include "cli_seams.h"
+#include "core/check_run.h"
+#include "core/texts.h"
+#include "core/update_run.h"
+#include "fs/fs.h"
+#include "process_arguments.h"
+#include "project/project_store.h"
+
+namespace kvl::cli {
+
+namespace {
+
+struct Folders {
+    std::string source;
+    std::string target;
+};
+
+// A folder that is empty once normalised stays as given, for the validation to refuse.
+std::string commandLineFolder(const std::string& folder) {
+    return NormalizeFolder(folder).empty() ? folder : absoluteFolder(folder);
+}
+
+// The project file's folders exactly as read, as the window takes them into its boxes.
+std::optional<Folders> projectFolders(const std::string& path, Output& output) {
+    std::string signature = std::string(texts::AppName) + std::string(texts::ProjectExtension);
+    OpenedProject opened = OpenProjectFile(path, signature);
+    switch (opened.verdict) {
+    case OpenVerdict::Folders:
+        return Folders{std::move(opened.folders.source), std::move(opened.folders.target)};
+    case OpenVerdict::NotProject:
+        output.message(std::string(texts::NotProjectOpen) + path + std::string(texts::NotProjectClose));
+        return std::nullopt;
+    case OpenVerdict::Silent:
+        break;
+    }
+    output.message(std::string(texts::CliProjectUnreadable) + path);
+    return std::nullopt;
+}
+
+ExitStatus runStatus(const Options& options, const CliSeams& seams) {
+    if (seams.stopped())
+        return Stopped;
+    if (options.command == Command::Check)
+        return seams.lines().size() == 0 ? Success : Differences;
+    return seams.leftUndone() ? SomeNotCopied : Success;
+}
+
+// The report as standard output has it, replacing the file whole or leaving it as it was.
+bool writeReport(const std::string& path, const ReportList& report) {
+    std::string bytes;
+    for (std::size_t index = 0; index < report.size(); ++index)
+        bytes.append(report.line(index)).push_back('\n');
+    bool opened = false;
+    return fs::writeFileReplacing(path, bytes, opened) == 0;
+}
+
+} // namespace
+
+ExitStatus runCommand(const Options& options, Output& output) {
+    std::optional<Folders> folders;
+    if (options.projectFile)
+        folders = projectFolders(*options.projectFile, output);
+    else
+        folders = Folders{commandLineFolder(options.source), commandLineFolder(options.target)};
+    if (!folders)
+        return ProjectUnusable;
+
+    RunTally tally;
+    CliSeams seams(options, output, tally);
+    Roots roots;
+    if (!ValidatePaths(folders->source, folders->target, roots, seams))
+        return RootsRefused;
+    RunContext run{roots, seams, seams, &tally};
+    if (options.command == Command::Check)
+        CheckTree(run);
+    else
+        UpdateTree(run);
+    output.flush();
+
+    ExitStatus status = runStatus(options, seams);
+    if (options.reportFile && !writeReport(*options.reportFile, seams.report())) {
+        output.message(std::string(texts::CliReportUnwritable) + *options.reportFile);
+        if (status != Stopped)
+            status = ReportUnwritable;
+    }
+    return status;
+}
+
+} // namespace kvl::cli

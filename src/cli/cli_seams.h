@@ -1,0 +1,61 @@
+// The command line's side of the engine's two seams, the run window and the prompt, in this one place. A box
+// that only tells something goes to standard error; the questions are answered from the options, as a user at
+// the window would answer them; the stop comes from an interrupt, taken in the walk's yield like a click.
+#pragma once
+
+#include <cstddef>
+
+#include "cli_output.h"
+#include "command_line.h"
+#include "core/prompt.h"
+#include "core/run_window.h"
+#include "report/report_list.h"
+
+namespace kvl::cli {
+
+class CliSeams : public RunWindow, public Prompt, private ReportListObserver {
+public:
+    CliSeams(const Options& options, Output& output, const RunTally& tally);
+    CliSeams(const CliSeams&) = delete;
+    CliSeams& operator=(const CliSeams&) = delete;
+
+    // What the run left behind.
+    bool stopped() const { return stopped_; }
+    // A file or folder that the update could not copy, or a folder the walk could not list or look into.
+    bool leftUndone() const { return leftUndone_; }
+    const ReportList& lines() const { return report_; }
+
+    ReportList& report() override { return report_; }
+    void beginRunDisplay() override;
+    void endRunDisplay() override;
+    void showStatus(const std::string& text) override;
+    void setProgress(float value, float maximum) override;
+    void hideProgress() override {}
+    RunState runState() const override { return state_; }
+    void showReport(const std::string&) override {}
+    void runAborted() override;
+
+    Answer ask(const MessageBoxRequest& question) override;
+    void yield() override;
+
+private:
+    Answer answerCopyError();
+    Answer answerFolderError();
+    bool mayRetry();
+    void stop();
+
+    void lineAppended() override;
+    void linesAboutToBeCleared() override {}
+    void linesCleared() override {}
+
+    const Options& options_;
+    Output& output_;
+    const RunTally& tally_;
+    ReportList report_;
+    RunState state_ = RunState::Running;
+    bool stopped_ = false;
+    bool leftUndone_ = false;
+    unsigned retriesLeft_ = 0;
+};
+
+} // namespace kvl::cli

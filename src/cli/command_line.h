@@ -1,0 +1,36 @@
+// What the command line asks for, read from its arguments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvl::cli {
+
+enum class Command { Check, Update };
+enum class OnError { Ignore, Abort, Retry };
+enum class Protected { Skip, Replace };
+
+struct Options {
+    Command command = Command::Check;
+    std::string source; // the folders as given, when no project file names them
+    std::string target;
+    std::optional<std::string> projectFile;
+    OnError onError = OnError::Ignore;
+    unsigned retries = 0; // with OnError::Retry
+    Protected protectedTargets = Protected::Skip;
+    std::optional<std::string> reportFile;
+};
+
+enum class Request { Run, Help, Version, UsageError };
+
+struct Parsed {
+    Request request = Request::UsageError;
+    Options options;
+    std::string error; // with Request::UsageError
+};
+
+// arguments without the program's name.
+Parsed parseCommandLine(const std::vector<std::string>& arguments);
+
+} // namespace kvl::cli

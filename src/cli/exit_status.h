@@ -1,0 +1,17 @@
+// The command line's exit statuses; --help and the manual page list the same.
+#pragma once
+
+namespace kvl::cli {
+
+enum ExitStatus : int {
+    Success = 0,       // the check found the trees agree, or the update copied everything it tried
+    Differences = 1,   // the check found differences
+    SomeNotCopied = 2, // the update left files or folders as they were, each reported
+    Stopped = 3,       // an interrupt, or --on-error=abort
+    UsageError = 64,   // as sysexits.h has them from here on
+    ProjectUnusable = 65,
+    RootsRefused = 66,
+    ReportUnwritable = 73,
+};
+
+} // namespace kvl::cli

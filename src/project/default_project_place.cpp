@@ -1,0 +1,20 @@
+#include "default_project_place.h"
+
+#include "fs/fs.h"
+
+namespace kvl {
+
+std::string DefaultProjectFolder(const std::string& appPath) {
+    if (fs::folderWritable(appPath))
+        return appPath;
+    std::string settings = fs::userSettingsFolder();
+    return settings.empty() ? appPath : settings;
+}
+
+std::string MakeDefaultProjectFolder(const std::string& appPath) {
+    std::string folder = DefaultProjectFolder(appPath);
+    fs::makeFolders(folder);
+    return folder;
+}
+
+} // namespace kvl

@@ -1,0 +1,69 @@
+// A USB stick's file systems, FAT and exFAT mounted through FUSE, as the target of runs from the real window:
+// after an update the trees agree, a second update copies nothing, and a source changed later is newer.
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "faults/fuse_images.h"
+#include "support_qt/main_window_harness.h"
+
+namespace kvl::test {
+namespace {
+
+const std::string Agree = "目标文件与源文件相同,不用更新";
+
+struct Stick {
+    const char* name;
+    faults::ImageKind kind;
+};
+
+// A fresh start of the program for each run, the folders chosen with the browse buttons.
+class ProgramStart {
+public:
+    ProgramStart(const std::string& source, const std::string& target) { chooseFolders(h, source, target); }
+    MainWindowHarness h;
+};
+
+TEST(CoarseTimesThroughTheWindow, AnUpdateOntoAStickIsFollowedByAgreement) {
+    for (const Stick& stick : {Stick{"FAT16 through fusefat", faults::ImageKind::Fat16},
+                               Stick{"exFAT through exfat-fuse", faults::ImageKind::Exfat}}) {
+        SCOPED_TRACE(stick.name);
+        TempTree tree;
+        faults::FuseImage image(stick.kind, tree.folder("stick"));
+        ASSERT_FALSE(image.toolMissing()) << image.refusal();
+        if (!image.mounted()) {
+            std::cout << stick.name << ": the mount was refused: " << image.refusal() << "\n";
+            continue;
+        }
+        const std::string source = tree.folder("src") + "/";
+        const std::string target = tree.path("stick") + "/";
+        tree.file("src/odd.txt", "odd", timeAt(1'700'000'001));
+        tree.file("src/fraction.txt", "fraction", timeAt(1'700'000'002, 750'000'000));
+        tree.file("src/sub/both.txt", "both", timeAt(1'700'000'003, 999'999'999));
+        {
+            ProgramStart update(source, target);
+            update.h.click("updateButton");
+            EXPECT_EQ(update.h.reportLines(),
+                      (std::vector<std::string>{"√更新正确 " + source + "fraction.txt",
+                                                "√更新正确 " + source + "odd.txt",
+                                                "√更新正确 " + source + "sub/both.txt"}));
+        }
+        for (const char* button : {"checkButton", "updateButton"}) {
+            SCOPED_TRACE(button);
+            ProgramStart again(source, target);
+            again.h.desktop.answer(Answer::Ok);
+            again.h.click(button);
+            EXPECT_EQ(messageTexts(again.h), std::vector<std::string>{Agree});
+            EXPECT_TRUE(again.h.reportLines().empty());
+            expectIdle(again.h);
+        }
+        tree.file("src/odd.txt", "changed 10 s later", timeAt(1'700'000'011));
+        ProgramStart check(source, target);
+        check.h.click("checkButton");
+        EXPECT_EQ(check.h.reportLines(),
+                  std::vector<std::string>{source + "odd.txt 时间> " + target + "odd.txt"});
+    }
+}
+
+} // namespace
+} // namespace kvl::test
