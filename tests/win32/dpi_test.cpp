@@ -74,7 +74,8 @@ TEST(Dpi, TheMainWindowKeepsItsTwipsProportionsAt96And192Dpi) {
         }
         const RECT label = placeInClient(window, program.control(MainId::SourceLabel));
         labelHeights.push_back(label.bottom - label.top);
-        screenshot(window, std::string("main-window-") + std::to_string(row.dpi) + "dpi");
+        if (row.dpi != 96)
+            screenshot(window, std::string("main-window-") + std::to_string(row.dpi) + "dpi");
     }
     // The label sizes itself to its caption in its 12 point font: twice as high at twice the DPI.
     ASSERT_EQ(labelHeights.size(), 2u);
