@@ -17,16 +17,4 @@ bool isVisible(HWND control);
 RECT screenRect(HWND window);
 RECT clientScreenRect(HWND window);
 
-// A menu item of a top-level window, found by its caption (without its "&"s and shortcut text).
-struct MenuItem {
-    HMENU menu = nullptr;
-    UINT id = 0;
-    std::string caption;
-    bool enabled = false;
-    std::string shortcutText; // what follows the tab in the caption
-};
-MenuItem findMenuItem(HWND window, const std::string& caption);
-// Chooses the item as a click on it would (WM_COMMAND from a menu).
-void chooseMenuItem(HWND window, const MenuItem& item);
-
 } // namespace kvl::driver

@@ -1,0 +1,60 @@
+// The Win32 main window made in this process, where its menu can be read (wine reads no menu of another
+// process): the menu bar's captions, each item's shortcut and whether it is enabled.
+#include <gtest/gtest.h>
+
+#include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
+#include "ui/win32/main_window.h"
+#include "ui/win32/message_pump.h"
+#include "ui/win32/wide_text.h"
+
+namespace kvl::test {
+namespace {
+
+std::string caption(HMENU menu, int position) {
+    wchar_t text[256] = {};
+    ::GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
+    return win32::utf8(text);
+}
+
+TEST(Win32MainWindowMenus, TheMenuBarHoldsTheItemsWithTheirShortcutsAndTheBidirectionalItemDisabled) {
+    TempTree programFolder;
+    win32::MessagePump pump;
+    ScriptedDesktop desktop;
+    win32::Win32MainWindow window(pump, desktop, programFolder.root());
+    HMENU bar = ::GetMenu(window.handle());
+    ASSERT_NE(bar, nullptr);
+
+    struct Item {
+        std::string caption; // with the shortcut after a tab
+        bool enabled;
+    };
+    struct Menu {
+        std::string caption;
+        std::vector<Item> items;
+    };
+    const std::vector<Menu> menus = {
+        {"文件(&F)", {{"打开项目\tCtrl+O", true}, {"保存项目\tCtrl+S", true}, {"退    出", true}}},
+        {"更新与检查", {{"检查文件\tF3", true}, {"更新文件", true}, {"显示结果\tF5", true}}},
+        {"选项(&O)", {{"转换源/目标\tF8", true}, {"双向同步", false}}},
+        {"帮助(&H)", {{"帮助\tF1", true}, {"关于", true}}},
+    };
+    ASSERT_EQ(::GetMenuItemCount(bar), static_cast<int>(menus.size()));
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        SCOPED_TRACE(menus[m].caption);
+        EXPECT_EQ(caption(bar, static_cast<int>(m)), menus[m].caption);
+        HMENU popup = ::GetSubMenu(bar, static_cast<int>(m));
+        ASSERT_EQ(::GetMenuItemCount(popup), static_cast<int>(menus[m].items.size()));
+        for (std::size_t i = 0; i < menus[m].items.size(); ++i) {
+            const Item& item = menus[m].items[i];
+            SCOPED_TRACE(item.caption);
+            EXPECT_EQ(caption(popup, static_cast<int>(i)), item.caption);
+            const UINT state = ::GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION);
+            EXPECT_EQ(!(state & (MF_GRAYED | MF_DISABLED)), item.enabled);
+        }
+    }
+    EXPECT_TRUE(desktop.scriptUsed());
+}
+
+} // namespace
+} // namespace kvl::test
