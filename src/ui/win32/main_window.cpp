@@ -4,8 +4,8 @@
 
 #include <commctrl.h>
 
-#include "resource_ids.h"
 #include "twips.h"
+#include "window_class.h"
 
 namespace kvl::win32 {
 
@@ -15,25 +15,10 @@ constexpr UINT_PTR RunDisplayTimer = 1;
 // Fixed single border, no maximise button: the user cannot resize it.
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-void registerClass(WNDPROC procedure) {
-    static const bool registered = [procedure] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.hIcon = ::LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(ProgramIcon));
-        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = Win32MainWindow::ClassName;
-        return ::RegisterClassExW(&windowClass) != 0;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 Win32MainWindow::Win32MainWindow(MessagePump& pump, Desktop& desktop, std::string appPath) : pump_(pump) {
-    registerClass(&windowProc);
+    registerWindowClass(ClassName, &windowProc);
     window_ =
         ::CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, L"", WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
@@ -61,14 +46,11 @@ void Win32MainWindow::show() {
 }
 
 LRESULT CALLBACK Win32MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<Win32MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Win32MainWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = ownerOf<Win32MainWindow>(window, message, lParam);
     if (!self)
         return ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE)
+        self->window_ = window;
     return self->handle(message, wParam, lParam);
 }
 

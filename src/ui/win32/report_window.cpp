@@ -7,9 +7,9 @@
 #include <commctrl.h>
 
 #include "core/texts.h"
-#include "resource_ids.h"
 #include "twips.h"
 #include "wide_text.h"
+#include "window_class.h"
 
 namespace kvl::win32 {
 
@@ -27,21 +27,6 @@ constexpr UINT_PTR NewLinesTimer = 1;
 constexpr UINT NewLinesMs = 50;
 constexpr auto ProgressRepaint = std::chrono::milliseconds(30);
 
-void registerClass(WNDPROC procedure) {
-    static const bool registered = [procedure] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = procedure;
-        windowClass.hInstance = ::GetModuleHandleW(nullptr);
-        windowClass.hIcon = ::LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(ProgramIcon));
-        windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = Win32ReportWindow::ClassName;
-        return ::RegisterClassExW(&windowClass) != 0;
-    }();
-    (void)registered;
-}
-
 bool isKeyOperationCode(WPARAM code) {
     return code == ReportWindow::CtrlA || code == ReportWindow::CtrlI || code == ReportWindow::CtrlC;
 }
@@ -53,7 +38,7 @@ bool ctrlAlone() {
 } // namespace
 
 Win32ReportWindow::Win32ReportWindow(MessagePump& pump, ReportWindow& form) : pump_(pump), form_(form) {
-    registerClass(&windowProc);
+    registerWindowClass(ClassName, &windowProc);
     window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                 ::GetModuleHandleW(nullptr), this);
@@ -110,15 +95,11 @@ void Win32ReportWindow::applyFont() {
 }
 
 LRESULT CALLBACK Win32ReportWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* self =
-            static_cast<Win32ReportWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<Win32ReportWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = ownerOf<Win32ReportWindow>(window, message, lParam);
     if (!self)
         return ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE)
+        self->window_ = window;
     return self->handle(message, wParam, lParam);
 }
 
