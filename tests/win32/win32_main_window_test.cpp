@@ -1,7 +1,9 @@
-// The Win32 main window made in this process, where its menu can be read (wine reads no menu of another
-// process): the menu bar's captions, each item's shortcut and whether it is enabled.
+// The Win32 main window made in this process, with the scripted desktop: its menu, which can be read here
+// (wine reads no menu of another process), and Enter on a focused button.
 #include <gtest/gtest.h>
 
+#include "driver/keys.h"
+#include "driver/top_windows.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
 #include "ui/win32/main_window.h"
@@ -54,6 +56,34 @@ TEST(Win32MainWindowMenus, TheMenuBarHoldsTheItemsWithTheirShortcutsAndTheBidire
         }
     }
     EXPECT_TRUE(desktop.scriptUsed());
+}
+
+// Keys go to this process's own window through the input queue, and its message pump hands them on.
+TEST(Win32MainWindowKeys, EnterPressesTheFocusedCommandButton) {
+    TempTree programFolder;
+    win32::MessagePump pump;
+    ScriptedDesktop desktop;
+    win32::Win32MainWindow window(pump, desktop, programFolder.root());
+    window.show();
+    ::SetFocus(::GetDlgItem(window.handle(), win32::Win32MainWindow::HelpButton));
+    ASSERT_TRUE(driver::bringToFront(window.handle()));
+
+    INPUT keys[2]{};
+    for (INPUT& key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = VK_RETURN;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+    EXPECT_TRUE(driver::waitUntil([&] {
+        pump.dispatchPending();
+        return !desktop.processes.empty();
+    }));
+
+    ASSERT_EQ(desktop.processes.size(), 1u);
+    EXPECT_EQ(desktop.processes[0].program, "hh.exe");
+    EXPECT_EQ(desktop.processes[0].arguments,
+              std::vector<std::string>{programFolder.root() + "\\Korvalinde.chm"});
 }
 
 } // namespace

@@ -61,6 +61,8 @@ LRESULT Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (HIWORD(wParam) <= 1)
             onCommand(LOWORD(wParam));
         return 0;
+    case DM_GETDEFID:
+        return focusedButton();
     case WM_TIMER:
         if (wParam == RunDisplayTimer)
             runDisplay_->onTimer();
@@ -80,6 +82,20 @@ LRESULT Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return ::DefWindowProcW(window_, message, wParam, lParam);
     }
+}
+
+// Enter presses the focused command button, as in a dialog: the dialog keys ask for the default button, and
+// it is the focused one.
+LRESULT Win32MainWindow::focusedButton() const {
+    HWND focus = ::GetFocus();
+    if (!focus || ::GetParent(focus) != window_)
+        return 0;
+    const auto style = ::GetWindowLongW(focus, GWL_STYLE) & BS_TYPEMASK;
+    wchar_t windowClass[16] = {};
+    ::GetClassNameW(focus, windowClass, 16);
+    if (::lstrcmpiW(windowClass, WC_BUTTONW) != 0 || (style != BS_PUSHBUTTON && style != BS_DEFPUSHBUTTON))
+        return 0;
+    return MAKELRESULT(::GetDlgCtrlID(focus), DC_HASDEFID);
 }
 
 void Win32MainWindow::onDpiChanged(UINT dpi, const RECT& suggested) {

@@ -82,6 +82,7 @@ private:
     static HACCEL createAccelerators();
     void onCommand(int id);
     void onDpiChanged(UINT dpi, const RECT& suggested);
+    LRESULT focusedButton() const;
 
     // MainWindowView, main_window_view.cpp
     void setTitle(const std::string& title) override;
