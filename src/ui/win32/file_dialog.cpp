@@ -43,8 +43,16 @@ std::optional<std::string> Win32Desktop::showFileDialog(FileDialogKind kind, Fil
     dialog.nMaxFile = static_cast<DWORD>(fileName.size());
     dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
     dialog.Flags = settings.flags;
-    const BOOL chosen =
-        kind == FileDialogKind::Open ? ::GetOpenFileNameW(&dialog) : ::GetSaveFileNameW(&dialog);
+    BOOL chosen = FALSE;
+    // Each kind by name: a kind added to the seam must be given its dialog here, never another's.
+    switch (kind) {
+    case FileDialogKind::Open:
+        chosen = ::GetOpenFileNameW(&dialog);
+        break;
+    case FileDialogKind::Save:
+        chosen = ::GetSaveFileNameW(&dialog);
+        break;
+    }
     // Cancel and every failure alike: the commands end silently either way.
     if (!chosen)
         return std::nullopt;

@@ -45,7 +45,8 @@ std::optional<std::string> Win32Desktop::chooseFolder(const std::string& title,
     dialog->GetOptions(&options);
     // Folders of the file system only: a library or a phone has no path to put in the box.
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
-    dialog->SetTitle(wide(title).c_str());
+    if (!title.empty())
+        dialog->SetTitle(wide(title).c_str());
     startIn(*dialog.Get(), startFolder);
     if (FAILED(dialog->Show(dialogOwner())))
         return std::nullopt;

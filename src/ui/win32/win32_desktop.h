@@ -23,7 +23,8 @@ public:
     void yield() override;
     [[noreturn]] void endProgram() override;
 
-    // The desktop's own folder picker, opened in startFolder where that is a folder; nullopt when cancelled.
+    // The desktop's own folder picker (under its own title where title is empty), opened in startFolder where
+    // that is a folder; nullopt when cancelled.
     // A COM object of the shell: COM must be initialised on the calling thread.
     std::optional<std::string> chooseFolder(const std::string& title, const std::string& startFolder);
 
