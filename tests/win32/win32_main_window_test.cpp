@@ -58,7 +58,48 @@ TEST(Win32MainWindowMenus, TheMenuBarHoldsTheItemsWithTheirShortcutsAndTheBidire
     EXPECT_TRUE(desktop.scriptUsed());
 }
 
-// Keys go to this process's own window through the input queue, and its message pump hands them on.
+// Types the key into this process's own window through the input queue, and lets the pump hand it on.
+void typeKey(win32::MessagePump& pump, HWND window, WORD virtualKey) {
+    ASSERT_TRUE(driver::bringToFront(window));
+    INPUT keys[2]{};
+    for (INPUT& key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = virtualKey;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+    // SendInput has queued the key when it returns; it is handled once no input waits any more.
+    driver::waitUntil([&] {
+        pump.dispatchPending();
+        return HIWORD(::GetQueueStatus(QS_INPUT)) == 0;
+    });
+}
+
+// F3 reaches the check command through the accelerator table only while the check menu item is enabled, as
+// during an update run it is not. With both folder boxes empty the check's validation answers with its box.
+TEST(Win32MainWindowKeys, F3ChecksOnlyWhileTheCheckMenuItemIsEnabled) {
+    TempTree programFolder;
+    win32::MessagePump pump;
+    ScriptedDesktop desktop;
+    win32::Win32MainWindow window(pump, desktop, programFolder.root());
+    window.show();
+    HMENU menu = ::GetMenu(window.handle());
+
+    ::EnableMenuItem(menu, win32::Win32MainWindow::CheckItem, MF_BYCOMMAND | MF_GRAYED);
+    typeKey(pump, window.handle(), VK_F3);
+    EXPECT_TRUE(desktop.messages.empty());
+
+    ::EnableMenuItem(menu, win32::Win32MainWindow::CheckItem, MF_BYCOMMAND | MF_ENABLED);
+    desktop.answer(Answer::Ok);
+    typeKey(pump, window.handle(), VK_F3);
+    ASSERT_TRUE(driver::waitUntil([&] {
+        pump.dispatchPending();
+        return !desktop.messages.empty();
+    }));
+    EXPECT_EQ(desktop.messages[0].text, "路径不得为空,请选择路径后再操作");
+    EXPECT_TRUE(desktop.scriptUsed());
+}
+
 TEST(Win32MainWindowKeys, EnterPressesTheFocusedCommandButton) {
     TempTree programFolder;
     win32::MessagePump pump;
@@ -66,19 +107,7 @@ TEST(Win32MainWindowKeys, EnterPressesTheFocusedCommandButton) {
     win32::Win32MainWindow window(pump, desktop, programFolder.root());
     window.show();
     ::SetFocus(::GetDlgItem(window.handle(), win32::Win32MainWindow::HelpButton));
-    ASSERT_TRUE(driver::bringToFront(window.handle()));
-
-    INPUT keys[2]{};
-    for (INPUT& key : keys) {
-        key.type = INPUT_KEYBOARD;
-        key.ki.wVk = VK_RETURN;
-    }
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, keys, sizeof(INPUT));
-    EXPECT_TRUE(driver::waitUntil([&] {
-        pump.dispatchPending();
-        return !desktop.processes.empty();
-    }));
+    typeKey(pump, window.handle(), VK_RETURN);
 
     ASSERT_EQ(desktop.processes.size(), 1u);
     EXPECT_EQ(desktop.processes[0].program, "hh.exe");
