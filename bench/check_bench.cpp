@@ -30,7 +30,7 @@ int run(const std::string& source, const std::string& target) {
     std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.4f %d %ld\n", seconds.count(), window.report().ReportLineCount(), usage.ru_maxrss);
+    std::printf("%.4f %zu %ld\n", seconds.count(), window.report().ReportLineCount(), usage.ru_maxrss);
     return 0;
 }
 

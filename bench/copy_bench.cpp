@@ -61,7 +61,7 @@ int run(const char* kind, const std::string& source, const std::string& target) 
         kvl::UpdateTree(context);
     else
         kvl::CheckTree(context);
-    std::fprintf(stderr, "%s: %d lines, %d prompts\n", kind, window.lines(), prompt.questions);
+    std::fprintf(stderr, "%s: %zu lines, %d prompts\n", kind, window.lines(), prompt.questions);
     return prompt.questions == 0 ? 0 : 1;
 }
 

@@ -21,7 +21,7 @@ public:
     RunState runState() const override { return state_; }
     void showReport(const std::string&) override {}
     void runAborted() override { state_ = RunState::Idle; }
-    int lines() const { return list_.ReportLineCount(); }
+    std::size_t lines() const { return list_.ReportLineCount(); }
 
 private:
     ReportList list_;

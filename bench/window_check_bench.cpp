@@ -41,6 +41,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the report window did not show\n");
         return 1;
     }
-    std::printf("%.4f %d\n", seconds.count(), form.report().ReportLineCount());
+    std::printf("%.4f %zu\n", seconds.count(), form.report().ReportLineCount());
     return 0;
 }

@@ -1,9 +1,13 @@
-// Select all, invert and copy on a full report (32,727 lines of ~120 characters) through the real report
-// window on the offscreen platform, with the event-loop yield after every line. Prints the median of five
-// runs.
+// Select all, invert and copy on a report of N lines of ~120 characters (the first argument, 32,727 if none)
+// through the real report window on the offscreen platform, with the event-loop yield after every line.
+// Prints the median of five runs, and what the lines and the window add to the process's memory at its peak.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,20 @@ double secondsFor(QWidget* target, Qt::Key key) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+long peakResidentKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -57,9 +75,11 @@ int main(int argc, char** argv) {
     kvl::ReportWindowSlot slot(desktop, kvl::makeQtReportView, [] {});
     kvl::ReportWindow& form = slot.get();
     kvl::ReportList& list = form.list();
-    for (int i = 0; i < kvl::ReportList::ReportLimit; ++i)
-        list.AddReportLine(reportLine(i));
-    list.AddStopLine(std::string(kvl::texts::UserInterrupt));
+    const long lines = argc > 1 ? std::atol(argv[1]) : 32'727;
+    const long before = residentKiB();
+    for (long i = 0; i + 1 < lines; ++i)
+        list.AddReportLine(reportLine(static_cast<int>(i)));
+    list.AddReportLine(std::string(kvl::texts::UserInterrupt));
     form.show();
     QCoreApplication::processEvents();
     QWidget* target = kvl::widgetOf(form).list;
@@ -82,8 +102,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "copy did not reach the clipboard (%zu bytes)\n", copied);
         return 1;
     }
-    std::printf("report.selectall %.3f\n", median(selectAll));
-    std::printf("report.invert %.3f\n", median(invert));
-    std::printf("report.copy %.3f\n", median(copy));
+    std::printf("report.%ld.selectall %.3f\n", lines, median(selectAll));
+    std::printf("report.%ld.invert %.3f\n", lines, median(invert));
+    std::printf("report.%ld.copy %.3f\n", lines, median(copy));
+    std::printf("report.%ld.memory_mib %.1f\n", lines, (peakResidentKiB() - before) / 1024.0);
     return 0;
 }

@@ -27,8 +27,8 @@ bool pauseBeforeRetry() {
 
 // The lines, besides the outcomes of the prompts, that tell of a folder or file the run could not deal with.
 bool tellsOfWorkLeftUndone(std::string_view line) {
-    for (std::string_view opening :
-         {texts::LineFolderUnreadable, texts::LineTargetFolderIsLink, texts::LineLeftoverNotRemoved})
+    for (std::string_view opening : {texts::LineFolderUnreadable, texts::LineTargetFolderIsLink,
+                                     texts::LineLeftoverNotRemoved, texts::LineFolderNotCreated})
         if (line.starts_with(opening))
             return true;
     return false;
@@ -116,17 +116,17 @@ void CliSeams::yield() {
     output_.progress(tally_);
 }
 
-// The run control's stop branch: the stop line past the report's limit, and idle.
+// The run control's stop branch: the stop line, and idle.
 void CliSeams::stop() {
     if (state_ == RunState::Idle)
         return;
-    report_.AddStopLine(std::string(texts::UserInterrupt));
+    report_.AddReportLine(std::string(texts::UserInterrupt));
     state_ = RunState::Idle;
     stopped_ = true;
 }
 
 void CliSeams::lineAppended() {
-    const std::string& line = report_.line(report_.size() - 1);
+    const std::string_view line = report_.line(report_.size() - 1);
     if (tellsOfWorkLeftUndone(line))
         leftUndone_ = true;
     output_.reportLine(line);

@@ -29,10 +29,16 @@ MessageBoxRequest attributePrompt(const std::string& TargetFile) {
             Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt};
 }
 
-std::string_view errorLine(int number) {
+std::string_view knownErrorLine(int number) {
     switch (number) {
     case 53:
         return texts::Error53;
+    case 57:
+        return texts::Error57;
+    case 61:
+        return texts::Error61;
+    case 62:
+        return texts::Error62;
     case 67:
         return texts::Error67;
     case 70:
@@ -48,9 +54,22 @@ std::string_view errorLine(int number) {
     }
 }
 
-MessageBoxRequest copyErrorPrompt(int number) {
-    return {concat({errorLine(number), texts::CR, texts::CR, texts::RetryQuestion}),
-            Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt};
+// Every failure says what went wrong: a known number its own text, any other its number and the system's
+// words.
+std::string errorLine(fs::NativeError error, bool parentFolderExists) {
+    if (error == fs::SourceChanged)
+        return std::string(texts::ErrorSourceChanged);
+    const int number = fs::fileErrorNumber(error, parentFolderExists);
+    std::string_view known = knownErrorLine(number);
+    if (!known.empty())
+        return std::string(known);
+    return concat(
+        {texts::ErrorOtherOpen, std::to_string(number), texts::ErrorOtherClose, fs::systemMessage(error)});
+}
+
+MessageBoxRequest copyErrorPrompt(const std::string& firstLine) {
+    return {concat({firstLine, texts::CR, texts::CR, texts::RetryQuestion}), Buttons::AbortRetryIgnore,
+            Answer::Retry, Icon::None, std::nullopt};
 }
 
 // Runs one step until it succeeds or the user gives up at the copy error prompt; the outcome when given up.
@@ -60,8 +79,7 @@ std::optional<CopyOutcome> guarded(const std::function<fs::NativeError()>& step,
         fs::NativeError error = step();
         if (error == 0)
             return std::nullopt;
-        int number = fs::fileErrorNumber(error, target.folder.isOpen());
-        switch (prompt.ask(copyErrorPrompt(number))) {
+        switch (prompt.ask(copyErrorPrompt(errorLine(error, target.folder.isOpen())))) {
         case Answer::Retry:
             continue;
         case Answer::Abort:
@@ -104,11 +122,13 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& promp
 
 bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt) {
     std::string_view relative = std::string_view(path).substr(std::min(TargetRoot.size(), path.size()));
-    if (fs::folderBelowExists(TargetRoot, relative))
-        return true;
-    while (fs::makeFolderBelow(TargetRoot, relative) != 0)
+    // A Retry looks again first: the user may have made the folder meanwhile, or put one in a file's place.
+    while (!fs::folderBelowExists(TargetRoot, relative)) {
+        if (fs::makeFolderBelow(TargetRoot, relative) == 0)
+            return true;
         if (prompt.ask(folderErrorPrompt(path)) != Answer::Retry)
             return false;
+    }
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "roots.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "fs/fs.h"
 #include "prompt.h"
 #include "texts.h"
@@ -8,8 +11,32 @@ namespace kvl {
 
 namespace {
 
-bool occursWithin(const std::string& needle, const std::string& haystack) {
-    return haystack.find(needle) != std::string::npos;
+// A root by its text and by the folders it is: one reached by another name (a link, a bind mount, a junction,
+// a subst drive) lies where its real parents are, and a tree nested that way would be copied into itself.
+struct Root {
+    explicit Root(const std::string& path) : text(path), folders(fs::folderAndParents(path)) {}
+    const std::string& text;
+    std::vector<fs::FolderIdentity> folders; // its own first, then its real parents
+};
+
+// Both roots end in a separator, so a root that begins another is the whole name of a folder above it: a is
+// not within ab.
+bool textWithin(const Root& inner, const Root& outer) {
+    return fs::pathBeginsWith(inner.text, outer.text);
+}
+
+bool sameFolder(const Root& a, const Root& b) {
+    if (textWithin(a, b) && textWithin(b, a))
+        return true;
+    return !a.folders.empty() && !b.folders.empty() && a.folders.front() == b.folders.front();
+}
+
+bool liesWithin(const Root& inner, const Root& outer) {
+    if (textWithin(inner, outer))
+        return true;
+    return !outer.folders.empty() && inner.folders.size() > 1 &&
+           std::find(inner.folders.begin() + 1, inner.folders.end(), outer.folders.front()) !=
+               inner.folders.end();
 }
 
 bool refuse(Prompt& prompt, std::string_view text, Icon icon = Icon::None,
@@ -42,11 +69,13 @@ bool ValidatePaths(const std::string& sourceBox, const std::string& targetBox, R
     if (sourceBox.empty() || targetBox.empty())
         return refuse(prompt, texts::PathsEmpty, Icon::None, std::string(texts::PathsEmptyTitle));
     roots = ReadPathBoxes(sourceBox, targetBox);
-    if (roots.SourceRoot == roots.TargetRoot)
+    const Root source(roots.SourceRoot);
+    const Root target(roots.TargetRoot);
+    if (sameFolder(source, target))
         return refuse(prompt, texts::PathsEqual);
-    if (occursWithin(roots.TargetRoot, roots.SourceRoot))
+    if (liesWithin(source, target))
         return refuse(prompt, texts::TargetWithinSource);
-    if (occursWithin(roots.SourceRoot, roots.TargetRoot))
+    if (liesWithin(target, source))
         return refuse(prompt, texts::SourceWithinTarget);
     if (!FolderExists(roots.SourceRoot))
         return refuse(prompt, texts::SourceMissing);

@@ -93,6 +93,9 @@ inline constexpr std::string_view CheckingStatus = "正在检查:";
 inline constexpr std::string_view CopyingStatus = "正在COPY:";
 inline constexpr std::string_view UserInterrupt = "!!用户中断!!";
 
+// Report lines. The texts they are made of are named Line...; the help page's test finds them by that name
+// (and the stop line UserInterrupt), so that the page lists every one.
+
 // Check run report lines: SourceFile & text & TargetFile
 inline constexpr std::string_view LineSourceOlder = " 时间< ";
 inline constexpr std::string_view LineSizeDiffers = " 时间==但,大小<> ";
@@ -110,6 +113,9 @@ inline constexpr std::string_view LineCopied = "√更新正确 ";
 inline constexpr std::string_view LineNotCopied = "×更新出错!!! ";
 inline constexpr std::string_view LineAborted = "×更新出错,中断!!! ";
 inline constexpr std::string_view LineOlderNotUpdated = "×旧文件,未更新 ";
+// A target folder left uncreated, with everything below it, after Cancel at its prompt: text & TargetFolder
+// (ours to word)
+inline constexpr std::string_view LineFolderNotCreated = "×目录未建立 ";
 // A temporary file an interrupted earlier run left in a target folder that cannot be removed, text & its path
 // (ours to word)
 inline constexpr std::string_view LineLeftoverNotRemoved = "×临时文件无法删除!!! ";
@@ -127,6 +133,15 @@ inline constexpr std::string_view Error70 = "错误70#,没有访问权限";
 inline constexpr std::string_view Error71 = "错误71#,磁盘尚未就绪";
 inline constexpr std::string_view Error75 = "错误75#,路径/文件访问错误";
 inline constexpr std::string_view Error76 = "错误76#,找不到路径";
+// Failures that the six leave without a first line (ours to word); a source changed under its copy is number
+// 1000, which no system failure is given.
+inline constexpr std::string_view Error57 = "错误57#,设备I/O错误";
+inline constexpr std::string_view Error61 = "错误61#,磁盘已满";
+inline constexpr std::string_view Error62 = "错误62#,输入超出文件尾";
+inline constexpr std::string_view ErrorSourceChanged = "错误1000#,源文件在复制过程中被改动";
+// Any other failure: ErrorOtherOpen & number & ErrorOtherClose & the system's own message.
+inline constexpr std::string_view ErrorOtherOpen = "错误";
+inline constexpr std::string_view ErrorOtherClose = "#,";
 
 // Report window
 inline constexpr std::string_view ReportDesignCaption = "检查文件新旧情况报告..";
@@ -139,6 +154,13 @@ inline constexpr std::string_view NotProjectOpen = "文件:";
 inline constexpr std::string_view NotProjectClose = "不是本程序保存的文件";
 // Save refuses a folder the project file cannot hold (ours to word)
 inline constexpr std::string_view ProjectCannotHold = "路径中含有项目文件无法保存的字符,请换路径";
+// Save could not write the chosen file: NotProjectOpen & path & ProjectNotWritten (ours to word)
+inline constexpr std::string_view ProjectNotWritten = "无法写入,项目没有保存";
+
+// The report window's Ctrl+S: the save dialog's filter, and NotProjectOpen & path & ReportNotWritten when
+// the chosen file could not be written (ours to word)
+inline constexpr std::string_view ReportFileFilter = "文本文件 (*.txt)|*.txt";
+inline constexpr std::string_view ReportNotWritten = "无法写入,报告没有保存";
 
 // Command line (ours to word): usage errors, the files it cannot use, the progress line and the help. The
 // help names every option and exit status the program knows; docs/korvalinde-cli.1 says the same.

@@ -1,5 +1,8 @@
 #include "update_run.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "folder_copy.h"
 #include "leftovers.h"
 #include "report/report_list.h"
@@ -10,9 +13,9 @@ namespace kvl {
 
 namespace {
 
-void report(const RunContext& run, std::string_view prefix, const std::string& SourceFile) {
+void report(const RunContext& run, std::string_view prefix, const std::string& path) {
     std::string line(prefix);
-    line += SourceFile;
+    line += path;
     run.window.report().AddReportLine(std::move(line));
 }
 
@@ -41,6 +44,24 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
     } else {
         report(run, texts::LineNotCopied, file.SourceFile);
     }
+}
+
+// Cancel at a folder's prompt leaves out its whole subtree without asking again for each folder below it, and
+// every folder left uncreated gets a line, so that the run never ends as if the trees agreed.
+bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
+                        const std::string& TargetFolder) {
+    const bool below = std::ranges::any_of(
+        cancelled, [&](const std::string& folder) { return TargetFolder.starts_with(folder); });
+    if (!below) {
+        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt))
+            return true;
+        // Stopped while it asked: the stop line, already written, stays the last.
+        if (run.window.runState() == RunState::Idle)
+            return false;
+        cancelled.push_back(TargetFolder);
+    }
+    report(run, texts::LineFolderNotCreated, TargetFolder);
+    return false;
 }
 
 // Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it.
@@ -74,15 +95,21 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
     case SourceOlder:
         report(run, texts::LineOlderNotUpdated, file.SourceFile);
         break;
-    case Same:
     case SizeDiffers:
+        // The check run's own line: the run tells what it rightly left alone instead of saying the trees
+        // agree.
+        run.window.report().AddReportLine(file.SourceFile + std::string(texts::LineSizeDiffers) +
+                                          file.TargetFile);
+        break;
+    case Same:
         break;
     }
 }
 
 void UpdateTree(const RunContext& run) {
-    auto ensureFolder = [&run](const std::string& TargetFolder) {
-        return EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt);
+    std::vector<std::string> cancelled;
+    auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder) {
+        return ensureTargetFolder(run, cancelled, TargetFolder);
     };
     CopyAhead ahead;
     UpdateFolders folders(run, ahead);

@@ -157,7 +157,7 @@ private:
 };
 
 void showOutcome(const RunContext& run, std::string_view CaptionPrefix) {
-    std::int16_t n = run.window.report().ReportLineCount();
+    const std::size_t n = run.window.report().ReportLineCount();
     if (n != 0) {
         std::string caption(CaptionPrefix);
         caption += std::to_string(n);

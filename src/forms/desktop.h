@@ -12,7 +12,9 @@
 
 namespace kvl {
 
-enum class FileDialogKind { Open, Save };
+// Folder: the platform's own folder picker (the desktop's native one where it has one), which can choose any
+// folder, an empty one too, and answers the folder itself; of the settings it takes only the initial folder.
+enum class FileDialogKind { Open, Save, Folder };
 
 // Win32 common dialog flags as the settings name them; a toolkit maps the ones it understands.
 namespace dialog_flags {

@@ -36,6 +36,9 @@ public:
     void onUpdate();         // the update button; the update menu item
     void onShowReport();     // the show-report menu item, F5
     void onBrowse(int side); // the browse button beside the folder box of that side
+    // A folder dropped onto the folder box of that side, as from a file manager: the box takes it as browse
+    // does.
+    void onFolderDropped(int side, std::string folder);
     void onSwapFolders();    // the swap menu item, F8
     void onOpenProject();    // Ctrl+O
     void onSaveProject();    // Ctrl+S

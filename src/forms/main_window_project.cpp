@@ -57,7 +57,9 @@ void MainWindow::onSaveProject() {
     std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Save, commonDialog_);
     if (!chosen)
         return;
-    SaveProjectFiles(*chosen, DefaultProjectFile(folder, ProjectSignature), *bytes);
+    if (!SaveProjectFiles(*chosen, DefaultProjectFile(folder, ProjectSignature), *bytes))
+        desktop_.ask(plainMessage(std::string(texts::NotProjectOpen) + *chosen +
+                                  std::string(texts::ProjectNotWritten)));
 }
 
 void MainWindow::LoadDefaultProject() {

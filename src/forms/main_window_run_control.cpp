@@ -70,8 +70,7 @@ void MainWindow::startRun(const RunKind& kind) {
 }
 
 void MainWindow::stopRun(const RunKind& kind) {
-    // The stop line goes in past the report's limit.
-    report().AddStopLine(std::string(texts::UserInterrupt));
+    report().AddReportLine(std::string(texts::UserInterrupt));
     runState_ = RunState::Idle;
     view_.setProgressVisible(false);
     view_.setButtonCaption(kind.button, kind.startCaption);

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "desktop.h"
 #include "report/key_operation.h"
 #include "report/report_list.h"
 #include "report_window_view.h"
 
 namespace kvl {
 
-class Desktop;
 class ReportWindowSlot;
 
 class ReportWindow {
@@ -22,6 +22,7 @@ public:
     static constexpr int CtrlA = 1;
     static constexpr int CtrlI = 9;
     static constexpr int CtrlC = 3;
+    static constexpr int CtrlS = 19;
 
     ReportWindow(const ReportWindow&) = delete;
     ReportWindow& operator=(const ReportWindow&) = delete;
@@ -40,6 +41,8 @@ public:
     // none. Select all, invert and copy yield after every line, so anything may happen meanwhile, this
     // window's unloading included.
     int onKeyPress(int characterCode);
+    // Ctrl+S (passed to onKeyPress too): the lines saved as a text file the user chooses.
+    void onSaveLines();
     // OK, or Enter: hides this window, then shows the main window.
     void onOk();
     // The close box: QueryUnload, then the window goes with its lines.
@@ -60,6 +63,8 @@ private:
 
     ReportWindowSlot& slot_;
     ReportList lines_;
+    // The save dialog keeps its settings from one use to the next, as the main window's does.
+    FileDialogSettings saveDialog_;
     std::unique_ptr<ReportWindowView> view_;
     // Nested key operations keep the list hidden until the outermost one ends.
     int operationDepth_ = 0;

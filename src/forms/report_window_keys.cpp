@@ -25,6 +25,10 @@ std::optional<KeyOperation> keyOperationOf(int characterCode) {
 } // namespace
 
 int ReportWindow::onKeyPress(int characterCode) {
+    if (characterCode == CtrlS) {
+        onSaveLines();
+        return 0;
+    }
     const std::optional<KeyOperation> operation = keyOperationOf(characterCode);
     if (!operation)
         return characterCode;
@@ -61,10 +65,13 @@ void ReportWindow::beginKeyOperation(std::size_t count) {
     view_->setProgressMaximum(static_cast<float>(count));
 }
 
+// The bar is emptied again: left full, it would tell of a pass that is no longer going on.
 void ReportWindow::endKeyOperation() {
     view_->showSelection();
-    if (--operationDepth_ == 0)
-        view_->setListVisible(true);
+    if (--operationDepth_ != 0)
+        return;
+    view_->setListVisible(true);
+    view_->setProgressValue(0);
 }
 
 } // namespace kvl

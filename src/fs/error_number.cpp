@@ -9,8 +9,9 @@ int fileErrorNumber(NativeError error, bool parentFolderExists) {
     for (const ErrorRow& row : table.rows)
         if (row.error == error)
             return row.number;
-    // Apart from every number of the table; a code too large to offset (Windows has some) shares one.
-    return error > 0 && error < 100'000 ? 1000 + error : 1000;
+    // Apart from every number of the table, and from 1000, which a source changed under its copy is shown as;
+    // a code too large to offset (Windows has some) shares one.
+    return error > 0 && error < 100'000 ? 1000 + error : 100'999;
 }
 
 } // namespace kvl::fs

@@ -18,7 +18,8 @@
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, the project text's code page
-//   errors.cpp        isNotFound, isShortage, the table of file error numbers
+//   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
+//   nesting.cpp       pathBeginsWith, folderAndParents
 //   help.cpp          helpLaunch
 //   places.cpp        folderWritable, userSettingsFolder, makeFolders: where a user's files may be kept
 //   native.h/.cpp     what that platform's files share, for them only
@@ -158,9 +159,26 @@ NativeError setModifiedTime(const std::string& path, FileTime time);
 // Whether the process could make path its current folder, without changing it.
 bool folderEnterable(const std::string& path);
 
+// Whether path begins with prefix as the platform's file system compares names: byte for byte on POSIX; on
+// Windows letter case ignored as NTFS ignores it, and either slash a separator.
+bool pathBeginsWith(std::string_view path, std::string_view prefix);
+
+// What tells a folder from every other one, whatever name it is reached by (a link, a bind mount, a junction,
+// a subst drive, another spelling): device and inode on POSIX, volume serial number and file ID on Windows.
+struct FolderIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t fileHigh = 0;
+    std::uint64_t fileLow = 0;
+    friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
+};
+// The identity of the folder path names, then those of its real parent folders up to the root of its file
+// system, whatever names led to it. Empty when path names no folder that can be opened; it ends early at a
+// parent that cannot be opened.
+std::vector<FolderIdentity> folderAndParents(const std::string& path);
+
 // Attribute bits as Windows has them. On POSIX read-only is a file whose permissions do not let the running
 // user write it (faccessat with AT_EACCESS, so its capabilities count) or whose owner's write bit is clear;
-// hidden is a leading dot.
+// nothing is hidden or system there: a leading dot is part of a name, not an attribute that could be cleared.
 namespace attributes {
 inline constexpr std::uint32_t ReadOnly = 1;
 inline constexpr std::uint32_t Hidden = 2;
@@ -190,7 +208,7 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative);
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is
 // untouched and no temporary file is left. A link at the target is replaced, never written through. A source
-// whose length or time changed while it was copied fails the copy (a number outside the prompts' table). On a
+// whose length or time changed while it was copied fails the copy with SourceChanged. On a
 // file system that keeps coarse times the time is read back after the rename and set again where the driver
 // stamped the file anew; a time the file system cannot hold (FAT's years run from 1980 to 2107) fails the
 // copy before the old target is replaced.
@@ -260,17 +278,24 @@ NativeError readFile(const std::string& path, const std::function<bool(std::stri
 // Whether path names an ordinary file: not a folder, not hidden, not a system file.
 bool ordinaryFileExists(const std::string& path);
 // Replaces the file with bytes, fail-safe: they go to a temporary file beside it that is renamed over it, so
-// on any failure the old file is untouched and no temporary file is left. opened answers whether the file
-// could be opened for writing at all (its folder exists, it is no folder, and a file already there may be
-// written); when it is false nothing was done.
+// on any failure the old file is untouched and no temporary file is left. Where no temporary file can be made
+// beside it (a folder the user may not write to), a file already there is written in place instead. opened
+// answers whether the file could be opened for writing at all (its folder exists, it is no folder, and a file
+// already there may be written); when it is false nothing was done.
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
 // Project file text: the system's ANSI code page on Windows, the bytes unchanged on POSIX. toProjectText
 // answers false for a text the code page cannot hold.
 bool toProjectText(const std::string& text, std::string& out);
 std::string fromProjectText(const std::string& bytes);
 
-// The file error number of the prompts (53, 67, 70, 71, 75, 76, or another), from one table per platform.
+// A source whose length or time changed while it was copied: the layer's own finding, no platform's error.
+inline constexpr NativeError SourceChanged = -1;
+
+// The file error number of the prompts (53, 57, 61, 62, 67, 70, 71, 75, 76, or above 1000 for any other
+// failure), from one table per platform; SourceChanged has a prompt of its own.
 int fileErrorNumber(NativeError error, bool parentFolderExists);
+// The system's own text for a failure, in the user's language where the system has it, without a line end.
+std::string systemMessage(NativeError error);
 
 // How help is shown: a viewer program started with its arguments (Windows: the HTML Help viewer with the
 // help file as one argument, so a program folder with blanks works), or, when program is empty, a document

@@ -35,13 +35,13 @@ std::optional<ProjectFolders> LoadProjectFile(const std::string& path, std::stri
     return ProjectFolders{read.lines[1], read.lines[2]};
 }
 
-void SaveProjectFiles(const std::string& chosenFile, const std::string& defaultFile,
+bool SaveProjectFiles(const std::string& chosenFile, const std::string& defaultFile,
                       const std::string& bytes) {
     bool opened = false;
-    fs::writeFileReplacing(chosenFile, bytes, opened);
-    if (!opened)
-        return;
-    fs::writeFileReplacing(defaultFile, bytes, opened);
+    const bool saved = fs::writeFileReplacing(chosenFile, bytes, opened) == 0;
+    if (opened)
+        fs::writeFileReplacing(defaultFile, bytes, opened);
+    return saved;
 }
 
 } // namespace kvl

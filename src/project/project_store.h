@@ -37,9 +37,9 @@ OpenedProject OpenProjectFile(const std::string& path, std::string_view signatur
 // Start-up: nullopt leaves the boxes as they are; a line the file lacks is an empty folder.
 std::optional<ProjectFolders> LoadProjectFile(const std::string& path, std::string_view signature);
 
-// Writes the chosen file, then the default file unless the chosen one could not even be opened. Failures are
-// silent; each file is replaced whole or left as it was.
-void SaveProjectFiles(const std::string& chosenFile, const std::string& defaultFile,
+// Writes the chosen file, then the default file unless the chosen one could not even be opened. Answers
+// whether the chosen file now holds the bytes; the default file's failures are silent.
+bool SaveProjectFiles(const std::string& chosenFile, const std::string& defaultFile,
                       const std::string& bytes);
 
 } // namespace kvl

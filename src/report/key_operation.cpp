@@ -20,12 +20,24 @@ void runStep(ReportList& list, KeyOperation operation, std::size_t index, std::s
     }
 }
 
+// The copy text's length as the flags stand: reserved at once, a copy of a million lines is not moved again and
+// again as it grows. Flags changed during the pass only make the guess a little off.
+std::size_t copyLength(const ReportList& list) {
+    std::size_t length = 0;
+    for (std::size_t index = 0; index < list.size(); ++index)
+        if (list.selected(index))
+            length += list.line(index).size() + 2;
+    return length;
+}
+
 } // namespace
 
 KeyOperationOutcome runKeyOperation(ReportList& list, KeyOperation operation,
                                     const std::function<void(std::size_t)>& showProgress,
                                     const std::function<bool()>& yield) {
     KeyOperationOutcome outcome;
+    if (operation == KeyOperation::Copy)
+        outcome.copyText.reserve(copyLength(list));
     const std::size_t count = list.size();
     const auto generation = list.generation();
     for (std::size_t index = 0; index < count; ++index) {

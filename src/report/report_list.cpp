@@ -1,35 +1,43 @@
 #include "report_list.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace kvl {
 
-void ReportList::AddReportLine(std::string line) {
-    if (ReportLineCount() < ReportLimit)
-        append(std::move(line));
+namespace {
+
+// Reserved a block at a time; pages not yet written take no memory.
+constexpr std::size_t BlockBytes = std::size_t(1) << 20;
+
+} // namespace
+
+void ReportList::AddReportLine(std::string_view line) {
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < line.size())
+        blocks_.emplace_back().reserve(std::max(BlockBytes, line.size()));
+    std::string& block = blocks_.back();
+    lines_.push_back({blocks_.size() - 1, block.size(), line.size()});
+    block.append(line);
+    if (observer_)
+        observer_->lineAppended();
 }
 
-void ReportList::AddStopLine(std::string line) {
-    append(std::move(line));
+std::string_view ReportList::line(std::size_t index) const {
+    const Line& place = lines_[index];
+    return std::string_view(blocks_[place.block]).substr(place.offset, place.length);
 }
 
 void ReportList::ClearReport() {
     if (observer_)
         observer_->linesAboutToBeCleared();
-    lines_.clear();
+    blocks_ = {};
+    lines_ = {};
     ++generation_;
     if (observer_)
         observer_->linesCleared();
 }
 
-std::int16_t ReportList::ReportLineCount() const {
-    return static_cast<std::int16_t>(lines_.size());
-}
-
-void ReportList::append(std::string text) {
-    lines_.push_back({std::move(text), false});
-    if (observer_)
-        observer_->lineAppended();
+std::size_t ReportList::ReportLineCount() const {
+    return lines_.size();
 }
 
 } // namespace kvl

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvl {
@@ -19,19 +20,17 @@ protected:
     ~ReportListObserver() = default;
 };
 
+// The lines' bytes lie in large blocks that never move, each line a place in one of them: a million lines
+// take little more than their text, where a string of its own per line would take twice that.
 class ReportList {
 public:
-    static constexpr std::int16_t ReportLimit = 32726;
-
-    // Appends while fewer than ReportLimit lines are held; otherwise drops the line silently.
-    void AddReportLine(std::string line);
-    // The stop line goes in whatever the count.
-    void AddStopLine(std::string line);
+    // Every line is kept: a failure or a stop past a list control's capacity is still seen.
+    void AddReportLine(std::string_view line);
     void ClearReport();
-    std::int16_t ReportLineCount() const;
+    std::size_t ReportLineCount() const;
 
     std::size_t size() const { return lines_.size(); }
-    const std::string& line(std::size_t index) const { return lines_[index].text; }
+    std::string_view line(std::size_t index) const;
     bool selected(std::size_t index) const { return lines_[index].selected; }
     void setSelected(std::size_t index, bool selected) { lines_[index].selected = selected; }
 
@@ -43,12 +42,13 @@ public:
 
 private:
     struct Line {
-        std::string text;
+        std::size_t block;
+        std::size_t offset;
+        std::size_t length;
         bool selected = false;
     };
 
-    void append(std::string text);
-
+    std::vector<std::string> blocks_;
     std::vector<Line> lines_;
     std::uint64_t generation_ = 0;
     ReportListObserver* observer_ = nullptr;

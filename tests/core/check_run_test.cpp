@@ -74,7 +74,7 @@ TEST(CheckTree, SaysTheTreesAgreeWhenNoFileDiffers) {
     PairsFixture run({{"a", "abc", Base, "abc", Base, ""}, {"d/b", "abc", Base, "xyz", Base, ""}});
     run.desktop.answer(Answer::Ok);
     run.check();
-    EXPECT_EQ(run.window.list.ReportLineCount(), 0);
+    EXPECT_EQ(run.window.list.ReportLineCount(), 0u);
     ASSERT_EQ(run.desktop.messages.size(), 1u);
     EXPECT_EQ(run.desktop.messages[0].text, "目标文件与源文件相同,不用更新");
     EXPECT_EQ(run.window.events, (Lines{"begin", "end", "hideProgress"}));

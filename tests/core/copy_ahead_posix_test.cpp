@@ -221,7 +221,7 @@ TEST(CopyAhead, AFailureMetAheadIsShownWhenTheRunComesToItsFile) {
         }
         ASSERT_EQ(trees.desktop.messages.size(), row.prompt ? 2u : 1u);
         if (row.prompt) {
-            EXPECT_EQ(trees.desktop.messages[1].text, copyErrorText(""));
+            EXPECT_EQ(trees.desktop.messages[1].text, copyErrorText("错误57#,设备I/O错误"));
         }
         EXPECT_EQ(trees.window.lines(), linesWithSecondNotCopied(trees));
         EXPECT_EQ(trees.tree.read("dst/" + last), row.last);

@@ -42,8 +42,9 @@ TEST(CopyOneFile, ProtectedTargetsAskFirst) {
     const Case cases[] = {
         {"read-only, OK", "a.txt", 0444, true, Answer::Ok, Copied},
         {"read-only, Cancel", "a.txt", 0444, true, Answer::Cancel, NotCopied},
-        {"hidden, OK", ".a", 0644, true, Answer::Ok, Copied},
-        {"hidden, Cancel", ".a", 0644, true, Answer::Cancel, NotCopied},
+        // A leading dot is part of the name: no attribute that OK could clear.
+        {"a dot-file is copied without asking", ".a", 0644, false, Answer::Ok, Copied},
+        {"a read-only dot-file asks as any read-only file", ".a", 0444, true, Answer::Cancel, NotCopied},
         {"writable by group only is read-only", "a.txt", 0464, true, Answer::Cancel, NotCopied},
     };
     for (const Case& row : cases) {

@@ -47,5 +47,21 @@ TEST(EnsureFolder, AFileInTheWayAsksUntilItIsGoneThenTheFolderIsMade) {
     EXPECT_EQ(desktop.messages.size(), 2u) << "an existing folder asks nothing";
 }
 
+TEST(EnsureFolder, RetryAfterTheUserPutAFolderInTheFilesPlaceAsksNoMore) {
+    TempTree tree;
+    const std::string root = tree.folder("target") + fs::FolderSeparator;
+    const std::string blocker = tree.file("target/new", "x", timeAt(1));
+    const std::string path = root + "new" + fs::FolderSeparator;
+    ScriptedDesktop desktop;
+    desktop.answer(Answer::Retry, [&] {
+        ASSERT_TRUE(std::filesystem::remove(blocker));
+        tree.file("target/new/made by the user", "u", timeAt(1));
+    });
+
+    EXPECT_TRUE(EnsureFolder(root, path, desktop));
+    EXPECT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(tree.read("target/new/made by the user"), "u");
+}
+
 } // namespace
 } // namespace kvl::test

@@ -78,7 +78,7 @@ TEST(CopyErrorPrompt, FirstLineComesFromTheRealFailure) {
              return fault->mounted() && writingFailsWith(folder, Source.size(), ENOSPC) ? fault : nullptr;
          },
          {},
-         ""},
+         "错误61#,磁盘已满"},
     };
     for (const Cause& row : causes) {
         SCOPED_TRACE(row.name);

@@ -132,13 +132,14 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
              return folder;
          },
          [&](const Copy&) { return kept(tmpfs, tmpfs->mounted()); },
-         [&](const Copy& c) { return writingFailsWith(c.targetFolder, c.source.size(), ENOSPC); }, ""},
+         [&](const Copy& c) { return writingFailsWith(c.targetFolder, c.source.size(), ENOSPC); },
+         "错误61#,磁盘已满"},
         {"I/O error in copy_file_range",
          100 * 1024,
          {},
          [](const Copy& c) { return armed(c, "copy_file_range", kvl_fault_fail, EIO); },
          struck("copy_file_range"),
-         ""},
+         "错误57#,设备I/O错误"},
         {"I/O error writing, after copy_file_range was refused",
          100 * 1024,
          {},
@@ -147,13 +148,13 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
              return armed(c, "write", kvl_fault_fail, EIO);
          },
          [](const Copy&) { return faults::fired("copy_file_range") > 0 && faults::fired("write") > 0; },
-         ""},
+         "错误57#,设备I/O错误"},
         {"source ends early (short copy)",
          100 * 1024,
          {},
          [](const Copy& c) { return armed(c, "copy_file_range", kvl_fault_end, 0); },
          struck("copy_file_range"),
-         ""},
+         "错误1000#,源文件在复制过程中被改动"},
         {"rename refused (immutable target)",
          1000,
          {},
@@ -171,6 +172,13 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
          [](const Copy& c) { return armed(c, "futimens", kvl_fault_fail, EPERM); },
          struck("futimens"),
          "错误70#,没有访问权限"},
+        // The test runs in the C locale, where the system speaks English.
+        {"a failure no first line is made for: its number and the system's words",
+         1000,
+         {},
+         [](const Copy& c) { return armed(c, "futimens", kvl_fault_fail, ESTALE); },
+         struck("futimens"),
+         "错误1116#,Stale file handle"},
     };
     for (bool named : {false, true}) {
         for (const Failure& row : failures) {

@@ -146,19 +146,19 @@ TEST(HostileTreeCheck, EachCaseEndsWithTheLinesItMust) {
 
 // The two folder-size cases are portable but kept off the wine run: wine looks every new name up in its
 // folder without regard to case, so making 33,000 entries in one folder takes it minutes.
-TEST(HostileTreeCheck, FolderOfMoreThan32767FilesIsWalkedInFullUnderTheReportLimit) {
+TEST(HostileTreeCheck, FolderOfMoreThan32767FilesIsWalkedAndReportedInFull) {
     CheckFixture f;
-    const int files = 33'000;
+    const int files = 39'999;
     for (int i = 0; i < files; ++i)
         f.tree.file("src/many/f" + std::to_string(i), "", Base);
     f.tree.file("src/zz/last", "", Base);
 
     f.check();
 
-    EXPECT_EQ(f.window.list.ReportLineCount(), 32'726);
+    ASSERT_EQ(f.window.list.ReportLineCount(), 40'000u);
+    EXPECT_EQ(f.window.list.line(39'999), expand("Szz/last 无对应文件 ", f.roots));
     EXPECT_EQ(f.window.statuses.size(), static_cast<std::size_t>(files + 1));
-    EXPECT_EQ(f.window.statuses.back(), expand("正在检查:Szz/last", f.roots));
-    EXPECT_EQ(f.window.reportCaption, "检查文件新旧情况报告..32726条信息");
+    EXPECT_EQ(f.window.reportCaption, "检查文件新旧情况报告..40000条信息");
 }
 
 TEST(HostileTreeCheck, FolderOfMoreThan32767SubfoldersIsWalkedInFull) {

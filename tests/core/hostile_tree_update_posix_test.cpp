@@ -44,17 +44,15 @@ TEST(HostileUpdate, NothingIsCopiedThroughALinkedTargetFolder) {
     std::filesystem::create_directory_symlink(trees.tree.path("outside"), trees.target("sub"));
     trees.desktop.answer(Answer::Retry);
     trees.desktop.answer(Answer::Cancel);
-    trees.desktop.answer(Answer::Cancel);
-    trees.desktop.answer(Answer::Ok);
 
     trees.update();
 
-    ASSERT_EQ(trees.desktop.messages.size(), 4u);
+    ASSERT_EQ(trees.desktop.messages.size(), 2u);
     EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.target("sub/")));
     EXPECT_EQ(trees.desktop.messages[1].text, folderErrorText(trees.target("sub/")));
-    EXPECT_EQ(trees.desktop.messages[2].text, folderErrorText(trees.target("sub/deeper/")));
-    EXPECT_EQ(trees.desktop.messages[3].text, "目标文件与源文件相同,不用更新");
-    EXPECT_TRUE(trees.window.lines().empty());
+    EXPECT_EQ(trees.window.lines(),
+              (std::vector<std::string>{line("×目录未建立 ", trees.target("sub/")),
+                                        line("×目录未建立 ", trees.target("sub/deeper/"))}));
     EXPECT_EQ(trees.tree.read("outside/a.txt"), "outside");
     EXPECT_EQ(namesIn(trees.tree.path("outside")), (std::vector<std::string>{"a.txt", "deeper"}));
     EXPECT_TRUE(namesIn(trees.tree.path("outside/deeper")).empty());
@@ -97,7 +95,7 @@ TEST(HostileUpdate, ASourceChangedWhileCopiedFailsTheCopyAndRetryCopiesItAgain) 
         trees.update();
 
         ASSERT_EQ(trees.desktop.messages.size(), 1u);
-        EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText(""));
+        EXPECT_EQ(trees.desktop.messages[0].text, copyErrorText("错误1000#,源文件在复制过程中被改动"));
         EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("a.txt"))});
         EXPECT_EQ(trees.tree.read("dst/a.txt"), trees.tree.read("src/a.txt"));
         EXPECT_EQ(trees.tree.facts("dst/a.txt").modified, trees.tree.facts("src/a.txt").modified);
@@ -166,8 +164,8 @@ TEST(HostileUpdate, ReadOnlyAndFullTargetsAbortCleanly) {
         std::string_view firstLine;
         bool readOnly;
     };
-    for (const Case row :
-         {Case{"read-only file system", "错误70#,没有访问权限", true}, Case{"full", "", false}}) {
+    for (const Case row : {Case{"read-only file system", "错误70#,没有访问权限", true},
+                           Case{"full", "错误61#,磁盘已满", false}}) {
         SCOPED_TRACE(row.name);
         Trees trees;
         // Made after the tree, so that it is unmounted before the tree is removed.

@@ -72,6 +72,7 @@ TEST(HostileUpdate, TargetFolderReplacedByAFileMidRunPromptsAndCancelGoesOn) {
     ASSERT_EQ(trees.desktop.messages.size(), 1u);
     EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.target("x/")));
     EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("√更新正确 ", trees.source("first.txt")),
+                                                              line("×目录未建立 ", trees.target("x/")),
                                                               line("√更新正确 ", trees.source("y/b.txt"))}));
     EXPECT_EQ(trees.tree.read("dst/x"), "now a file");
 }

@@ -48,11 +48,28 @@ protected:
     void SetUp() override {
         for (const char* name : {"src", "SRC", "dst", "a", "ab", "a/sub"})
             tree.folder(name);
+        tree.folder(mirrored("src"));
         tree.file("f.txt", "x", test::timeAt(1'600'000'000));
     }
 
-    // A row's box text: "@name" is that entry of the tree, with any blanks or separator after it kept.
+    // Where a backup that keeps whole paths holds the entry: mirror/ and the entry's full path, its drive
+    // letter a folder name.
+    std::string mirrored(std::string_view name) const {
+        std::string full = tree.path(name);
+        std::erase(full, ':');
+        for (char& c : full)
+            if (c == fs::FolderSeparator)
+                c = '/';
+        return "mirror" + (full.starts_with('/') ? full : '/' + full);
+    }
+
+    // A row's box text: "@name" is that entry of the tree, "%name" its mirror, with any blanks or separator
+    // after it kept; "^" the root of the tree's file system (its drive on Windows).
     std::string box(std::string_view text) const {
+        if (text == "^")
+            return tree.root().substr(0, tree.root().find(fs::FolderSeparator) + 1);
+        if (text.starts_with('%'))
+            return tree.path(mirrored(text.substr(1)));
         if (text.empty() || text.front() != '@')
             return separated(text);
         std::size_t end = text.find_first_of(" /", 1);
@@ -85,9 +102,13 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
         {"differ only in trailing blanks", "@src  ", "@src", "源路径与目标路径相同,请换路径"},
         {"source below target", "@a/sub", "@a", "源路径是目标路径中的子目录,请换路径!!"},
         {"target below source", "@a", "@a/sub", "目标路径是源路径中的子目录,请换路径!!"},
-        {"file-system root as source", "/", "@dst", "目标路径是源路径中的子目录,请换路径!!"},
+        {"file-system root as source", "^", "@dst", "目标路径是源路径中的子目录,请换路径!!"},
         {"siblings a and ab are not nested", "@a", "@ab", ""},
-        {"roots differing only in case go on and pass", "@src", "@SRC", ""},
+        {"a folder beginning a sibling's name, as target", "@ab", "@a", ""},
+        {"the target a mirror of the source's whole path", "@src", "%src", ""},
+        {"the source a mirror of the target's whole path", "%src", "@src", ""},
+        {"roots differing only in case: two folders on POSIX, one on Windows", "@src", "@SRC",
+         fs::FolderSeparator == '/' ? "" : "源路径与目标路径相同,请换路径"},
         {"a file named as source", "@f.txt", "@dst", "源路径不存在,请重新选择源路径"},
         {"missing source and target: only the source box", "@none1", "@none2",
          "源路径不存在,请重新选择源路径"},

@@ -47,7 +47,16 @@ TEST(WindowsValidatePaths, DriveRootsAndFoldersOnThem) {
          "源路径是目标路径中的子目录,请换路径!!"},
         {"the same root with and without its backslash", "C:\\windows\\", "C:\\windows  ",
          "源路径与目标路径相同,请换路径"},
-        {"letter case differs: the same folder on Windows, so both exist", "C:\\WINDOWS", "C:\\windows", ""},
+        {"letter case differs: the same folder on Windows", "C:\\WINDOWS", "C:\\windows",
+         "源路径与目标路径相同,请换路径"},
+        {"a folder below the source in other letter case", "C:\\Data\\", "c:\\data\\sub",
+         "目标路径是源路径中的子目录,请换路径!!"},
+        {"other letter case beyond ASCII", "c:\\DONNÉES\\Été", "C:\\Données",
+         "源路径是目标路径中的子目录,请换路径!!"},
+        {"forward slashes name the same folders", "C:/windows", "C:\\windows\\system32",
+         "目标路径是源路径中的子目录,请换路径!!"},
+        {"the source's path again inside the target: a mirror", "C:\\windows", "C:\\users\\windows",
+         "目标路径不存在,请重新选择目标路径"},
         {"a name that begins another's is no parent", "C:\\win", "C:\\windows",
          "源路径不存在,请重新选择源路径"},
         {"a drive that is not there", "Q:\\", "C:\\windows", "源路径不存在,请重新选择源路径"},
@@ -65,6 +74,70 @@ TEST(WindowsValidatePaths, DriveRootsAndFoldersOnThem) {
             EXPECT_EQ(desktop.messages[0].text, row.refusal);
         }
     }
+}
+
+void expectValidation(const std::string& source, const std::string& target, std::string_view refusal) {
+    test::ScriptedDesktop desktop;
+    if (!refusal.empty())
+        desktop.answer(Answer::Ok);
+    Roots roots;
+    EXPECT_EQ(ValidatePaths(source, target, roots, desktop), refusal.empty());
+    ASSERT_EQ(desktop.messages.size(), refusal.empty() ? 0u : 1u);
+    if (!refusal.empty()) {
+        EXPECT_EQ(desktop.messages[0].text, refusal);
+    }
+}
+
+TEST(WindowsValidatePaths, AFolderByAnotherSpellingIsNestedWhereItIs) {
+    struct Row {
+        const char* name;
+        std::string source;
+        std::string target;
+        std::string_view refusal;
+    };
+    const Row rows[] = {
+        {"the source with the long-path prefix", "\\\\?\\C:\\windows", "C:\\windows\\system32",
+         "目标路径是源路径中的子目录,请换路径!!"},
+        {"the same folder with the long-path prefix", "C:\\windows", "\\\\?\\C:\\windows",
+         "源路径与目标路径相同,请换路径"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        expectValidation(row.source, row.target, row.refusal);
+    }
+}
+
+// A drive letter of its own for a folder, as the subst command makes one, for as long as this lives.
+class SubstDrive {
+public:
+    SubstDrive(const wchar_t* drive, const std::string& folder) : drive_(drive) {
+        std::wstring wide(folder.begin(), folder.end());
+        made_ = ::DefineDosDeviceW(0, drive_, wide.c_str()) != 0;
+    }
+    ~SubstDrive() {
+        if (made_)
+            ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive_, nullptr);
+    }
+    SubstDrive(const SubstDrive&) = delete;
+    SubstDrive& operator=(const SubstDrive&) = delete;
+    bool made() const { return made_ && FolderExists(std::string(drive_, drive_ + 2) + "\\"); }
+
+private:
+    const wchar_t* drive_;
+    bool made_ = false;
+};
+
+TEST(WindowsValidatePaths, ASubstDriveOfTheSourceIsTheSource) {
+    test::TempTree tree;
+    tree.folder("src/sub");
+    tree.folder("dst");
+    SubstDrive drive(L"K:", tree.path("src"));
+    if (!drive.made())
+        GTEST_SKIP() << "no drive letter could be defined for a folder here";
+    expectValidation(tree.path("src"), "K:\\", "源路径与目标路径相同,请换路径");
+    expectValidation(tree.path("src"), "K:\\sub", "目标路径是源路径中的子目录,请换路径!!");
+    expectValidation("K:\\sub", tree.path("src"), "源路径是目标路径中的子目录,请换路径!!");
+    expectValidation("K:\\", tree.path("dst"), "");
 }
 
 std::wstring currentFolder() {

@@ -60,30 +60,23 @@ TEST(TargetFacts, AnswerWhatReadFactsAndFindFileAnswer) {
     }
 }
 
-// A dangling link is no file to the compare but something to the existence test: the update run still asks
-// before it replaces a hidden one, and copies into a free name without asking.
-TEST(TargetFacts, TheUpdateRunStillAsksBeforeReplacingADanglingHiddenLink) {
-    for (Answer answer : {Answer::Cancel, Answer::Ok}) {
-        SCOPED_TRACE(answer == Answer::Ok ? "OK" : "Cancel");
-        Trees trees;
-        trees.tree.file("src/.hidden", "new", New);
-        trees.tree.file("src/free", "new", New);
-        makeLink(trees.tree.path("gone"), trees.target(".hidden"));
-        trees.desktop.answer(answer);
+// A dangling link is no file to the compare but something to the existence test, and no protected one (a link
+// has no write bit of its own, a leading dot is part of the name): the update run replaces it without asking.
+TEST(TargetFacts, TheUpdateRunReplacesADanglingLinkWithoutAsking) {
+    Trees trees;
+    trees.tree.file("src/.dotted", "new", New);
+    trees.tree.file("src/free", "new", New);
+    makeLink(trees.tree.path("gone"), trees.target(".dotted"));
 
-        trees.update();
+    trees.update();
 
-        ASSERT_EQ(trees.desktop.messages.size(), 1u);
-        expectAttributePrompt(trees.desktop.messages[0], trees.target(".hidden"));
-        std::string_view hiddenLine = answer == Answer::Ok ? "√更新正确 " : "×更新出错!!! ";
-        EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line(hiddenLine, trees.source(".hidden")),
-                                                                  line("√更新正确 ", trees.source("free"))}));
-        EXPECT_EQ(trees.tree.read("dst/free"), "new");
-        EXPECT_EQ(trees.tree.facts("dst/free").modified, New);
-        if (answer == Answer::Ok) {
-            EXPECT_EQ(trees.tree.read("dst/.hidden"), "new");
-        }
-        EXPECT_EQ(std::filesystem::is_symlink(trees.target(".hidden")), answer != Answer::Ok);
+    EXPECT_TRUE(trees.desktop.messages.empty());
+    EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("√更新正确 ", trees.source(".dotted")),
+                                                              line("√更新正确 ", trees.source("free"))}));
+    EXPECT_FALSE(std::filesystem::is_symlink(trees.target(".dotted")));
+    for (const char* name : {"dst/.dotted", "dst/free"}) {
+        EXPECT_EQ(trees.tree.read(name), "new") << name;
+        EXPECT_EQ(trees.tree.facts(name).modified, New) << name;
     }
 }
 

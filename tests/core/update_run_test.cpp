@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,19 +20,26 @@ struct FileCase {
     fs::FileTime sourceTime;
     const char* targetBytes; // null: no target
     fs::FileTime targetTime;
-    const char* linePrefix; // null: no line
+    const char* line; // S and T stand for the source and target file; null: no line
     const char* bytesAfter;
     fs::FileTime timeAfter;
 };
 
 const FileCase Cases[] = {
-    {"missing file", "a-missing.txt", "new", T2, nullptr, {}, "√更新正确 ", "new", T2},
-    {"missing folder", "b-folder/inner.txt", "inner", T2, nullptr, {}, "√更新正确 ", "inner", T2},
-    {"newer source", "c-newer.txt", "newer", T2, "old", T1, "√更新正确 ", "newer", T2},
-    {"older source", "d-older.txt", "older", T1, "kept", T2, "×旧文件,未更新 ", "kept", T2},
-    {"equal time, other length", "e-size.txt", "longer", T2, "short", T2, nullptr, "short", T2},
+    {"missing file", "a-missing.txt", "new", T2, nullptr, {}, "√更新正确 S", "new", T2},
+    {"missing folder", "b-folder/inner.txt", "inner", T2, nullptr, {}, "√更新正确 S", "inner", T2},
+    {"newer source", "c-newer.txt", "newer", T2, "old", T1, "√更新正确 S", "newer", T2},
+    {"older source", "d-older.txt", "older", T1, "kept", T2, "×旧文件,未更新 S", "kept", T2},
+    {"equal time, other length", "e-size.txt", "longer", T2, "short", T2, "S 时间==但,大小<> T", "short", T2},
     {"identical", "f-same.txt", "same", T2, "same", T2, nullptr, "same", T2},
 };
+
+std::string expandedLine(std::string_view pattern, const std::string& source, const std::string& target) {
+    std::string out;
+    for (char c : pattern)
+        out += c == 'S' ? source : c == 'T' ? target : std::string(1, c);
+    return out;
+}
 
 TEST(UpdateRun, CopiesWhatIsNewerOrMissingAndReportsIt) {
     Trees trees;
@@ -46,16 +54,17 @@ TEST(UpdateRun, CopiesWhatIsNewerOrMissingAndReportsIt) {
 
     // The root's files come first, then those of b-folder: the walk is breadth-first.
     std::vector<std::string> lines, statuses;
-    for (const char* path : {"a-missing.txt", "c-newer.txt", "d-older.txt", "b-folder/inner.txt"})
+    for (const char* path :
+         {"a-missing.txt", "c-newer.txt", "d-older.txt", "e-size.txt", "b-folder/inner.txt"})
         for (const FileCase& row : Cases)
             if (row.path == std::string(path)) {
-                lines.push_back(line(row.linePrefix, trees.source(path)));
-                if (row.linePrefix == std::string("√更新正确 "))
+                lines.push_back(expandedLine(row.line, trees.source(path), trees.target(path)));
+                if (std::string_view(row.line).starts_with("√"))
                     statuses.push_back(line("正在COPY:", trees.source(path)));
             }
     EXPECT_EQ(trees.window.lines(), lines);
     EXPECT_EQ(trees.window.statuses, statuses);
-    EXPECT_EQ(trees.window.reportCaption, "Korvalinde情况报告..4条信息");
+    EXPECT_EQ(trees.window.reportCaption, "Korvalinde情况报告..5条信息");
     EXPECT_TRUE(trees.desktop.messages.empty());
     for (const FileCase& row : Cases) {
         SCOPED_TRACE(row.name);
@@ -76,8 +85,8 @@ TEST(UpdateRun, IdenticalTreesEndWithTheAgreementBox) {
     Trees trees;
     trees.tree.file("src/x/same.txt", "same", T1);
     trees.tree.file("dst/x/same.txt", "same", T1);
-    trees.tree.file("src/size.txt", "longer", T1);
-    trees.tree.file("dst/size.txt", "short", T1);
+    trees.tree.file("src/empty", "", T1);
+    trees.tree.file("dst/empty", "", T1);
     trees.desktop.answer(Answer::Ok);
 
     trees.update();
@@ -87,6 +96,22 @@ TEST(UpdateRun, IdenticalTreesEndWithTheAgreementBox) {
     ASSERT_EQ(trees.desktop.messages.size(), 1u);
     EXPECT_EQ(trees.desktop.messages[0].text, "目标文件与源文件相同,不用更新");
     EXPECT_EQ(trees.desktop.messages[0].buttons, Buttons::Ok);
+}
+
+// The old update said the trees agree when all it saw were such pairs.
+TEST(UpdateRun, PairsOfEqualTimeAndOtherLengthGetTheCheckRunsLineAndNoCopy) {
+    Trees trees;
+    trees.tree.file("src/size.txt", "longer", T1);
+    trees.tree.file("dst/size.txt", "short", T1);
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(), std::vector<std::string>{trees.source("size.txt") + " 时间==但,大小<> " +
+                                                             trees.target("size.txt")});
+    EXPECT_EQ(trees.window.reportCaption, "Korvalinde情况报告..1条信息");
+    EXPECT_TRUE(trees.desktop.messages.empty());
+    EXPECT_TRUE(trees.window.statuses.empty());
+    EXPECT_EQ(trees.tree.read("dst/size.txt"), "short");
 }
 
 TEST(UpdateRun, AbortAtACopyErrorStopsTheRun) {
@@ -109,24 +134,51 @@ TEST(UpdateRun, AbortAtACopyErrorStopsTheRun) {
     EXPECT_EQ(trees.window.statuses, std::vector<std::string>{line("正在COPY:", trees.source("a.txt"))});
 }
 
-TEST(UpdateRun, CancelAtTheFolderPromptLeavesOutItsFilesAndAsksForEachFolderBelow) {
+// A blocked folder with two levels below it: the old run asked again for each and said nothing of them.
+TEST(UpdateRun, CancelAtTheFolderPromptLeavesOutItsSubtreeWithOnePromptAndALinePerFolder) {
     Trees trees;
     trees.tree.file("src/x/f1.txt", "1", T2);
     trees.tree.file("src/x/y/f2.txt", "2", T2);
     trees.tree.file("src/x/y/z/f3.txt", "3", T2);
+    trees.tree.file("src/xy/f4.txt", "4", T2);
     trees.tree.file("src/w.txt", "w", T2);
     trees.tree.file("dst/x", "a file where the folder should be", T1);
-    for (int i = 0; i < 3; ++i)
-        trees.desktop.answer(Answer::Cancel);
+    trees.desktop.answer(Answer::Cancel);
 
     trees.update();
 
-    ASSERT_EQ(trees.desktop.messages.size(), 3u);
+    ASSERT_EQ(trees.desktop.messages.size(), 1u);
     EXPECT_EQ(trees.desktop.messages[0].text, folderErrorText(trees.target("x/")));
-    EXPECT_EQ(trees.desktop.messages[1].text, folderErrorText(trees.target("x/y/")));
-    EXPECT_EQ(trees.desktop.messages[2].text, folderErrorText(trees.target("x/y/z/")));
-    EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("w.txt"))});
-    EXPECT_EQ(trees.window.statuses, std::vector<std::string>{line("正在COPY:", trees.source("w.txt"))});
+    EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("√更新正确 ", trees.source("w.txt")),
+                                                              line("×目录未建立 ", trees.target("x/")),
+                                                              line("√更新正确 ", trees.source("xy/f4.txt")),
+                                                              line("×目录未建立 ", trees.target("x/y/")),
+                                                              line("×目录未建立 ", trees.target("x/y/z/"))}));
+    EXPECT_EQ(trees.window.reportCaption, "Korvalinde情况报告..5条信息");
+    EXPECT_EQ(trees.window.statuses,
+              (std::vector<std::string>{line("正在COPY:", trees.source("w.txt")),
+                                        line("正在COPY:", trees.source("xy/f4.txt"))}));
+    EXPECT_EQ(trees.tree.read("dst/x"), "a file where the folder should be");
+}
+
+TEST(UpdateRun, RetryAfterTheBlockingFileWasReplacedByAFolderGoesOnWithoutAnotherPrompt) {
+    Trees trees;
+    trees.tree.file("src/x/f1.txt", "1", T2);
+    trees.tree.file("src/x/y/f2.txt", "2", T2);
+    const std::string blocker = trees.tree.file("dst/x", "a file where the folder should be", T1);
+    trees.desktop.answer(Answer::Retry, [&] {
+        ASSERT_TRUE(std::filesystem::remove(blocker));
+        trees.tree.folder("dst/x");
+    });
+
+    trees.update();
+
+    EXPECT_EQ(trees.desktop.messages.size(), 1u);
+    EXPECT_EQ(trees.window.lines(),
+              (std::vector<std::string>{line("√更新正确 ", trees.source("x/f1.txt")),
+                                        line("√更新正确 ", trees.source("x/y/f2.txt"))}));
+    EXPECT_EQ(trees.tree.read("dst/x/f1.txt"), "1");
+    EXPECT_EQ(trees.tree.read("dst/x/y/f2.txt"), "2");
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST(WalkTree, EndsWithTheAgreeBoxWhenNothingWasReported) {
 
         WalkTree(f.run, "p", FolderHook(), [](const WalkFile&) {});
 
-        EXPECT_EQ(f.window.list.ReportLineCount(), 0);
+        EXPECT_EQ(f.window.list.ReportLineCount(), 0u);
         EXPECT_EQ(f.window.events, (Lines{"begin", "end", "hideProgress"}));
         ASSERT_EQ(f.desktop.messages.size(), 1u);
         const MessageBoxRequest& box = f.desktop.messages[0];

@@ -67,6 +67,15 @@ ReadOnlyBind::~ReadOnlyBind() {
         ::umount2(folder_.c_str(), MNT_DETACH);
 }
 
+BindMount::BindMount(const std::string& folder, std::string onto) : onto_(std::move(onto)) {
+    mounted_ = ::mount(folder.c_str(), onto_.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+BindMount::~BindMount() {
+    if (mounted_)
+        ::umount2(onto_.c_str(), MNT_DETACH);
+}
+
 bool ReadOnlyBind::writable() {
     return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND, nullptr) == 0;
 }

@@ -39,6 +39,20 @@ private:
     bool mounted_ = false;
 };
 
+// One folder mounted on another, so that it is reached by a second name, while this lives.
+class BindMount {
+public:
+    BindMount(const std::string& folder, std::string onto);
+    ~BindMount();
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string onto_;
+    bool mounted_ = false;
+};
+
 // Root without the capabilities that override file permissions, while it lives (still uid 0).
 class WithoutFileCapabilities {
 public:

@@ -17,7 +17,7 @@ protected:
 
     // The dialog as the browse command must have set it, whatever the previous use left.
     static void expectBrowseSettings(const DialogCall& call) {
-        EXPECT_EQ(call.kind, FileDialogKind::Open);
+        EXPECT_EQ(call.kind, FileDialogKind::Folder);
         EXPECT_TRUE(call.settings.cancelError);
         EXPECT_EQ(call.settings.flags, 0x80004u);
         EXPECT_EQ(call.settings.filter, "所有文件 (*.*)|*.*");
@@ -37,7 +37,7 @@ protected:
     MainWindow form{view, desktop, tree.path("app")};
 };
 
-TEST_F(FolderSelectionTest, BrowseSetsTheBoxToTheChosenPathUpToItsLastSeparator) {
+TEST_F(FolderSelectionTest, BrowseSetsTheBoxToTheChosenFolderEndingInOneSeparator) {
     struct Row {
         const char* name;
         std::string before;
@@ -46,14 +46,14 @@ TEST_F(FolderSelectionTest, BrowseSetsTheBoxToTheChosenPathUpToItsLastSeparator)
     };
     const std::string data = tree.path("data");
     const Row rows[] = {
-        {"readme that does not exist", "", data + Sep + "readme", data + Sep},
-        {"a file chosen in a folder", "earlier", data + Sep + "notes.txt", data + Sep},
-        {"the root folder", data, std::string(1, Sep) + "readme", std::string(1, Sep)},
-        {"a name with blanks in a folder with blanks", "", data + Sep + " a b " + Sep + "x y ",
-         data + Sep + " a b " + Sep},
+        {"a folder", "", data, data + Sep},
+        {"an empty folder", "earlier", tree.folder("new disk"), tree.path("new disk") + Sep},
+        {"the root folder", data, std::string(1, Sep), std::string(1, Sep)},
+        {"a folder whose name ends in blanks keeps them", "", data + Sep + " a b  ",
+         data + Sep + " a b  " + Sep},
         {"cancel with an empty box", "", std::nullopt, ""},
         {"cancel keeps the text, blanks and all", " kept  ", std::nullopt, " kept  "},
-        {"a name without a folder is a failure", "kept", "readme", "kept"},
+        {"an empty answer is a failure", "kept", "", "kept"},
     };
     for (int side : {SourceSide, TargetSide}) {
         for (const Row& row : rows) {
@@ -100,6 +100,18 @@ TEST_F(FolderSelectionTest, TheInitialFolderIsTheBoxOnlyWhenItNamesAnExistingFol
         ASSERT_EQ(desktop.dialogs.size(), 1u);
         EXPECT_EQ(desktop.dialogs.front().settings.initialFolder, step.initialFolder);
     }
+}
+
+TEST_F(FolderSelectionTest, ADroppedFolderFillsItsBoxAsBrowseDoesAndShowsNoDialog) {
+    const std::string data = tree.path("data");
+    form.setFolderText(SourceSide, "kept");
+    form.onFolderDropped(TargetSide, data);
+    form.onFolderDropped(SourceSide, "");
+    EXPECT_EQ(box(TargetSide), data + Sep);
+    EXPECT_EQ(box(SourceSide), "kept") << "nothing dropped changes nothing";
+    form.onFolderDropped(TargetSide, data + Sep + " a b  ");
+    EXPECT_EQ(box(TargetSide), data + Sep + " a b  " + Sep);
+    EXPECT_TRUE(desktop.dialogs.empty());
 }
 
 TEST_F(FolderSelectionTest, SwapExchangesTheTextsUnchanged) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/copy_test_support.h"
 #include "forms/report_window.h"
 #include "support/recording_views.h"
 #include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
 
 namespace kvl::test {
 namespace {
@@ -14,6 +16,7 @@ namespace {
 constexpr int CtrlA = 1;
 constexpr int CtrlI = 9;
 constexpr int CtrlC = 3;
+constexpr int CtrlS = 19;
 
 std::vector<int> flagsOf(ReportWindow& window) {
     std::vector<int> rows;
@@ -56,11 +59,12 @@ TEST_F(ReportWindowTest, FirstReferenceCreatesTheWindowHiddenAndEmptyAndPlacesIt
     EXPECT_EQ(&slot.get(), &window);
     EXPECT_EQ(viewsMade, 1);
     EXPECT_FALSE(view->shown);
-    EXPECT_EQ(window.list().ReportLineCount(), 0);
+    EXPECT_EQ(window.list().ReportLineCount(), 0u);
     EXPECT_EQ(view->caption, "检查文件新旧情况报告..");
-    // The list from the outer size, the button under the list's height as read back (3205 held as 3210).
+    // The list from the outer size with room for the progress bar below it, the button under both from the
+    // list's height as read back (2875 held as 2880).
     EXPECT_EQ(view->placeOf(ReportControl::List).width, 6600);
-    EXPECT_EQ(view->placeOf(ReportControl::List).height, 3210);
+    EXPECT_EQ(view->placeOf(ReportControl::List).height, 2880);
     const TwipsRect ok = view->placeOf(ReportControl::OkButton);
     EXPECT_EQ(ok.top, 3225);
     EXPECT_EQ(ok.width, 6600);
@@ -129,7 +133,8 @@ TEST_F(ReportWindowTest, KeyOperations) {
         EXPECT_TRUE(view->listVisible);
         if (c.yields != 0) {
             EXPECT_EQ(view->progressMaximum, static_cast<float>(c.lines.size()));
-            EXPECT_EQ(view->progressValue, static_cast<float>(c.lines.size() - 1));
+            EXPECT_EQ(view->highestProgressValue, static_cast<float>(c.lines.size() - 1));
+            EXPECT_EQ(view->progressValue, 0) << "the bar is empty again once the operation ends";
             EXPECT_EQ(view->selectionsShown, static_cast<int>(c.keys.size()));
         }
         slot.unload();
@@ -143,7 +148,7 @@ TEST_F(ReportWindowTest, OkHidesTheWindowAndKeepsTheLines) {
     EXPECT_EQ(mainWindowShown, 1);
     ASSERT_TRUE(slot.exists());
     EXPECT_EQ(&slot.get(), &window);
-    EXPECT_EQ(window.list().ReportLineCount(), 2);
+    EXPECT_EQ(window.list().ReportLineCount(), 2u);
     EXPECT_EQ(flagsOf(window), std::vector<int>{1});
 }
 
@@ -157,7 +162,7 @@ TEST_F(ReportWindowTest, CloseBoxShowsTheMainWindowAndDiscardsTheReport) {
     ReportWindow& fresh = slot.get();
     EXPECT_EQ(viewsMade, 2);
     EXPECT_FALSE(view->shown);
-    EXPECT_EQ(fresh.list().ReportLineCount(), 0);
+    EXPECT_EQ(fresh.list().ReportLineCount(), 0u);
     EXPECT_EQ(view->caption, "检查文件新旧情况报告..");
 }
 
@@ -166,10 +171,11 @@ TEST_F(ReportWindowTest, UnloadRunsQueryUnloadThenDestroysAtOnce) {
     slot.unload();
     EXPECT_EQ(mainWindowShown, 1);
     EXPECT_FALSE(slot.exists());
-    EXPECT_EQ(slot.get().list().ReportLineCount(), 0);
+    EXPECT_EQ(slot.get().list().ReportLineCount(), 0u);
 }
 
-// The outer size against where the list, the button and the bar go, in twips held as 15-twips pixels.
+// The outer size against where the list, the button and the bar go, in twips held as 15-twips pixels. The bar
+// lies between the list and the button, never over either, at any size.
 TEST_F(ReportWindowTest, LayoutOnResize) {
     struct Case {
         const char* name;
@@ -179,23 +185,28 @@ TEST_F(ReportWindowTest, LayoutOnResize) {
         TwipsRect progress;
     };
     const Case cases[] = {
-        {"design size", {6720, 4155}, {0, 0, 6600, 3210}, {0, 3225, 6600, 510}, {0, 2880, 6600, 330}},
-        {"larger", {9120, 6420}, {0, 0, 9000, 5475}, {0, 5490, 9000, 510}, {0, 5145, 9000, 330}},
+        {"design size", {6720, 4155}, {0, 0, 6600, 2880}, {0, 3225, 6600, 510}, {0, 2880, 6600, 330}},
+        {"larger", {9120, 6420}, {0, 0, 9000, 5145}, {0, 5490, 9000, 510}, {0, 5145, 9000, 330}},
         {"990 twips high keeps the list height",
          {4620, 990},
-         {0, 0, 4500, 3210},
+         {0, 0, 4500, 2880},
          {0, 3225, 4500, 510},
          {0, 2880, 4500, 330}},
-        {"1005 twips high sets it", {4620, 1005}, {0, 0, 4500, 60}, {0, 75, 4500, 510}, {0, -270, 4500, 330}},
+        {"1005 twips high leaves no room for the list",
+         {4620, 1005},
+         {0, 0, 4500, 0},
+         {0, 345, 4500, 510},
+         {0, 0, 4500, 330}},
+        {"1500 twips high", {4620, 1500}, {0, 0, 4500, 225}, {0, 570, 4500, 510}, {0, 225, 4500, 330}},
         {"150 twips wide keeps the widths",
          {150, 4155},
-         {0, 0, 6600, 3210},
+         {0, 0, 6600, 2880},
          {0, 3225, 6600, 510},
          {0, 2880, 6600, 330}},
-        {"165 twips wide sets them", {165, 4155}, {0, 0, 45, 3210}, {0, 3225, 45, 510}, {0, 2880, 45, 330}},
+        {"165 twips wide sets them", {165, 4155}, {0, 0, 45, 2880}, {0, 3225, 45, 510}, {0, 2880, 45, 330}},
         {"minimised-small keeps both",
          {135, 435},
-         {0, 0, 6600, 3210},
+         {0, 0, 6600, 2880},
          {0, 3225, 6600, 510},
          {0, 2880, 6600, 330}},
     };
@@ -213,6 +224,11 @@ TEST_F(ReportWindowTest, LayoutOnResize) {
         expectPlace(view->placeOf(ReportControl::List), c.list, "list");
         expectPlace(view->placeOf(ReportControl::OkButton), c.ok, "OK button");
         expectPlace(view->placeOf(ReportControl::ProgressBar), c.progress, "progress bar");
+        const TwipsRect list = view->placeOf(ReportControl::List);
+        const TwipsRect bar = view->placeOf(ReportControl::ProgressBar);
+        EXPECT_GE(bar.top, list.top + list.height) << "the bar over the list";
+        EXPECT_GE(view->placeOf(ReportControl::OkButton).top, bar.top + bar.height)
+            << "the bar over the button";
         slot.unload();
     }
 }
@@ -321,10 +337,65 @@ TEST_F(ReportWindowTest, WindowUnloadedInsideAYieldEndsTheOperation) {
         EXPECT_TRUE(desktop.clipboard.empty());
         EXPECT_EQ(mainWindowShown, 1);
         EXPECT_FALSE(slot.exists());
-        EXPECT_EQ(slot.get().list().ReportLineCount(), 0);
+        EXPECT_EQ(slot.get().list().ReportLineCount(), 0u);
         EXPECT_EQ(view->caption, "检查文件新旧情况报告..");
         slot.unload();
     }
+}
+
+// Ctrl+S saves every line, selected or not, as UTF-8 with CR LF; a file that cannot be written is left as it
+// was and a box says so; Cancel writes nothing.
+TEST_F(ReportWindowTest, CtrlSSavesTheLinesAsUtf8TextWithCrLf) {
+    TempTree tree;
+    const std::string old = "an earlier report\r\n";
+    tree.file("reports/old.txt", old, timeAt(1'600'000'000));
+    tree.folder("reports/a folder");
+    struct Row {
+        const char* name;
+        std::optional<std::string> chosen; // nullopt: cancel
+        std::string expected;              // the file's bytes afterwards; empty: no file
+        bool box;
+    };
+    const std::string lines = "D:\\源\\甲.txt 无对应文件 \r\n\xff byte\r\n!!用户中断!!\r\n";
+    const Row rows[] = {
+        {"a new file", tree.path("reports/new.txt"), lines, false},
+        {"over an earlier file", tree.path("reports/old.txt"), lines, false},
+        {"cancel", std::nullopt, "", false},
+        {"a folder's name: nothing can be written", tree.path("reports/a folder"), "", true},
+    };
+    ReportWindow& window = shownWith({"D:\\源\\甲.txt 无对应文件 ", "\xff byte", "!!用户中断!!"}, {1});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        desktop.dialogs.clear();
+        desktop.answerDialog(row.chosen);
+        if (row.box)
+            desktop.answer(Answer::Ok);
+
+        EXPECT_EQ(window.onKeyPress(CtrlS), 0);
+
+        ASSERT_EQ(desktop.dialogs.size(), 1u);
+        const DialogCall& dialog = desktop.dialogs[0];
+        EXPECT_EQ(dialog.kind, FileDialogKind::Save);
+        EXPECT_EQ(dialog.settings.flags, 0x88806u);
+        EXPECT_EQ(dialog.settings.filter, "文本文件 (*.txt)|*.txt");
+        EXPECT_EQ(dialog.settings.fileName, "");
+        if (row.chosen && !row.expected.empty()) {
+            EXPECT_EQ(tree.read(row.chosen->substr(tree.root().size() + 1)), row.expected);
+        }
+        if (row.box) {
+            ASSERT_EQ(desktop.messages.size(), 1u);
+            EXPECT_EQ(desktop.messages[0].text, "文件:" + *row.chosen + "无法写入,报告没有保存");
+            EXPECT_EQ(desktop.messages[0].buttons, Buttons::Ok);
+            EXPECT_EQ(desktop.messages[0].title, std::nullopt);
+        } else {
+            EXPECT_TRUE(desktop.messages.empty());
+        }
+        desktop.messages.clear();
+    }
+    EXPECT_EQ(namesIn(tree.path("reports")), (std::vector<std::string>{"a folder", "new.txt", "old.txt"}))
+        << "no temporary file left";
+    EXPECT_EQ(flagsOf(window), std::vector<int>{1}) << "saving selects nothing";
+    EXPECT_EQ(desktop.clipboard, std::vector<std::string>{}) << "saving copies nothing";
 }
 
 } // namespace

@@ -188,22 +188,24 @@ TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
     expectIdle(h);
 }
 
-TEST(RunControl, AStopPutsItsLineInAFullReport) {
+// Past the 32,726 lines the old list control held, a file's line and the stop line are still kept and
+// counted.
+TEST(RunControl, AStopAfterTensOfThousandsOfLinesKeepsItsLineAndTheCountCountsAll) {
     RunTrees trees;
     FormHarness h;
     setBoxes(h, trees);
     h.atYield(1, [&] {
-        while (h.window().report().ReportLineCount() < 32726)
+        while (h.window().report().ReportLineCount() < 40'000)
             h.window().report().AddReportLine("filler");
     });
     h.atYield(2, [&] { h.window().onCheck(); });
     h.window().onCheck();
 
     const std::vector<std::string> lines = h.reportLines();
-    ASSERT_EQ(lines.size(), 32727u);
-    EXPECT_EQ(lines[lines.size() - 2], "filler") << "the line of b.txt was past the limit";
+    ASSERT_EQ(lines.size(), 40'002u);
+    EXPECT_EQ(lines[lines.size() - 2], trees.missingLine("b.txt"));
     EXPECT_EQ(lines.back(), StopLine);
-    EXPECT_EQ(h.view.report->caption, "检查文件新旧情况报告..32727条信息");
+    EXPECT_EQ(h.view.report->caption, "检查文件新旧情况报告..40002条信息");
 }
 
 TEST(RunControl, ExitDuringARunEndsAtOnceShowingAndChangingNothingMore) {

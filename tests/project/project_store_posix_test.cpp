@@ -28,24 +28,40 @@ TEST_F(SaveProjectFilesTest, AReadOnlyChosenFileStopsBeforeTheDefaultFile) {
     faults::WithoutFileCapabilities withoutCapabilities;
     ASSERT_TRUE(withoutCapabilities.dropped());
 
-    SaveProjectFiles(tree.path("projects/locked.KVL"), defaultFile(), Saved);
+    EXPECT_FALSE(SaveProjectFiles(tree.path("projects/locked.KVL"), defaultFile(), Saved));
 
     EXPECT_EQ(tree.read("app/Korvalinde.KVL"), OldDefault);
     EXPECT_EQ(tree.read("projects/locked.KVL"), OldChosen);
     EXPECT_EQ(test::namesIn(tree.path("projects")), (std::vector<std::string>{"locked.KVL", "mine.KVL"}));
 }
 
-TEST_F(SaveProjectFilesTest, AFailedWriteLeavesTheOldFileWholeAndStillWritesTheDefaultFile) {
-    // A file that may be written in a folder that may not: the temporary file cannot be made beside it.
+TEST_F(SaveProjectFilesTest, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+    // No temporary file can be made beside it; the file itself may be written, so it is, as before saves
+    // were fail-safe, and keeps its permission bits.
+    ASSERT_EQ(::chmod(tree.path("projects/mine.KVL").c_str(), 0640), 0);
     ASSERT_EQ(::chmod(tree.path("projects").c_str(), 0555), 0);
     faults::WithoutFileCapabilities withoutCapabilities;
     ASSERT_TRUE(withoutCapabilities.dropped());
 
-    SaveProjectFiles(tree.path("projects/mine.KVL"), defaultFile(), Saved);
+    EXPECT_TRUE(SaveProjectFiles(tree.path("projects/mine.KVL"), defaultFile(), Saved));
 
-    EXPECT_EQ(tree.read("projects/mine.KVL"), OldChosen);
+    EXPECT_EQ(tree.read("projects/mine.KVL"), Saved);
     EXPECT_EQ(test::namesIn(tree.path("projects")), std::vector<std::string>{"mine.KVL"});
+    struct stat facts {};
+    ASSERT_EQ(::stat(tree.path("projects/mine.KVL").c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 07777, 0640u);
     EXPECT_EQ(tree.read("app/Korvalinde.KVL"), Saved);
+}
+
+TEST_F(SaveProjectFilesTest, AFileThatCannotBeMadeInAFolderThatTakesNoNewFileIsNotSaved) {
+    ASSERT_EQ(::chmod(tree.path("projects").c_str(), 0555), 0);
+    faults::WithoutFileCapabilities withoutCapabilities;
+    ASSERT_TRUE(withoutCapabilities.dropped());
+
+    EXPECT_FALSE(SaveProjectFiles(tree.path("projects/new.KVL"), defaultFile(), Saved));
+
+    EXPECT_EQ(test::namesIn(tree.path("projects")), std::vector<std::string>{"mine.KVL"});
+    EXPECT_EQ(tree.read("app/Korvalinde.KVL"), OldDefault);
 }
 
 TEST_F(SaveProjectFilesTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
@@ -63,7 +79,7 @@ TEST_F(SaveProjectFilesTest, AFullDiskLeavesTheOldFileWholeAndNoTemporaryFile) {
         ASSERT_FALSE(filler) << "the tmpfs did not fill up";
     }
 
-    SaveProjectFiles(tree.path("small/mine.KVL"), defaultFile(), Saved);
+    EXPECT_FALSE(SaveProjectFiles(tree.path("small/mine.KVL"), defaultFile(), Saved));
 
     EXPECT_EQ(tree.read("small/mine.KVL"), OldChosen);
     EXPECT_EQ(test::namesIn(small), (std::vector<std::string>{"filler", "mine.KVL"}));

@@ -13,34 +13,18 @@ void fill(ReportList& list, int count) {
         list.AddReportLine("line " + std::to_string(i));
 }
 
-TEST(ReportList, LimitIsStrictAndTheStopLineIgnoresIt) {
-    struct Case {
-        const char* name;
-        int held;
-        bool stopLine;
-        int expectedCount;
-        bool expectedAppended;
-    };
-    const Case cases[] = {
-        {"one below the limit accepts one more", 32725, false, 32726, true},
-        {"at the limit drops silently", 32726, false, 32726, false},
-        {"stop line goes in at the limit", 32726, true, 32727, true},
-        {"empty list accepts", 0, false, 1, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+// The old list control held 32,726 lines; nothing past them may be lost, nor the count stop there.
+TEST(ReportList, KeepsEveryLineAndCountsThemAll) {
+    for (int held : {0, 32'725, 32'726, 32'767, 65'536}) {
+        SCOPED_TRACE(held);
         ReportList list;
-        fill(list, c.held);
-        if (c.stopLine)
-            list.AddStopLine("!!stop!!");
-        else
-            list.AddReportLine("new");
-        EXPECT_EQ(list.ReportLineCount(), c.expectedCount);
-        const std::string& last = list.line(list.size() - 1);
-        if (c.expectedAppended)
-            EXPECT_EQ(last, c.stopLine ? "!!stop!!" : "new");
-        else
-            EXPECT_EQ(last, "line " + std::to_string(c.held - 1));
+        fill(list, held);
+        list.AddReportLine("new");
+        EXPECT_EQ(list.ReportLineCount(), std::size_t(held) + 1);
+        EXPECT_EQ(list.line(list.size() - 1), "new");
+        if (held != 0) {
+            EXPECT_EQ(list.line(list.size() - 2), "line " + std::to_string(held - 1));
+        }
     }
 }
 
@@ -62,7 +46,7 @@ TEST(ReportList, ClearDropsLinesAndFlagsAndStartsANewGeneration) {
     list.setSelected(1, true);
     const auto generation = list.generation();
     list.ClearReport();
-    EXPECT_EQ(list.ReportLineCount(), 0);
+    EXPECT_EQ(list.ReportLineCount(), 0u);
     EXPECT_NE(list.generation(), generation);
     fill(list, 2);
     EXPECT_FALSE(list.selected(1));
@@ -83,19 +67,18 @@ private:
     const ReportList& list_;
 };
 
-TEST(ReportList, TellsItsObserverAroundEveryChangeButNotAboutADroppedLine) {
+TEST(ReportList, TellsItsObserverAroundEveryChange) {
     ReportList list;
-    fill(list, ReportList::ReportLimit - 1);
+    fill(list, 2);
     RecordingObserver observer(list);
     list.setObserver(&observer);
-    list.AddReportLine("last that fits");
-    list.AddReportLine("dropped");
-    list.AddStopLine("stop");
+    list.AddReportLine("third");
+    list.AddReportLine("fourth");
     list.ClearReport();
     const std::vector<std::string> expected = {
-        "appended, size 32726",
-        "appended, size 32727",
-        "clear at size 32727",
+        "appended, size 3",
+        "appended, size 4",
+        "clear at size 4",
         "cleared, size 0",
     };
     EXPECT_EQ(observer.events, expected);

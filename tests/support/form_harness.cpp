@@ -34,7 +34,7 @@ std::vector<std::string> FormHarness::reportLines() {
     ReportList& list = window_->report();
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < list.size(); ++i)
-        lines.push_back(list.line(i));
+        lines.emplace_back(list.line(i));
     return lines;
 }
 

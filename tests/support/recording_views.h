@@ -3,6 +3,7 @@
 // bar hidden, both windows hidden.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@ public:
     bool listVisible = true;
     float progressMaximum = 100;
     float progressValue = 0;
+    float highestProgressValue = 0; // since the window was made
     int selectionsShown = 0;
 
     void setCaption(const std::string& text) override { caption = text; }
@@ -41,7 +43,10 @@ public:
     void place(ReportControl control, const TwipsRect& where) override;
     void setListVisible(bool visible) override { listVisible = visible; }
     void setProgressMaximum(float maximum) override { progressMaximum = maximum; }
-    void setProgressValue(float value) override { progressValue = value; }
+    void setProgressValue(float value) override {
+        progressValue = value;
+        highestProgressValue = std::max(highestProgressValue, value);
+    }
     void showSelection() override { ++selectionsShown; }
 
 private:

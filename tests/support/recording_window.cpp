@@ -13,14 +13,14 @@ void RecordingWindow::runAborted() {
 }
 
 void RecordingWindow::stop() {
-    list.AddStopLine(std::string(texts::UserInterrupt));
+    list.AddReportLine(std::string(texts::UserInterrupt));
     state = RunState::Idle;
 }
 
 std::vector<std::string> RecordingWindow::lines() const {
     std::vector<std::string> out;
-    for (int i = 0; i < list.ReportLineCount(); ++i)
-        out.push_back(list.line(static_cast<std::size_t>(i)));
+    for (std::size_t i = 0; i < list.ReportLineCount(); ++i)
+        out.emplace_back(list.line(i));
     return out;
 }
 

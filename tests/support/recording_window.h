@@ -39,7 +39,7 @@ public:
     }
     void runAborted() override;
 
-    // The stop branch of the run control: the stop line past the limit, then idle.
+    // The stop branch of the run control: the stop line, then idle.
     void stop();
     std::vector<std::string> lines() const;
 };

@@ -68,7 +68,7 @@ std::vector<std::string> MainWindowHarness::reportLines() {
     ReportList& list = form().report();
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < list.size(); ++i)
-        lines.push_back(list.line(i));
+        lines.emplace_back(list.line(i));
     return lines;
 }
 
@@ -83,7 +83,8 @@ bool MainWindowHarness::reportShown() {
 void chooseFolders(MainWindowHarness& h, const std::string& sourceFolder, const std::string& targetFolder) {
     for (int side = 0; side < 2; ++side) {
         const std::string& folder = side == 0 ? sourceFolder : targetFolder;
-        h.desktop.answerDialog(folder + "readme");
+        // The folder picker answers the folder without its separator.
+        h.desktop.answerDialog(folder.substr(0, folder.size() - 1));
         h.click(side == 0 ? "browseSourceButton" : "browseTargetButton");
         ASSERT_EQ(h.form().folderText(side), folder);
     }

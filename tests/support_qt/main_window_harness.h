@@ -65,7 +65,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> yieldActions_;
 };
 
-// Picks both folders with the browse buttons, confirming the preset name in each, as a user does; each folder
+// Picks both folders with the browse buttons, choosing each in the folder picker as a user does; each folder
 // ends in its separator.
 void chooseFolders(MainWindowHarness& h, const std::string& sourceFolder, const std::string& targetFolder);
 

@@ -1,5 +1,5 @@
-// Project files saved and opened through the real common dialogs, browsing for a folder, and F1 starting the
-// help viewer on the help file beside the program.
+// Project files saved and opened through the real common dialogs, the folder picker of browse, and F1
+// starting the help viewer on the help file beside the program.
 #include <gtest/gtest.h>
 
 #include "driver/file_dialogs.h"
@@ -82,20 +82,18 @@ TEST(ProjectFiles, OpenRefusesAFileThatIsNoProjectOfThisProgram) {
     EXPECT_EQ(program.text(MainId::SourceBox), pair.source);
 }
 
-TEST(FolderSelection, BrowseTakesTheFolderOfTheNameConfirmedInTheDialog) {
+// The desktop's folder picker, which takes an empty folder too (a new backup disk), typed into its name box.
+TEST(FolderSelection, BrowseTakesTheFolderChosenInTheFolderPickerAndCancelLeavesTheBox) {
     Pair pair;
-    const std::string chosen = folderPath(pair.tree, "chosen");
+    const std::string chosen = pair.tree.folder("new disk");
     RunningProgram program({{pair.source, pair.target}});
 
     program.click(MainId::BrowseTarget);
     auto [dialog, shown] = waitForFileDialog(program);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(shown.filter, "所有文件 (*.*)");
-    EXPECT_EQ(shown.name, "readme");
     EXPECT_FALSE(shown.readOnlyBox);
-    // "readme" need not exist: the dialog lets any name in any folder through.
-    driver::confirmFileDialog(dialog, chosen + "readme");
-    EXPECT_TRUE(driver::waitUntil([&] { return program.text(MainId::TargetBox) == chosen; }));
+    driver::confirmFileDialog(dialog, chosen);
+    EXPECT_TRUE(driver::waitUntil([&] { return program.text(MainId::TargetBox) == chosen + "\\"; }));
     EXPECT_EQ(program.text(MainId::SourceBox), pair.source);
 
     program.click(MainId::BrowseSource);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/clipboard.h"
+#include "driver/file_dialogs.h"
 #include "running_program.h"
 
 namespace kvl::test {
@@ -110,6 +111,22 @@ TEST(ReportWindow, EnterGoesBackToTheMainWindowWithTheLinesKeptAndTheCloseBoxWit
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(driver::windowText(fresh), "检查文件新旧情况报告..");
     EXPECT_EQ(shown.program->reportList(fresh)->count(), 0);
+}
+
+TEST(ReportWindow, CtrlSSavesTheLinesAsUtf8TextWithCrLfThroughTheSaveDialog) {
+    ReportShown shown;
+    ASSERT_NE(shown.report, nullptr);
+    const std::string chosen = shown.tree.path("报告.txt");
+
+    shown.key('S', driver::Modifier::Control);
+    HWND dialog = driver::waitForFileDialog(shown.program->processId());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(driver::readFileDialog(dialog).filter, "文本文件 (*.txt)");
+    driver::confirmFileDialog(dialog, chosen);
+
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.tree.exists("报告.txt"); }));
+    EXPECT_EQ(shown.tree.read("报告.txt"),
+              shown.line("a.txt") + "\r\n" + shown.line("b.txt") + "\r\n" + shown.line("c.txt") + "\r\n");
 }
 
 } // namespace

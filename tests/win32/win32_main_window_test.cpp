@@ -2,6 +2,13 @@
 // (wine reads no menu of another process), and Enter on a focused button.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shlobj.h>
+
 #include "driver/keys.h"
 #include "driver/top_windows.h"
 #include "support/scripted_desktop.h"
@@ -113,6 +120,91 @@ TEST(Win32MainWindowKeys, EnterPressesTheFocusedCommandButton) {
     EXPECT_EQ(desktop.processes[0].program, "hh.exe");
     EXPECT_EQ(desktop.processes[0].arguments,
               std::vector<std::string>{programFolder.root() + "\\Korvalinde.chm"});
+}
+
+// A drop as a file manager makes it: the dropped paths in a DROPFILES block, the point in the window's client
+// coordinates.
+HGLOBAL dropOf(const std::string& path, POINT at) {
+    const std::wstring name = win32::wide(path);
+    // The names, each ended by a NUL, and one more NUL; GHND zeroes the block.
+    const std::size_t bytes = sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GHND, bytes);
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = at;
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), name.c_str(),
+                name.size() * sizeof(wchar_t));
+    ::GlobalUnlock(memory);
+    return memory;
+}
+
+POINT middleOf(HWND window, HWND control) {
+    RECT place{};
+    ::GetWindowRect(control, &place);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+    return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+}
+
+// The tip the window's tooltips give the control.
+std::string tooltipOf(HWND window, HWND control) {
+    struct Search {
+        HWND window;
+        HWND control;
+        std::string text;
+    } search{window, control, {}};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND tips, LPARAM parameter) {
+            auto& search = *reinterpret_cast<Search*>(parameter);
+            if (driver::className(tips) != "tooltips_class32")
+                return TRUE;
+            wchar_t text[1024] = {};
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = search.window;
+            tool.uId = reinterpret_cast<UINT_PTR>(search.control);
+            tool.lpszText = text;
+            ::SendMessageW(tips, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+            search.text = win32::utf8(text);
+            return search.text.empty() ? TRUE : FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
+TEST(Win32MainWindowDrop, AFolderDroppedOnAFolderBoxFillsItAndItsTooltipAnythingElseFallsAway) {
+    TempTree tree;
+    const std::string folder = tree.folder("backup disk");
+    const std::string file = tree.file("notes.txt", "n", timeAt(1));
+    win32::MessagePump pump;
+    ScriptedDesktop desktop;
+    win32::Win32MainWindow window(pump, desktop, tree.root());
+    const HWND main = window.handle();
+    const HWND sourceBox = ::GetDlgItem(main, win32::Win32MainWindow::SourceBox);
+    const HWND targetBox = ::GetDlgItem(main, win32::Win32MainWindow::TargetBox);
+
+    ::SendMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(folder, middleOf(main, targetBox))),
+                   0);
+    EXPECT_EQ(driver::windowText(targetBox), folder + "\\");
+    EXPECT_EQ(tooltipOf(main, targetBox), folder + "\\");
+
+    struct Row {
+        const char* name;
+        std::string path;
+        POINT at;
+    };
+    const Row fallingAway[] = {
+        {"a file onto the source box", file, middleOf(main, sourceBox)},
+        {"a folder beside the boxes", folder,
+         middleOf(main, ::GetDlgItem(main, win32::Win32MainWindow::HelpButton))},
+    };
+    for (const Row& row : fallingAway) {
+        SCOPED_TRACE(row.name);
+        ::SendMessageW(main, WM_DROPFILES, reinterpret_cast<WPARAM>(dropOf(row.path, row.at)), 0);
+        EXPECT_EQ(driver::windowText(sourceBox), "");
+    }
+    EXPECT_EQ(driver::windowText(targetBox), folder + "\\");
 }
 
 } // namespace

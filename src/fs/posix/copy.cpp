@@ -77,7 +77,7 @@ NativeError confirmUnchanged(int in, const struct stat& before) {
     if (::fstat(in, &after) != 0)
         return errno;
     if (after.st_size != before.st_size || !sameInstant(after.st_mtim, before.st_mtim))
-        return EAGAIN;
+        return SourceChanged;
     return 0;
 }
 
@@ -206,7 +206,7 @@ NativeError copyThrough(int in, const struct stat& source, int out) {
     if (NativeError error = copyBytes(in, out, length, copied))
         return error;
     if (copied != length)
-        return EAGAIN;
+        return SourceChanged;
     if (NativeError error = confirmUnchanged(in, source))
         return error;
     return giveFacts(out, source);

@@ -1,6 +1,7 @@
 // What the POSIX error numbers mean to the layer's callers, and their file error numbers in the prompts.
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 #include "fs/error_table.h"
 #include "fs/fs.h"
@@ -36,6 +37,12 @@ bool isLinkInTheWay(NativeError error) {
 
 bool isShortage(NativeError error) {
     return error == EMFILE || error == ENFILE || error == ENOSPC || error == EDQUOT || error == ENOMEM;
+}
+
+// strerror_r in its GNU form answers a text of its own or one written into the buffer.
+std::string systemMessage(NativeError error) {
+    char buffer[256];
+    return ::strerror_r(error, buffer, sizeof buffer);
 }
 
 } // namespace kvl::fs

@@ -17,10 +17,6 @@ using posix::Descriptor;
 using posix::descriptor;
 using posix::nameText;
 
-bool isHiddenName(std::string_view name) {
-    return !name.empty() && name.front() == '.';
-}
-
 // ELOOP where the name that could not be opened as a folder is a link to one.
 NativeError folderOpenError(int parent, const std::string& name, NativeError error) {
     struct stat facts {};
@@ -109,8 +105,6 @@ NativeError readAttributes(const Folder& folder, std::string_view name, std::uin
         if (error)
             return error;
     }
-    if (isHiddenName(name))
-        out |= attributes::Hidden;
     return 0;
 }
 

@@ -42,6 +42,25 @@ NativeError checkWritable(int folder, const std::string& name, bool& exists, mod
     return ::faccessat(folder, name.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
+// Where a folder takes no new file (the user may not write to it, or it has no inode left) a file already
+// there that may be written is written in place, as files were before they were replaced fail-safe: over its
+// old bytes, then cut to length, so that no block need be found for it. O_NONBLOCK: a FIFO cannot hang it.
+NativeError writeInPlace(int folder, const std::string& name, const std::string& bytes) {
+    Descriptor out(::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (out.get() < 0)
+        return errno;
+    struct stat facts {};
+    if (::fstat(out.get(), &facts) != 0)
+        return errno;
+    if (!S_ISREG(facts.st_mode))
+        return EINVAL;
+    if (NativeError error = posix::writeAll(out.get(), bytes.data(), bytes.size()))
+        return error;
+    if (::ftruncate(out.get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(out.get()) != 0)
+        return errno;
+    return out.close();
+}
+
 // Everything but the rename, so that a failure leaves the old file untouched.
 NativeError writeComplete(int out, const std::string& bytes, bool exists, mode_t mode) {
     if (NativeError error = posix::writeAll(out, bytes.data(), bytes.size()))
@@ -99,7 +118,7 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
     int fd = -1;
     std::string name;
     if (NativeError error = posix::createTemporary(folder.get(), exists ? mode : 0666, fd, name))
-        return error;
+        return exists ? writeInPlace(folder.get(), parts.name, bytes) : error;
     Descriptor out(fd);
     TemporaryFile temporary(folder.get(), name);
     if (NativeError error = writeComplete(out.get(), bytes, exists, mode))

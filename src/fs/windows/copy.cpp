@@ -73,7 +73,7 @@ NativeError confirmUnchanged(HANDLE source, const BY_HANDLE_FILE_INFORMATION& be
         return lastError();
     if (after.nFileSizeHigh != before.nFileSizeHigh || after.nFileSizeLow != before.nFileSizeLow ||
         !sameInstant(after.ftLastWriteTime, before.ftLastWriteTime))
-        return ERROR_FILE_INVALID;
+        return SourceChanged;
     return 0;
 }
 

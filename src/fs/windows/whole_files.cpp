@@ -17,10 +17,11 @@ std::string folderOf(const std::string& path) {
 
 // What opening the file for writing in place would have answered, without changing it; attributes of a file
 // already there, which the new one keeps.
-NativeError checkWritable(const std::wstring& path, DWORD& attributes) {
+NativeError checkWritable(const std::wstring& path, bool& exists, DWORD& attributes) {
     NativeError error = 0;
     attributes = attributesOf(path, error);
-    if (error == ERROR_FILE_NOT_FOUND) {
+    exists = error != ERROR_FILE_NOT_FOUND;
+    if (!exists) {
         attributes = FILE_ATTRIBUTE_NORMAL;
         return 0;
     }
@@ -46,6 +47,19 @@ NativeError writeAll(HANDLE file, const std::string& bytes) {
         done += written;
     }
     return ::FlushFileBuffers(file) ? 0 : lastError();
+}
+
+// Where a folder takes no new file (the user may not write to it) a file already there that may be written
+// is written in place, as files were before they were replaced fail-safe: over its old bytes, then cut to
+// length.
+NativeError writeInPlace(const std::wstring& path, const std::string& bytes) {
+    Handle file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.valid())
+        return lastError();
+    if (NativeError error = writeAll(file.get(), bytes))
+        return error;
+    return ::SetEndOfFile(file.get()) ? 0 : lastError();
 }
 
 // A new file of our own beside path; it takes over the hidden and system bits of the file it will replace.
@@ -129,15 +143,18 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
     std::wstring wide;
     if (NativeError error = win32Path(path, wide))
         return error;
+    bool exists = false;
     DWORD attributes = 0;
-    if (NativeError error = checkWritable(wide, attributes))
+    if (NativeError error = checkWritable(wide, exists, attributes))
         return error;
     std::wstring temporary;
     NativeError error = 0;
     {
         Handle file(createTemporary(path, attributes, temporary, error));
-        if (!file.valid())
-            return error;
+        if (!file.valid()) {
+            opened = exists;
+            return exists ? writeInPlace(wide, bytes) : error;
+        }
         opened = true;
         error = writeAll(file.get(), bytes);
     }

@@ -25,6 +25,16 @@ QStringList nameFilters(const std::string& filter) {
     return filters;
 }
 
+// The desktop's own folder chooser where the platform theme has one (GTK's through qt6-gtk-platformtheme),
+// otherwise Qt's: either takes an empty folder, and a typed folder with Enter chooses it.
+void applyFolderSettings(QFileDialog& dialog, const FileDialogSettings& settings) {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!settings.initialFolder.empty())
+        dialog.setDirectory(qtPath(settings.initialFolder));
+}
+
 void applySettings(QFileDialog& dialog, FileDialogKind kind, const FileDialogSettings& settings) {
     const bool save = kind == FileDialogKind::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -46,11 +56,16 @@ void applySettings(QFileDialog& dialog, FileDialogKind kind, const FileDialogSet
 
 std::optional<std::string> QtDesktop::showFileDialog(FileDialogKind kind, FileDialogSettings& settings) {
     QFileDialog dialog(QApplication::activeWindow());
-    applySettings(dialog, kind, settings);
+    if (kind == FileDialogKind::Folder)
+        applyFolderSettings(dialog, settings);
+    else
+        applySettings(dialog, kind, settings);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     settings.fileName = corePath(dialog.selectedFiles().constFirst());
-    settings.filterIndex = static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+    if (kind != FileDialogKind::Folder)
+        settings.filterIndex =
+            static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
     return settings.fileName;
 }
 

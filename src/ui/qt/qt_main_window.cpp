@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "command_button.h"
 #include "core/texts.h"
 #include "display_text.h"
+#include "folder_drop.h"
 #include "qt_report_window.h"
 #include "run_display.h"
 #include "song_font.h"
@@ -27,7 +29,7 @@ constexpr double LabelFontPoints = 12;
 constexpr double ButtonFontPoints = 10.5;
 
 QPushButton* makeButton(QWidget& parent, const QString& name, std::string_view caption, QRect place) {
-    auto* button = new QPushButton(toDisplay(caption), &parent);
+    auto* button = new CommandButton(toDisplay(caption), &parent);
     button->setObjectName(name);
     button->setGeometry(place);
     return button;
@@ -88,6 +90,8 @@ void QtMainWindow::createFolderRows() {
         folderBoxes_[side]->setObjectName(name + "Box");
         folderBoxes_[side]->setReadOnly(true);
         folderBoxes_[side]->setGeometry(twipsRect(*this, 1170, row.top, 4110, 285));
+        new FolderDrop(*folderBoxes_[side],
+                       [this, side](std::string folder) { form_->onFolderDropped(side, std::move(folder)); });
 
         const QString browseName = QStringLiteral("browse") + name.left(1).toUpper() + name.mid(1) + "Button";
         browseButtons_[side] =
@@ -139,6 +143,8 @@ void QtMainWindow::createRunDisplay() {
     statusBox_ = new QPlainTextEdit(centralWidget());
     statusBox_->setObjectName("statusBox");
     statusBox_->setGeometry(twipsRect(*this, 5, 1665, 6660, 780));
+    // It takes no input, so Tab passes it by; a click still lets the user select its text.
+    statusBox_->setFocusPolicy(Qt::ClickFocus);
     runDisplay_ = std::make_unique<RunDisplay>(*statusBox_, *progressBar_);
 }
 

@@ -17,8 +17,10 @@ void QtMainWindow::setTitle(const std::string& title) {
     setWindowTitle(toDisplay(title));
 }
 
+// The box shows only what fits of a long path, so the tooltip gives all of it (the disk's name too).
 void QtMainWindow::setFolderText(int side, const std::string& text) {
     folderBoxes_[side]->setText(toDisplay(text));
+    folderBoxes_[side]->setToolTip(toDisplay(text));
 }
 
 void QtMainWindow::setButtonCaption(RunControl button, std::string_view caption) {

@@ -63,7 +63,6 @@ void QtReportWindow::createControls() {
             form_->onOk();
     });
 
-    // Created last so that it lies over the bottom of the list.
     progressBar = new QProgressBar(this);
     progressBar->setObjectName("progressBar");
     progressBar->setRange(0, 100);
@@ -178,9 +177,13 @@ void QtReportView::setProgressMaximum(float maximum) {
 void QtReportView::setProgressValue(float value) {
     // A repaint of the bar on every line would cost ten times the rest of the pass.
     constexpr qint64 RepaintMs = 30;
+    // The clock is read every so many lines only: on a million lines the reading alone would cost a tenth of
+    // a second.
+    constexpr int LinesPerClockRead = 64;
     QProgressBar& bar = *widget_->progressBar;
     const int index = static_cast<int>(value);
-    if (index != 0 && index + 1 != bar.maximum() && sinceProgressShown_.elapsed() < RepaintMs)
+    const bool ends = index == 0 || index + 1 == bar.maximum();
+    if (!ends && (index % LinesPerClockRead != 0 || sinceProgressShown_.elapsed() < RepaintMs))
         return;
     bar.setValue(index);
     sinceProgressShown_.restart();

@@ -28,6 +28,13 @@ std::wstring dialogFilter(const std::string& filter) {
 } // namespace
 
 std::optional<std::string> Win32Desktop::showFileDialog(FileDialogKind kind, FileDialogSettings& settings) {
+    if (kind == FileDialogKind::Folder) {
+        // The picker takes only the initial folder of the settings, and keeps its own title.
+        std::optional<std::string> folder = chooseFolder({}, settings.initialFolder);
+        if (folder)
+            settings.fileName = *folder;
+        return folder;
+    }
     const std::wstring filter = dialogFilter(settings.filter);
     const std::wstring initialFolder = wide(settings.initialFolder);
     std::vector<wchar_t> fileName(FileNameCapacity, L'\0');
@@ -51,6 +58,8 @@ std::optional<std::string> Win32Desktop::showFileDialog(FileDialogKind kind, Fil
         break;
     case FileDialogKind::Save:
         chosen = ::GetSaveFileNameW(&dialog);
+        break;
+    case FileDialogKind::Folder:
         break;
     }
     // Cancel and every failure alike: the commands end silently either way.

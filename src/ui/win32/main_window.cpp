@@ -19,9 +19,9 @@ constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIM
 
 Win32MainWindow::Win32MainWindow(MessagePump& pump, Desktop& desktop, std::string appPath) : pump_(pump) {
     registerWindowClass(ClassName, &windowProc);
-    window_ =
-        ::CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, L"", WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, ClassName, L"", WindowStyle,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                ::GetModuleHandleW(nullptr), this);
     dpi_ = ::GetDpiForWindow(window_);
     makeFonts();
     createMenus();
@@ -60,6 +60,9 @@ LRESULT Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // Menu items, shortcuts and button clicks; a control's other notifications carry other codes.
         if (HIWORD(wParam) <= 1)
             onCommand(LOWORD(wParam));
+        return 0;
+    case WM_DROPFILES:
+        onDropFiles(reinterpret_cast<HDROP>(wParam));
         return 0;
     case DM_GETDEFID:
         return focusedButton();

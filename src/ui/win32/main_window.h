@@ -5,9 +5,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include "forms/main_window.h"
 #include "forms/main_window_view.h"
@@ -83,6 +86,8 @@ private:
     void onCommand(int id);
     void onDpiChanged(UINT dpi, const RECT& suggested);
     LRESULT focusedButton() const;
+    // main_window_drop.cpp
+    void onDropFiles(HDROP drop);
 
     // MainWindowView, main_window_view.cpp
     void setTitle(const std::string& title) override;

@@ -159,7 +159,8 @@ void Win32MainWindow::createControls() {
         HWND made = ::CreateWindowExW(
             spec.extendedStyle, spec.windowClass, wide(spec.caption).c_str(), spec.style, 0, 0, 0, 0, window_,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), ::GetModuleHandleW(nullptr), nullptr);
-        if (!spec.tip.empty())
+        // The folder boxes' tips are their paths, set with their texts.
+        if (!spec.tip.empty() || spec.id == Id::SourceBox || spec.id == Id::TargetBox)
             tooltips_->add(made, std::string(spec.tip));
     }
     placeControls();

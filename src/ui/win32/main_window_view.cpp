@@ -34,8 +34,11 @@ void Win32MainWindow::setTitle(const std::string& title) {
     ::SetWindowTextW(window_, wide(title).c_str());
 }
 
+// The box shows only what fits of a long path, so its tooltip gives all of it (the disk's name too).
 void Win32MainWindow::setFolderText(int side, const std::string& text) {
-    ::SetWindowTextW(control(side == SourceSide ? Id::SourceBox : Id::TargetBox), wide(text).c_str());
+    HWND box = control(side == SourceSide ? Id::SourceBox : Id::TargetBox);
+    ::SetWindowTextW(box, wide(text).c_str());
+    tooltips_->setText(box, text);
 }
 
 void Win32MainWindow::setButtonCaption(RunControl button, std::string_view caption) {

@@ -27,8 +27,10 @@ constexpr UINT_PTR NewLinesTimer = 1;
 constexpr UINT NewLinesMs = 50;
 constexpr auto ProgressRepaint = std::chrono::milliseconds(30);
 
-bool isKeyOperationCode(WPARAM code) {
-    return code == ReportWindow::CtrlA || code == ReportWindow::CtrlI || code == ReportWindow::CtrlC;
+// The control characters the window's key handler acts on.
+bool isHandledCode(WPARAM code) {
+    return code == ReportWindow::CtrlA || code == ReportWindow::CtrlI || code == ReportWindow::CtrlC ||
+           code == ReportWindow::CtrlS;
 }
 
 bool ctrlAlone() {
@@ -141,12 +143,12 @@ LRESULT Win32ReportWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool Win32ReportWindow::previewKey(const MSG& message) {
     if (message.message == WM_KEYDOWN && ctrlAlone() &&
-        (message.wParam == 'A' || message.wParam == 'I' || message.wParam == 'C')) {
+        (message.wParam == 'A' || message.wParam == 'I' || message.wParam == 'C' || message.wParam == 'S')) {
         // The list's own Ctrl+A and Ctrl+C would act before the window's handler saw the character.
         ::TranslateMessage(&message);
         return true;
     }
-    if (message.message != WM_CHAR || !isKeyOperationCode(message.wParam))
+    if (message.message != WM_CHAR || !isHandledCode(message.wParam))
         return false;
     // The window may be gone when the handler answers, so nothing of it is touched after.
     return form_.onKeyPress(static_cast<int>(message.wParam)) == 0;

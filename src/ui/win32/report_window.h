@@ -1,7 +1,7 @@
 // The report window for Win32 and the view its ReportWindow drives: a virtual list view (LVS_OWNERDATA) that
 // asks for each line's text as it paints it, so any number of lines costs nothing until shown; the OK button,
-// default for Enter; and the progress bar of the key operations. Its key preview sends Ctrl+A, Ctrl+I and
-// Ctrl+C to the ReportWindow before the list sees them.
+// default for Enter; and the progress bar of the key operations. Its key preview sends Ctrl+A, Ctrl+I,
+// Ctrl+C and Ctrl+S to the ReportWindow before the list sees them.
 #pragma once
 
 #include <chrono>

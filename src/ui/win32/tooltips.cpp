@@ -25,6 +25,16 @@ void Tooltips::add(HWND control, const std::string& text) {
     ::SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+void Tooltips::setText(HWND control, const std::string& text) {
+    std::wstring tip = wide(text);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = tip.data();
+    ::SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 void Tooltips::setFont(HFONT font) {
     ::SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }

@@ -11,6 +11,8 @@ class Tooltips {
 public:
     explicit Tooltips(HWND window);
     void add(HWND control, const std::string& text);
+    // The control's tip says text from now on.
+    void setText(HWND control, const std::string& text);
     void setFont(HFONT font);
 
 private:

@@ -66,7 +66,7 @@ TEST(Commands, EveryButtonMenuItemAndShortcutReachesItsCommand) {
     };
     auto opened = [](MainWindowHarness& h) { expectDialog(h, FileDialogKind::Open, 0x81004); };
     auto saved = [](MainWindowHarness& h) { expectDialog(h, FileDialogKind::Save, 0x88806); };
-    auto browsed = [](MainWindowHarness& h) { expectDialog(h, FileDialogKind::Open, 0x80004); };
+    auto browsed = [](MainWindowHarness& h) { expectDialog(h, FileDialogKind::Folder, 0x80004); };
     auto about = [](MainWindowHarness& h) {
         ASSERT_EQ(h.desktop.messages.size(), 1u);
         EXPECT_EQ(h.desktop.messages[0].text.rfind("Korvalinde Ver 0.8\r\r", 0), 0u);

@@ -240,6 +240,55 @@ TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
     }
 }
 
+// The folder picker: an empty folder, typed with Enter, is chosen, not entered; and the folder it shows is
+// chosen by its button with no name typed.
+TEST(QtDesktop, FolderDialogChoosesAnEmptyFolderTypedOrTheFolderItShows) {
+    struct Row {
+        const char* name;
+        const char* typed; // null: nothing typed, the choose button clicked
+        const char* chosen;
+    };
+    const Row rows[] = {
+        {"an empty folder typed, Enter", "新 磁盘", "项目 文件夹/新 磁盘"},
+        {"the folder shown, its button", nullptr, "项目 文件夹"},
+    };
+    QtDesktop desktop;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempTree tree;
+        const std::string folder = tree.folder("项目 文件夹");
+        tree.folder("项目 文件夹/新 磁盘");
+        tree.file("项目 文件夹/a.KVL", "x", timeAt(0));
+        FileDialogSettings settings{true,   dialog_flags::Explorer | dialog_flags::HideReadOnly,
+                                    folder, std::string("所有文件 (*.*)|*.*"),
+                                    1,      "readme"};
+        QFileDialog::FileMode mode{};
+        bool dirsOnly = false;
+        QString directory;
+        whenOpen<QFileDialog>([&](QFileDialog& dialog) {
+            mode = dialog.fileMode();
+            dirsOnly = dialog.testOption(QFileDialog::ShowDirsOnly);
+            directory = dialog.directory().absolutePath();
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            if (row.typed) {
+                name->setText(QString::fromUtf8(row.typed));
+                QTest::keyClick(name, Qt::Key_Return);
+            } else {
+                name->clear();
+                QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open),
+                                  Qt::LeftButton);
+            }
+        });
+        std::optional<std::string> answer = desktop.showFileDialog(FileDialogKind::Folder, settings);
+
+        EXPECT_EQ(answer, std::optional<std::string>(tree.path(row.chosen)));
+        EXPECT_EQ(settings.fileName, tree.path(row.chosen));
+        EXPECT_EQ(mode, QFileDialog::Directory);
+        EXPECT_TRUE(dirsOnly);
+        EXPECT_EQ(directory, QString::fromStdString(folder));
+    }
+}
+
 TEST(QtDesktop, CancelledFileDialogAnswersNothingAndKeepsTheSettings) {
     QtDesktop desktop;
     TempTree tree;

@@ -78,11 +78,11 @@ QStringList displayed(const std::vector<std::string>& lines) {
     return out;
 }
 
-// Picks both folders with the browse buttons, confirming the preset name in each.
+// Picks both folders with the browse buttons, the folder picker answering each folder without its separator.
 void chooseFolders(MainWindowHarness& h, const Pair& pair) {
     for (int side = 0; side < 2; ++side) {
         const std::string folder = side == 0 ? pair.source() : pair.target();
-        h.desktop.answerDialog(folder + "readme");
+        h.desktop.answerDialog(folder.substr(0, folder.size() - 1));
         h.click(side == 0 ? "browseSourceButton" : "browseTargetButton");
         ASSERT_EQ(h.form().folderText(side), folder);
     }
@@ -152,11 +152,13 @@ TEST(EndToEnd, UpdateFromTheButtonBringsTheTargetUpToDate) {
     chooseFolders(h, pair);
     h.click("updateButton");
 
-    expectReportShown(
-        h, caption("Korvalinde情况报告..", 5),
-        {cat({"√更新正确 ", pair.source("missing.txt")}), cat({"√更新正确 ", pair.source("newer.txt")}),
-         cat({"×旧文件,未更新 ", pair.source("older.txt")}), cat({"√更新正确 ", pair.source("sub/deep.txt")}),
-         cat({"√更新正确 ", pair.source("sub/next/last.txt")})});
+    expectReportShown(h, caption("Korvalinde情况报告..", 6),
+                      {cat({"√更新正确 ", pair.source("missing.txt")}),
+                       cat({"√更新正确 ", pair.source("newer.txt")}),
+                       cat({"×旧文件,未更新 ", pair.source("older.txt")}),
+                       cat({pair.source("size.txt"), " 时间==但,大小<> ", pair.target("size.txt")}),
+                       cat({"√更新正确 ", pair.source("sub/deep.txt")}),
+                       cat({"√更新正确 ", pair.source("sub/next/last.txt")})});
     EXPECT_TRUE(h.desktop.messages.empty());
     EXPECT_EQ(status(h), cat({"正在COPY:", pair.source("sub/next/last.txt")}));
     expectIdle(h);
@@ -265,16 +267,27 @@ TEST(EndToEnd, AbortAtACopyErrorStopsTheUpdateWithItsTwoLastLines) {
     expectIdle(h);
 }
 
-TEST(EndToEnd, AFolderNameBlockedByAFileAsksAgainForEveryFolderBelow) {
+TEST(EndToEnd, AFolderNameBlockedByAFileAsksOnceForItsWholeSubtree) {
+    enum class Done { Nothing, FileRemoved, FolderPutInItsPlace };
     struct Row {
         const char* name;
-        bool removeTheFileAndRetry;
-        std::vector<std::string> promptedFolders;
-        std::vector<std::string> copied;
+        Answer answer;
+        Done done;                      // by the user while the prompt is shown
+        std::vector<std::string> lines; // "+file" copied, "-folder/" not created
     };
     const Row rows[] = {
-        {"Cancel, then Cancel below", false, {"sub/", "sub/deeper/"}, {"a.txt"}},
-        {"Retry once the name is free", true, {"sub/"}, {"a.txt", "sub/x.txt", "sub/deeper/y.txt"}},
+        {"Cancel leaves out the folder and all below it",
+         Answer::Cancel,
+         Done::Nothing,
+         {"+a.txt", "-sub/", "-sub/deeper/"}},
+        {"Retry once the name is free",
+         Answer::Retry,
+         Done::FileRemoved,
+         {"+a.txt", "+sub/x.txt", "+sub/deeper/y.txt"}},
+        {"Retry once the user made the folder",
+         Answer::Retry,
+         Done::FolderPutInItsPlace,
+         {"+a.txt", "+sub/x.txt", "+sub/deeper/y.txt"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -285,30 +298,27 @@ TEST(EndToEnd, AFolderNameBlockedByAFileAsksAgainForEveryFolderBelow) {
         pair.tree.file("dst/sub", "in the way", Earlier);
         MainWindowHarness h;
         chooseFolders(h, pair);
-        if (row.removeTheFileAndRetry)
-            h.desktop.answer(Answer::Retry, [&] { std::filesystem::remove(pair.target("sub")); });
-        else
-            for (std::size_t i = 0; i < row.promptedFolders.size(); ++i)
-                h.desktop.answer(Answer::Cancel);
+        h.desktop.answer(row.answer, [&] {
+            if (row.done != Done::Nothing)
+                std::filesystem::remove(pair.target("sub"));
+            if (row.done == Done::FolderPutInItsPlace)
+                pair.tree.folder("dst/sub");
+        });
         h.click("updateButton");
 
-        std::vector<std::string> prompted;
-        for (const MessageBoxRequest& prompt : h.desktop.messages) {
-            EXPECT_EQ(prompt.buttons, Buttons::RetryCancel);
-            EXPECT_EQ(prompt.defaultButton, Answer::Cancel);
-            EXPECT_EQ(prompt.icon, Icon::None);
-            EXPECT_EQ(prompt.title, std::nullopt);
-            prompted.push_back(prompt.text);
-        }
-        std::vector<std::string> expectedPrompts;
-        for (const std::string& folder : row.promptedFolders)
-            expectedPrompts.push_back(cat({"建立目录:[ ", pair.target(folder), "]出错!"}));
-        EXPECT_EQ(prompted, expectedPrompts);
+        ASSERT_EQ(h.desktop.messages.size(), 1u);
+        const MessageBoxRequest& prompt = h.desktop.messages[0];
+        EXPECT_EQ(prompt.text, cat({"建立目录:[ ", pair.target("sub/"), "]出错!"}));
+        EXPECT_EQ(prompt.buttons, Buttons::RetryCancel);
+        EXPECT_EQ(prompt.defaultButton, Answer::Cancel);
+        EXPECT_EQ(prompt.icon, Icon::None);
+        EXPECT_EQ(prompt.title, std::nullopt);
         std::vector<std::string> lines;
-        for (const std::string& file : row.copied)
-            lines.push_back(cat({"√更新正确 ", pair.source(file)}));
+        for (const std::string& entry : row.lines)
+            lines.push_back(entry.front() == '+' ? cat({"√更新正确 ", pair.source(entry.substr(1))})
+                                                 : cat({"×目录未建立 ", pair.target(entry.substr(1))}));
         expectReportShown(h, caption("Korvalinde情况报告..", static_cast<int>(lines.size())), lines);
-        if (row.removeTheFileAndRetry)
+        if (row.answer == Answer::Retry)
             EXPECT_EQ(pair.tree.read("dst/sub/deeper/y.txt"), "y");
         else
             EXPECT_EQ(pair.tree.read("dst/sub"), "in the way");

@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <functional>
+
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -131,6 +135,63 @@ TEST(MainWindow, FolderBoxesShowTheirBytes) {
     EXPECT_EQ(h.form().folderText(TargetSide), "/tmp/bad\xff/");
     EXPECT_EQ(h.control<QLineEdit>("sourceBox").text(), QStringLiteral("/tmp/源 目录/"));
     EXPECT_EQ(h.control<QLineEdit>("targetBox").text(), QStringLiteral("/tmp/bad\uFFFD/"));
+}
+
+// The boxes show the tail of a long path; its tooltip holds all of it, so the disk's name can be read.
+TEST(MainWindow, AFolderBoxsTooltipIsItsWholePath) {
+    MainWindowHarness h;
+    const std::string longPath = "/media/ann/备份盘 2024/" + std::string(200, 'x') + "/";
+    h.form().setFolderText(TargetSide, longPath);
+    EXPECT_EQ(h.control<QLineEdit>("targetBox").toolTip(), q(longPath));
+    h.form().setFolderText(TargetSide, "");
+    EXPECT_TRUE(h.control<QLineEdit>("targetBox").toolTip().isEmpty());
+}
+
+TEST(MainWindow, EnterOnAFocusedButtonPressesIt) {
+    struct Row {
+        const char* button;
+        std::function<void(MainWindowHarness&)> script;
+        std::function<void(MainWindowHarness&)> expect;
+    };
+    const Row rows[] = {
+        {"checkButton", [](MainWindowHarness& h) { h.desktop.answer(Answer::Ok); },
+         [](MainWindowHarness& h) {
+             ASSERT_EQ(h.desktop.messages.size(), 1u);
+             EXPECT_EQ(h.desktop.messages[0].text, "路径不得为空,请选择路径后再操作");
+         }},
+        {"browseTargetButton", [](MainWindowHarness& h) { h.desktop.answerDialog(std::nullopt); },
+         [](MainWindowHarness& h) { EXPECT_EQ(h.desktop.dialogs.size(), 1u); }},
+        {"helpButton", [](MainWindowHarness&) {},
+         [](MainWindowHarness& h) {
+             EXPECT_EQ(h.desktop.documents.size() + h.desktop.processes.size(), 1u);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        MainWindowHarness h;
+        row.script(h);
+        QPushButton& button = h.button(row.button);
+        button.setFocus();
+        ASSERT_TRUE(button.hasFocus());
+        QTest::keyClick(&button, Qt::Key_Return);
+        QTest::qWait(200); // a pressed button lets go a moment later
+        row.expect(h);
+    }
+}
+
+// Tab goes round every control that takes input, the folder boxes too, but never into the status box.
+TEST(MainWindow, TabNeverStopsInTheStatusBox) {
+    MainWindowHarness h;
+    h.button("checkButton").setFocus();
+    std::vector<QString> visited;
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                      : QString());
+    }
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), QStringLiteral("statusBox")), 0);
+    EXPECT_GT(std::count(visited.begin(), visited.end(), QStringLiteral("sourceBox")), 0);
+    EXPECT_GT(std::count(visited.begin(), visited.end(), QStringLiteral("helpButton")), 0);
 }
 
 struct MenuItemRow {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scripted_desktop.h"
+#include "support/temp_tree.h"
 #include "ui/qt/qt_report_window.h"
 
 namespace kvl {
@@ -102,14 +103,14 @@ TEST_F(ReportWindowTest, FirstReferenceCreatesTheWindowHiddenAndEmpty) {
     EXPECT_TRUE(slot.exists());
     EXPECT_EQ(&widget(), &form);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(lines().ReportLineCount(), 0);
+    EXPECT_EQ(lines().ReportLineCount(), 0u);
     EXPECT_EQ(listOf(form)->model()->rowCount(), 0);
     EXPECT_EQ(form.windowTitle(), qs("检查文件新旧情况报告.."));
     EXPECT_EQ(listOf(form)->toolTip(), qs("快捷键:^A全选 ^I取反 ^C复制"));
     EXPECT_EQ(listOf(form)->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(okOf(form)->text(), qs("确定"));
-    // Placed by Load: the list from the design size, the button under the list's read-back height.
-    EXPECT_EQ(listOf(form)->geometry(), QRect(0, 0, 440, 214));
+    // Placed by Load: the list from the design size with room for the bar below it, the button under both.
+    EXPECT_EQ(listOf(form)->geometry(), QRect(0, 0, 440, 192));
     EXPECT_EQ(okOf(form)->geometry(), QRect(0, 215, 440, 34));
 
     form.show();
@@ -125,7 +126,7 @@ TEST_F(ReportWindowTest, LinesShowAsUtf8TextAndFollowTheList) {
     EXPECT_EQ(model->index(1, 0).data().toString(),
               QString("bad ") + QChar(QChar::ReplacementCharacter) + " byte");
     // A run appending while the window is shown: the line joins the rows a moment later.
-    lines().AddStopLine("!!用户中断!!");
+    lines().AddReportLine("!!用户中断!!");
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount() == 3; }));
     EXPECT_EQ(model->index(2, 0).data().toString(), qs("!!用户中断!!"));
     lines().ClearReport();
@@ -170,10 +171,20 @@ TEST_F(ReportWindowTest, KeyOperations) {
         EXPECT_EQ(focused(), listOf(form));
         if (!c.lines.empty()) {
             EXPECT_EQ(progressOf(form)->maximum(), static_cast<int>(c.lines.size()));
-            EXPECT_EQ(progressOf(form)->value(), static_cast<int>(c.lines.size()) - 1);
+            EXPECT_EQ(progressOf(form)->value(), 0) << "the bar is empty again once the operation ends";
         }
         slot.unload();
     }
+}
+
+TEST_F(ReportWindowTest, CtrlSSavesTheLinesToTheChosenFile) {
+    test::TempTree tree;
+    QtReportWindow& form = showWith({"甲 无对应文件 ", "!!用户中断!!"});
+    desktop.answerDialog(tree.path("报告.txt"));
+    typeCtrl('S');
+    ASSERT_EQ(desktop.dialogs.size(), 1u);
+    EXPECT_EQ(tree.read("报告.txt"), "甲 无对应文件 \r\n!!用户中断!!\r\n");
+    EXPECT_EQ(focused(), listOf(form));
 }
 
 TEST_F(ReportWindowTest, CopyKeyIsSwallowedEvenWithNothingSelected) {
@@ -213,7 +224,7 @@ TEST_F(ReportWindowTest, EnterAndOkHideTheWindowAndKeepTheLines) {
         EXPECT_EQ(mainWindowShown, 1);
         ASSERT_TRUE(slot.exists());
         EXPECT_EQ(&widget(), &form);
-        EXPECT_EQ(lines().ReportLineCount(), 2);
+        EXPECT_EQ(lines().ReportLineCount(), 2u);
         EXPECT_EQ(flagsOf(lines()), std::vector<int>{1});
         slot.unload();
     }
@@ -231,7 +242,7 @@ TEST_F(ReportWindowTest, CloseBoxShowsTheMainWindowAndDiscardsTheReport) {
 
     QtReportWindow& fresh = widget();
     EXPECT_FALSE(fresh.isVisible());
-    EXPECT_EQ(lines().ReportLineCount(), 0);
+    EXPECT_EQ(lines().ReportLineCount(), 0u);
     EXPECT_EQ(fresh.windowTitle(), qs("检查文件新旧情况报告.."));
 }
 
@@ -240,11 +251,12 @@ TEST_F(ReportWindowTest, UnloadRunsQueryUnloadThenDestroysAtOnce) {
     slot.unload();
     EXPECT_EQ(mainWindowShown, 1);
     EXPECT_TRUE(form.isNull());
-    EXPECT_EQ(slot.get().list().ReportLineCount(), 0);
+    EXPECT_EQ(slot.get().list().ReportLineCount(), 0u);
 }
 
 // Outer size = client + 8 x 28 pixels on this platform; 15 twips a pixel. Each window starts at the design
-// client size 440 x 249, so "kept" sizes are the design ones.
+// client size 440 x 249, so "kept" sizes are the design ones. The bar lies between the list and the button:
+// the list's last line and its scroll bar stay in view.
 TEST_F(ReportWindowTest, LayoutOnResize) {
     struct Case {
         const char* name;
@@ -254,17 +266,21 @@ TEST_F(ReportWindowTest, LayoutOnResize) {
         QRect progress;
     };
     const Case cases[] = {
-        {"design size", {440, 249}, {0, 0, 440, 214}, {0, 215, 440, 34}, {0, 192, 440, 22}},
-        {"larger", {600, 400}, {0, 0, 600, 365}, {0, 366, 600, 34}, {0, 343, 600, 22}},
+        {"design size", {440, 249}, {0, 0, 440, 192}, {0, 215, 440, 34}, {0, 192, 440, 22}},
+        {"larger", {600, 400}, {0, 0, 600, 343}, {0, 366, 600, 34}, {0, 343, 600, 22}},
         {"990 twips high keeps the list height",
          {300, 38},
-         {0, 0, 300, 214},
+         {0, 0, 300, 192},
          {0, 215, 300, 34},
          {0, 192, 300, 22}},
-        {"1005 twips high sets it", {300, 39}, {0, 0, 300, 4}, {0, 5, 300, 34}, {0, -18, 300, 22}},
-        {"150 twips wide keeps the widths", {2, 249}, {0, 0, 440, 214}, {0, 215, 440, 34}, {0, 192, 440, 22}},
-        {"165 twips wide sets them", {3, 249}, {0, 0, 3, 214}, {0, 215, 3, 34}, {0, 192, 3, 22}},
-        {"minimised-small keeps both", {1, 1}, {0, 0, 440, 214}, {0, 215, 440, 34}, {0, 192, 440, 22}},
+        {"1005 twips high leaves no room for the list",
+         {300, 39},
+         {0, 0, 300, 0},
+         {0, 23, 300, 34},
+         {0, 0, 300, 22}},
+        {"150 twips wide keeps the widths", {2, 249}, {0, 0, 440, 192}, {0, 215, 440, 34}, {0, 192, 440, 22}},
+        {"165 twips wide sets them", {3, 249}, {0, 0, 3, 192}, {0, 215, 3, 34}, {0, 192, 3, 22}},
+        {"minimised-small keeps both", {1, 1}, {0, 0, 440, 192}, {0, 215, 440, 34}, {0, 192, 440, 22}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,6 +292,7 @@ TEST_F(ReportWindowTest, LayoutOnResize) {
         EXPECT_EQ(listOf(form)->geometry(), c.list);
         EXPECT_EQ(okOf(form)->geometry(), c.ok);
         EXPECT_EQ(progressOf(form)->geometry(), c.progress);
+        EXPECT_FALSE(progressOf(form)->geometry().intersects(listOf(form)->geometry()));
         slot.unload();
     }
 }
@@ -380,7 +397,7 @@ TEST_F(ReportWindowTest, WindowUnloadedInsideAYieldEndsTheOperation) {
         EXPECT_TRUE(desktop.clipboard.empty());
         EXPECT_EQ(mainWindowShown, 1);
         EXPECT_FALSE(slot.exists());
-        EXPECT_EQ(slot.get().list().ReportLineCount(), 0);
+        EXPECT_EQ(slot.get().list().ReportLineCount(), 0u);
         EXPECT_EQ(widget().windowTitle(), qs("检查文件新旧情况报告.."));
         slot.unload();
     }

@@ -104,10 +104,9 @@ TEST(TargetFaultsThroughTheWindow, NeitherRunLooksThroughALinkedTargetFolder) {
     MainWindowHarness h;
     chooseFolders(h, pair.source(), pair.target());
     h.desktop.answer(Answer::Cancel);
-    h.desktop.answer(Answer::Ok);
     h.click("updateButton");
-    EXPECT_EQ(messageTexts(h),
-              (std::vector<std::string>{"建立目录:[ " + pair.target("sub/") + "]出错!", Agree}));
+    EXPECT_EQ(messageTexts(h), std::vector<std::string>{"建立目录:[ " + pair.target("sub/") + "]出错!"});
+    EXPECT_EQ(h.reportLines(), std::vector<std::string>{"×目录未建立 " + pair.target("sub/")});
     EXPECT_EQ(pair.tree.read("outside/f"), "outside");
     expectIdle(h);
 }

@@ -1,0 +1,75 @@
+// The help page against the texts header: every text a report line is made of must be on the page.
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct Text {
+    std::string name;
+    std::string value;
+};
+
+// The header names every report line's text Line...; the stop line is the one report line named otherwise.
+std::vector<Text> reportLineTexts(const std::string& header) {
+    static const std::regex constant(R"re(inline constexpr std::string_view (\w+) = "([^"\\]*)";)re");
+    std::vector<Text> texts;
+    for (std::sregex_iterator it(header.begin(), header.end(), constant), end; it != end; ++it) {
+        const std::string name = (*it)[1];
+        if (name.starts_with("Line") || name == "UserInterrupt")
+            texts.push_back({name, (*it)[2]});
+    }
+    return texts;
+}
+
+std::string asHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::vector<std::string> codeElements(const std::string& page) {
+    static const std::regex code("<code>([^<]*)</code>");
+    std::vector<std::string> out;
+    for (std::sregex_iterator it(page.begin(), page.end(), code), end; it != end; ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+TEST(HelpPage, ShowsEveryReportLineOfTheTextsHeader) {
+    const std::string header = contentsOf(KVL_SOURCE_DIR "/src/core/texts.h");
+    const std::string page = contentsOf(KVL_SOURCE_DIR "/docs/Korvalinde.html");
+    const std::vector<Text> texts = reportLineTexts(header);
+    ASSERT_GE(texts.size(), 11u) << "the header's report lines were not found";
+    const std::vector<std::string> codes = codeElements(page);
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.name);
+        const std::string shown = asHtml(text.value);
+        bool found = false;
+        for (const std::string& code : codes)
+            found = found || code.find(shown) != std::string::npos;
+        EXPECT_TRUE(found) << "the help page has no <code> element holding \"" << shown << "\"";
+    }
+}
+
+} // namespace
