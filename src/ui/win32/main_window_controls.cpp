@@ -27,7 +27,7 @@ constexpr COLORREF RuleColour = RGB(255, 0, 0);
 constexpr DWORD Child = WS_CHILD | WS_VISIBLE;
 constexpr DWORD PushButton = Child | WS_TABSTOP | BS_PUSHBUTTON;
 
-struct ControlSpec {
+struct ControlLayout {
     int id;
     const wchar_t* windowClass;
     DWORD style;
@@ -44,7 +44,7 @@ using enum Win32MainWindow::FontKind;
 
 // Labels size themselves to their caption from their place; the progress bar is hidden while idle; the status
 // box takes input but no Tab stop, since nothing reads it.
-constexpr ControlSpec Controls[] = {
+constexpr ControlLayout Controls[] = {
     {Id::SourceLabel,
      WC_STATICW,
      Child | SS_NOPREFIX,
@@ -155,31 +155,31 @@ HFONT Win32MainWindow::font(FontKind kind) const {
 
 void Win32MainWindow::createControls() {
     tooltips_ = std::make_unique<Tooltips>(window_);
-    for (const ControlSpec& spec : Controls) {
+    for (const ControlLayout& layout : Controls) {
         HWND made = ::CreateWindowExW(
-            spec.extendedStyle, spec.windowClass, wide(spec.caption).c_str(), spec.style, 0, 0, 0, 0, window_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), ::GetModuleHandleW(nullptr), nullptr);
+            layout.extendedStyle, layout.windowClass, wide(layout.caption).c_str(), layout.style, 0, 0, 0, 0, window_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), ::GetModuleHandleW(nullptr), nullptr);
         // The folder boxes' tips are their paths, set with their texts.
-        if (!spec.tip.empty() || spec.id == Id::SourceBox || spec.id == Id::TargetBox)
-            tooltips_->add(made, std::string(spec.tip));
+        if (!layout.tip.empty() || layout.id == Id::SourceBox || layout.id == Id::TargetBox)
+            tooltips_->add(made, std::string(layout.tip));
     }
     placeControls();
 }
 
 void Win32MainWindow::placeControls() {
     tooltips_->setFont(fonts_.window.get());
-    for (const ControlSpec& spec : Controls) {
-        HWND placed = control(spec.id);
-        const HFONT shown = font(spec.font);
+    for (const ControlLayout& layout : Controls) {
+        HWND placed = control(layout.id);
+        const HFONT shown = font(layout.font);
         ::SendMessageW(placed, WM_SETFONT, reinterpret_cast<WPARAM>(shown), TRUE);
-        int width = twipsToPixels(spec.width, dpi_);
-        int height = twipsToPixels(spec.height, dpi_);
-        if (spec.sizedToCaption) {
+        int width = twipsToPixels(layout.width, dpi_);
+        int height = twipsToPixels(layout.height, dpi_);
+        if (layout.sizedToCaption) {
             const SIZE caption = captionSize(placed, shown);
             width = caption.cx;
             height = caption.cy;
         }
-        ::SetWindowPos(placed, nullptr, twipsToPixels(spec.left, dpi_), twipsToPixels(spec.top, dpi_), width,
+        ::SetWindowPos(placed, nullptr, twipsToPixels(layout.left, dpi_), twipsToPixels(layout.top, dpi_), width,
                        height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ::InvalidateRect(window_, nullptr, TRUE);
