@@ -156,9 +156,10 @@ HFONT Win32MainWindow::font(FontKind kind) const {
 void Win32MainWindow::createControls() {
     tooltips_ = std::make_unique<Tooltips>(window_);
     for (const ControlLayout& layout : Controls) {
-        HWND made = ::CreateWindowExW(
-            layout.extendedStyle, layout.windowClass, wide(layout.caption).c_str(), layout.style, 0, 0, 0, 0, window_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)), ::GetModuleHandleW(nullptr), nullptr);
+        HWND made = ::CreateWindowExW(layout.extendedStyle, layout.windowClass, wide(layout.caption).c_str(),
+                                      layout.style, 0, 0, 0, 0, window_,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
+                                      ::GetModuleHandleW(nullptr), nullptr);
         // The folder boxes' tips are their paths, set with their texts.
         if (!layout.tip.empty() || layout.id == Id::SourceBox || layout.id == Id::TargetBox)
             tooltips_->add(made, std::string(layout.tip));
@@ -179,8 +180,8 @@ void Win32MainWindow::placeControls() {
             width = caption.cx;
             height = caption.cy;
         }
-        ::SetWindowPos(placed, nullptr, twipsToPixels(layout.left, dpi_), twipsToPixels(layout.top, dpi_), width,
-                       height, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SetWindowPos(placed, nullptr, twipsToPixels(layout.left, dpi_), twipsToPixels(layout.top, dpi_),
+                       width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ::InvalidateRect(window_, nullptr, TRUE);
 }
