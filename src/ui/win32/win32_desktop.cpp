@@ -1,0 +1,41 @@
+#include "win32_desktop.h"
+
+#include <windows.h>
+
+namespace kvl::win32 {
+
+void Win32Desktop::yield() {
+    // A pass of the message loop costs as much as comparing a file, so the loop is given a turn at most every
+    // millisecond: input then waits no longer than a millisecond, as if it had come that much later.
+    constexpr auto passInterval = std::chrono::milliseconds(1);
+    const auto now = std::chrono::steady_clock::now();
+    if (lastPass_ && now - *lastPass_ < passInterval)
+        return;
+    if (!pump_.dispatchPending())
+        endProgram();
+    lastPass_ = std::chrono::steady_clock::now();
+}
+
+void Win32Desktop::endProgram() {
+    // At once, from wherever the call comes: no message is handled any more, nothing is saved. Every
+    // temporary file of ours lives only inside one call that never yields, so none can be left behind.
+    ::ExitProcess(0);
+}
+
+HWND dialogOwner() {
+    if (HWND active = ::GetActiveWindow())
+        return active;
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            if (!::IsWindowVisible(window))
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+} // namespace kvl::win32

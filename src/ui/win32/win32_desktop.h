@@ -1,0 +1,40 @@
+// The Desktop of the Windows program: MessageBoxW, the common file dialogs, the Windows clipboard, processes
+// started with CreateProcessW, and the yield through the program's message pump.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "forms/desktop.h"
+#include "message_pump.h"
+
+namespace kvl::win32 {
+
+class Win32Desktop : public Desktop {
+public:
+    explicit Win32Desktop(MessagePump& pump) : pump_(pump) {}
+
+    Answer ask(const MessageBoxRequest& question) override;
+    std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
+    void setClipboardText(const std::string& text) override;
+    bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
+    bool openDocument(const std::string& path) override;
+    void yield() override;
+    [[noreturn]] void endProgram() override;
+
+    // The desktop's own folder picker (under its own title where title is empty), opened in startFolder where
+    // that is a folder; nullopt when cancelled.
+    // A COM object of the shell: COM must be initialised on the calling thread.
+    std::optional<std::string> chooseFolder(const std::string& title, const std::string& startFolder);
+
+private:
+    MessagePump& pump_;
+    std::optional<std::chrono::steady_clock::time_point> lastPass_;
+};
+
+// The window a box or dialog belongs to, so that it is modal to the program: the active window of this
+// thread, or else its first visible top-level window.
+HWND dialogOwner();
+
+} // namespace kvl::win32

@@ -1,0 +1,13 @@
+// A picture of a window as it is on the screen, for the README and for a person to look at the layout.
+#pragma once
+
+#include <string>
+
+#include <windows.h>
+
+namespace kvl::driver {
+
+// Saves the window's outer rectangle from the screen as a 24-bit BMP; false when that failed.
+bool saveScreenshot(HWND window, const std::string& path);
+
+} // namespace kvl::driver

@@ -1,0 +1,133 @@
+// The report window of the real program: lines selected with Ctrl+A and Ctrl+I, copied with Ctrl+C to the
+// Windows clipboard with CR LF, Enter back to the main window with the lines kept, the close box without
+// them.
+#include <gtest/gtest.h>
+
+#include "driver/clipboard.h"
+#include "driver/file_dialogs.h"
+#include "running_program.h"
+
+namespace kvl::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const fs::FileTime Newer = timeAt(1'700'000'000);
+
+struct ReportShown {
+    TempTree tree;
+    std::string source = folderPath(tree, "source");
+    std::string target = folderPath(tree, "target");
+    std::unique_ptr<RunningProgram> program;
+    HWND report = nullptr;
+    std::unique_ptr<driver::RemoteListView> list;
+
+    // A check run of three missing files, whose report is then shown.
+    ReportShown() {
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            tree.file(std::string("source/") + name, name, Newer);
+        program = std::make_unique<RunningProgram>(RunningProgram::Folders{source, target});
+        program->click(MainId::CheckButton);
+        report = program->waitForReportWindow();
+        if (report)
+            list = program->reportList(report);
+    }
+
+    std::string line(const char* name) const { return source + name + " 无对应文件 "; }
+    void key(WORD virtualKey, driver::Modifier modifier = driver::Modifier::None) const {
+        driver::pressKey(::GetDlgItem(report, ReportId::List), virtualKey, modifier);
+    }
+    int selected() const { return list->selectedCount(); }
+};
+
+// Each key is pressed once the previous one has shown its effect: a key typed during a pass runs nested
+// inside it, between two lines, as the program allows.
+TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
+    ReportShown shown;
+    ASSERT_NE(shown.report, nullptr);
+    ASSERT_EQ(shown.list->count(), 3);
+    const std::string a = shown.line("a.txt") + "\r\n";
+    const std::string b = shown.line("b.txt") + "\r\n";
+    const std::string c = shown.line("c.txt") + "\r\n";
+
+    shown.key('A', driver::Modifier::Control);
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 3; }));
+    shown.key('C', driver::Modifier::Control);
+    EXPECT_TRUE(driver::waitUntil([&] { return driver::clipboardText() == a + b + c; }));
+    shown.key('I', driver::Modifier::Control);
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 0; }));
+
+    // A click on the second line selects it alone; inverting then selects the first and the third. The mouse
+    // goes to the window under it when it clicks, so the list must be back from the pass.
+    const HWND listControl = ::GetDlgItem(shown.report, ReportId::List);
+    ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(listControl); }));
+    const RECT row = shown.list->rowRect(1);
+    // Under wine the list view now and then lets a click pass unseen (about one run in six, the pointer over
+    // the row and the window in front); a user clicks again, and so does this.
+    const auto clicked = [&] {
+        driver::clickAt(listControl, {(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+        return driver::waitUntil([&] { return shown.selected() == 1 && shown.list->selected(1); }, 3s);
+    };
+    ASSERT_TRUE(clicked() || clicked() || clicked());
+    shown.key('I', driver::Modifier::Control);
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 2; }));
+    EXPECT_TRUE(shown.list->selected(0));
+    EXPECT_TRUE(shown.list->selected(2));
+    shown.key('C', driver::Modifier::Control);
+    EXPECT_TRUE(driver::waitUntil([&] { return driver::clipboardText() == a + c; }));
+
+    // Nothing selected: Ctrl+C leaves the clipboard as it was. Nothing tells when that pass is over, so it
+    // is given the time a pass over three lines takes many times over.
+    shown.key('I', driver::Modifier::Control);
+    shown.key('I', driver::Modifier::Control);
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 2; }));
+    shown.key('A', driver::Modifier::Control);
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 3; }));
+    shown.key('I', driver::Modifier::Control);
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 0; }));
+    driver::putOnClipboard("before");
+    shown.key('C', driver::Modifier::Control);
+    ::Sleep(500);
+    EXPECT_EQ(driver::clipboardText(), "before");
+}
+
+TEST(ReportWindow, EnterGoesBackToTheMainWindowWithTheLinesKeptAndTheCloseBoxWithoutThem) {
+    ReportShown shown;
+    ASSERT_NE(shown.report, nullptr);
+
+    shown.key(VK_RETURN);
+    ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(shown.program->mainWindow()); }));
+    EXPECT_FALSE(driver::isVisible(shown.report));
+
+    shown.program->key(VK_F5);
+    ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(shown.report); }));
+    EXPECT_EQ(shown.list->count(), 3);
+    EXPECT_EQ(driver::windowText(shown.report), "检查文件新旧情况报告..3条信息");
+
+    ::PostMessageW(shown.report, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(shown.program->mainWindow()); }));
+    shown.program->key(VK_F5);
+    HWND fresh = shown.program->waitForReportWindow();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(driver::windowText(fresh), "检查文件新旧情况报告..");
+    EXPECT_EQ(shown.program->reportList(fresh)->count(), 0);
+}
+
+TEST(ReportWindow, CtrlSSavesTheLinesAsUtf8TextWithCrLfThroughTheSaveDialog) {
+    ReportShown shown;
+    ASSERT_NE(shown.report, nullptr);
+    const std::string chosen = shown.tree.path("报告.txt");
+
+    shown.key('S', driver::Modifier::Control);
+    HWND dialog = driver::waitForFileDialog(shown.program->processId());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(driver::readFileDialog(dialog).filter, "文本文件 (*.txt)");
+    driver::confirmFileDialog(dialog, chosen);
+
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.tree.exists("报告.txt"); }));
+    EXPECT_EQ(shown.tree.read("报告.txt"),
+              shown.line("a.txt") + "\r\n" + shown.line("b.txt") + "\r\n" + shown.line("c.txt") + "\r\n");
+}
+
+} // namespace
+} // namespace kvl::test
