@@ -39,13 +39,13 @@ public:
     // A folder dropped onto the folder box of that side, as from a file manager: the box takes it as browse
     // does.
     void onFolderDropped(int side, std::string folder);
-    void onSwapFolders();    // the swap menu item, F8
-    void onOpenProject();    // Ctrl+O
-    void onSaveProject();    // Ctrl+S
-    void onHelp();           // the help button; the help menu item, F1
-    void onAbout();          // the about menu item
-    void onExit();           // the exit button; the exit menu item
-    void onClose();          // the close box, and every other way of closing the window
+    void onSwapFolders(); // the swap menu item, F8
+    void onOpenProject(); // Ctrl+O
+    void onSaveProject(); // Ctrl+S
+    void onHelp();        // the help button; the help menu item, F1
+    void onAbout();       // the about menu item
+    void onExit();        // the exit button; the exit menu item
+    void onClose();       // the close box, and every other way of closing the window
 
     // The folder boxes' texts as bytes; the boxes show them.
     const std::string& folderText(int side) const { return folderTexts_[side]; }

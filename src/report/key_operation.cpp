@@ -20,8 +20,8 @@ void runStep(ReportList& list, KeyOperation operation, std::size_t index, std::s
     }
 }
 
-// The copy text's length as the flags stand: reserved at once, a copy of a million lines is not moved again and
-// again as it grows. Flags changed during the pass only make the guess a little off.
+// The copy text's length as the flags stand: reserved at once, a copy of a million lines is not moved again
+// and again as it grows. Flags changed during the pass only make the guess a little off.
 std::size_t copyLength(const ReportList& list) {
     std::size_t length = 0;
     for (std::size_t index = 0; index < list.size(); ++index)

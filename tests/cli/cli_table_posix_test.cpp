@@ -160,7 +160,8 @@ const Row Rows[] = {
     {"update, mixed tree",
      mixedTree,
      {"update", "{S}", "{T}"},
-     "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n√更新正确 {S}/e.txt\n√更新正确 {S}/sub/f.txt\n",
+     "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
+     "√更新正确 {S}/e.txt\n√更新正确 {S}/sub/f.txt\n",
      "",
      0,
      {},
@@ -221,7 +222,8 @@ const Row Rows[] = {
     {"project file given with =",
      projectTrees,
      {"update", "--project={R}/pair.KVL"},
-     "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n√更新正确 {S}/e.txt\n√更新正确 {S}/sub/f.txt\n",
+     "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
+     "√更新正确 {S}/e.txt\n√更新正确 {S}/sub/f.txt\n",
      "",
      0,
      {},
@@ -249,7 +251,8 @@ const Row Rows[] = {
     {"copy error, ignored by default",
      mixedTree,
      {"update", "{S}", "{T}"},
-     "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n×更新出错!!! {S}/e.txt\n√更新正确 {S}/sub/f.txt\n",
+     "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
+     "×更新出错!!! {S}/e.txt\n√更新正确 {S}/sub/f.txt\n",
      "",
      2,
      FailE,
@@ -257,7 +260,8 @@ const Row Rows[] = {
     {"copy error, abort",
      mixedTree,
      {"update", "--on-error=abort", "{S}", "{T}"},
-     "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n×更新出错,中断!!! {S}/e.txt\n!!用户中断!!\n",
+     "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
+     "×更新出错,中断!!! {S}/e.txt\n!!用户中断!!\n",
      "",
      3,
      FailE,
@@ -266,7 +270,8 @@ const Row Rows[] = {
     {"copy error, retried twice then ignored",
      mixedTree,
      {"update", "--on-error=retry:2", "{S}", "{T}"},
-     "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n×更新出错!!! {S}/e.txt\n√更新正确 {S}/sub/f.txt\n",
+     "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
+     "×更新出错!!! {S}/e.txt\n√更新正确 {S}/sub/f.txt\n",
      "",
      2,
      FailE,
