@@ -153,11 +153,17 @@ const fs::Listing& FolderVisit::listing() const {
     return read_->listing;
 }
 
+const fs::Folder* FolderVisit::targetReadAhead() const {
+    if (shared_ && read_->target.isOpen() && read_->changes == fs::changesMade())
+        return &read_->target;
+    return nullptr;
+}
+
 const fs::Folder& FolderVisit::openTarget(fs::NativeError& error) {
-    if (shared_ && read_->target.isOpen() && read_->changes == fs::changesMade()) {
+    if (const fs::Folder* ahead = targetReadAhead()) {
         error = 0;
         targetAhead_ = true;
-        return read_->target;
+        return *ahead;
     }
     target_ = read_->openTarget(error);
     if (fs::isShortage(error) && queue_->giveUp())

@@ -61,6 +61,8 @@ public:
     // The folder's counterpart as it is now, after the folder's hook, and why it could not be opened: the one
     // opened ahead if nothing has been changed since, otherwise opened now, as Folder::openBelow opens it.
     const fs::Folder& openTarget(fs::NativeError& error);
+    // The counterpart opened ahead, if nothing has been changed since; otherwise null.
+    const fs::Folder* targetReadAhead() const;
     // The temporaries in the counterpart that openTarget gave, listed ahead with it or now.
     const Temporaries& temporaries();
     // The walk has come to the file at index.

@@ -72,7 +72,7 @@ private:
         for (const std::string& name : listing.subfolders)
             queue_.push(currentFolder_ + name);
         std::string TargetFolder = targetFolderOf(run_.roots, currentFolder_);
-        if (hook_ && !hook_(TargetFolder))
+        if (hook_ && !hook_(TargetFolder, visit.targetReadAhead()))
             return false;
         const fs::Folder* target = nullptr;
         if (!openTarget(visit, target))

@@ -66,8 +66,9 @@ public:
     virtual void leave() = 0;
 };
 
-// Answers whether the folder's files are to be visited.
-using FolderHook = std::function<bool(const std::string& TargetFolder)>;
+// Answers whether the folder's files are to be visited. opened is the folder as read ahead, when nothing has
+// been changed since; otherwise null.
+using FolderHook = std::function<bool(const std::string& TargetFolder, const fs::Folder* opened)>;
 using FileAction = std::function<void(const WalkFile& file)>;
 
 void WalkTree(const RunContext& run, std::string_view CaptionPrefix, const FolderHook& hook,

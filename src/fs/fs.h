@@ -14,7 +14,7 @@
 //   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable
 //   file_system.cpp   fileSystemName, the name timeResolutionOf looks up
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
-//                     makeFolderBelow
+//                     folderBelowEnterable, makeFolderBelow
 //   temporaries.cpp   listTemporaries, removeTemporary
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
@@ -208,6 +208,8 @@ NativeError clearAttributes(const Folder& folder, std::string_view name);
 // any length work.
 // Whether root & relative is such a folder and could be made the current folder.
 bool folderBelowExists(const std::string& root, std::string_view relative);
+// The same for a folder already opened as Folder::openBelow opens it: a look at its permission only.
+bool folderBelowEnterable(const Folder& folder);
 // Creates the last folder of root & relative; its parent must exist as above.
 NativeError makeFolderBelow(const std::string& root, std::string_view relative);
 

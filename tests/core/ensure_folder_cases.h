@@ -24,28 +24,34 @@ struct EnsureFolderCase {
     bool existsAfter;            // as a real folder below the root
 };
 
+// Each row runs twice: as the walk asks with nothing read ahead, and with the folder as the read-ahead opened
+// it, where it could; both must answer alike.
 inline void expectEnsureFolder(const EnsureFolderCase& row) {
-    SCOPED_TRACE(row.name);
-    TempTree tree;
-    const std::string root = tree.folder("target") + fs::FolderSeparator;
-    row.make(tree);
-    ScriptedDesktop desktop;
-    for (Answer answer : row.answers)
-        desktop.answer(answer);
-    const std::string folder = separated(row.folder);
-    const std::string path = root + folder;
+    for (bool openedAhead : {false, true}) {
+        SCOPED_TRACE(std::string(row.name) + (openedAhead ? ", opened ahead" : ""));
+        TempTree tree;
+        const std::string root = tree.folder("target") + fs::FolderSeparator;
+        row.make(tree);
+        ScriptedDesktop desktop;
+        for (Answer answer : row.answers)
+            desktop.answer(answer);
+        const std::string folder = separated(row.folder);
+        const std::string path = root + folder;
+        fs::NativeError error = 0;
+        const fs::Folder ahead = openedAhead ? fs::Folder::openBelow(root, folder, error) : fs::Folder();
 
-    EXPECT_EQ(EnsureFolder(root, path, desktop), row.folderThere);
-    ASSERT_EQ(desktop.messages.size(), row.answers.size());
-    for (const MessageBoxRequest& prompt : desktop.messages) {
-        EXPECT_EQ(prompt.text, folderErrorText(path));
-        EXPECT_EQ(prompt.buttons, Buttons::RetryCancel);
-        EXPECT_EQ(prompt.defaultButton, Answer::Cancel);
-        EXPECT_EQ(prompt.icon, Icon::None);
-        EXPECT_FALSE(prompt.title.has_value());
+        EXPECT_EQ(EnsureFolder(root, path, desktop, ahead.isOpen() ? &ahead : nullptr), row.folderThere);
+        ASSERT_EQ(desktop.messages.size(), row.answers.size());
+        for (const MessageBoxRequest& prompt : desktop.messages) {
+            EXPECT_EQ(prompt.text, folderErrorText(path));
+            EXPECT_EQ(prompt.buttons, Buttons::RetryCancel);
+            EXPECT_EQ(prompt.defaultButton, Answer::Cancel);
+            EXPECT_EQ(prompt.icon, Icon::None);
+            EXPECT_FALSE(prompt.title.has_value());
+        }
+        EXPECT_EQ(fs::folderBelowExists(root, folder), row.existsAfter);
+        EXPECT_TRUE(namesIn(tree.path("outside/b")).empty()) << "nothing may be made outside the tree";
     }
-    EXPECT_EQ(fs::folderBelowExists(root, folder), row.existsAfter);
-    EXPECT_TRUE(namesIn(tree.path("outside/b")).empty()) << "nothing may be made outside the tree";
 }
 
 } // namespace kvl::test

@@ -41,8 +41,12 @@ TEST(WalkTree, VisitsBreadthFirstWithTheHookBeforeEachFolderFiles) {
     f.desktop.answer(Answer::Ok);
     Lines events;
     f.desktop.onYield = [&](int) { events.push_back("yield"); };
-    auto hook = [&](const std::string& TargetFolder) {
+    auto hook = [&](const std::string& TargetFolder, const fs::Folder* opened) {
         events.push_back("hook " + TargetFolder);
+        // Read ahead, the hook is handed that very folder.
+        if (opened != nullptr) {
+            EXPECT_EQ(opened->path(), TargetFolder);
+        }
         return TargetFolder != f.T + "b" + f.sep();
     };
     auto action = [&](const WalkFile& file) {

@@ -149,6 +149,10 @@ bool folderBelowExists(const std::string& root, std::string_view relative) {
     return ::faccessat(folder.get(), ".", X_OK, AT_EACCESS) == 0;
 }
 
+bool folderBelowEnterable(const Folder& folder) {
+    return folder.isOpen() && ::faccessat(descriptor(folder), ".", X_OK, AT_EACCESS) == 0;
+}
+
 NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
     CountedChange counted;
     std::vector<std::string> names = folderNames(relative, "/");

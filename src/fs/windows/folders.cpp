@@ -86,6 +86,10 @@ bool folderBelowExists(const std::string& root, std::string_view relative) {
     return realFoldersBelow(root, names, names.size(), path) == 0 && folderEnterable(path);
 }
 
+bool folderBelowEnterable(const Folder& folder) {
+    return folder.isOpen() && folderEnterable(folder.path());
+}
+
 NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
     CountedChange counted;
     std::vector<std::string> names = folderNames(relative, "\\/");
