@@ -57,8 +57,8 @@ std::vector<std::string> codeElements(const std::string& page) {
 }
 
 TEST(HelpPage, ShowsEveryReportLineOfTheTextsHeader) {
-    const std::string header = contentsOf(KVL_SOURCE_DIR "/src/core/texts.h");
-    const std::string page = contentsOf(KVL_SOURCE_DIR "/docs/Korvalinde.html");
+    const std::string header = contentsOf(KVL_HELP_INPUTS "/texts.h");
+    const std::string page = contentsOf(KVL_HELP_INPUTS "/Korvalinde.html");
     const std::vector<Text> texts = reportLineTexts(header);
     ASSERT_GE(texts.size(), 11u) << "the header's report lines were not found";
     const std::vector<std::string> codes = codeElements(page);
