@@ -14,8 +14,9 @@
 #include "core/texts.h"
 #include "display_text.h"
 #include "folder_drop.h"
+#include "forms/run_display.h"
 #include "qt_report_window.h"
-#include "run_display.h"
+#include "run_painter.h"
 #include "song_font.h"
 #include "twips.h"
 #include "wrapping_check_box.h"
@@ -145,7 +146,9 @@ void QtMainWindow::createRunDisplay() {
     statusBox_->setGeometry(twipsRect(*this, 5, 1665, 6660, 780));
     // It takes no input, so Tab passes it by; a click still lets the user select its text.
     statusBox_->setFocusPolicy(Qt::ClickFocus);
-    runDisplay_ = std::make_unique<RunDisplay>(*statusBox_, *progressBar_);
+    runPainter_ = std::make_unique<RunPainter>(*statusBox_, *progressBar_);
+    runDisplay_ = std::make_unique<RunDisplay>(*runPainter_);
+    runPainter_->attach(*runDisplay_);
 }
 
 void QtMainWindow::createMenus() {

@@ -28,6 +28,7 @@ namespace kvl {
 class Desktop;
 class QtReportWindow;
 class RunDisplay;
+class RunPainter;
 
 class QtMainWindow : public QMainWindow, private MainWindowView {
     Q_OBJECT
@@ -80,6 +81,7 @@ private:
     QPushButton* helpButton_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPlainTextEdit* statusBox_ = nullptr;
+    std::unique_ptr<RunPainter> runPainter_;
     std::unique_ptr<RunDisplay> runDisplay_;
 
     QAction* checkItem_ = nullptr;

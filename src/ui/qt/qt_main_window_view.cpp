@@ -8,7 +8,7 @@
 #include "display_text.h"
 #include "qt_main_window.h"
 #include "qt_report_window.h"
-#include "run_display.h"
+#include "forms/run_display.h"
 #include "twips.h"
 
 namespace kvl {

@@ -28,8 +28,9 @@ Win32MainWindow::Win32MainWindow(MessagePump& pump, Desktop& desktop, std::strin
     createControls();
     accelerators_ = createAccelerators();
     pump_.addWindow(window_, accelerators_);
-    runDisplay_ =
-        std::make_unique<RunDisplay>(window_, RunDisplayTimer, control(StatusBox), control(ProgressBar));
+    runPainter_ =
+        std::make_unique<RunPainter>(window_, RunDisplayTimer, control(StatusBox), control(ProgressBar));
+    runDisplay_ = std::make_unique<RunDisplay>(*runPainter_);
     form_ = std::make_unique<MainWindow>(static_cast<MainWindowView&>(*this), desktop, std::move(appPath));
 }
 
@@ -68,7 +69,7 @@ LRESULT Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return focusedButton();
     case WM_TIMER:
         if (wParam == RunDisplayTimer)
-            runDisplay_->onTimer();
+            runDisplay_->flush();
         return 0;
     case WM_PAINT:
         paintTopRule();

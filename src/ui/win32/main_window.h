@@ -14,8 +14,9 @@
 
 #include "forms/main_window.h"
 #include "forms/main_window_view.h"
+#include "forms/run_display.h"
 #include "message_pump.h"
-#include "run_display.h"
+#include "run_painter.h"
 #include "song_font.h"
 #include "tooltips.h"
 
@@ -111,6 +112,7 @@ private:
     bool centred_ = false;
     Fonts fonts_;
     std::unique_ptr<Tooltips> tooltips_;
+    std::unique_ptr<RunPainter> runPainter_;
     std::unique_ptr<RunDisplay> runDisplay_;
     HACCEL accelerators_ = nullptr;
     // Made last, when the controls it drives exist: its construction is the window's Load.

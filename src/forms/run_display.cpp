@@ -1,0 +1,52 @@
+#include "run_display.h"
+
+#include <algorithm>
+
+namespace kvl {
+
+RunDisplay::RunDisplay(Painter& painter, std::function<Clock::time_point()> now)
+    : painter_(painter), now_(std::move(now)) {}
+
+void RunDisplay::setStatus(const std::string& text) {
+    statusText_ = text;
+    statusPending_ = true;
+    changed();
+}
+
+void RunDisplay::setProgress(float value, float maximum) {
+    value_ = value;
+    maximum_ = maximum;
+    progressPending_ = true;
+    changed();
+}
+
+void RunDisplay::changed() {
+    const Clock::duration sincePaint = now_() - lastPaint_;
+    if (sincePaint >= PaintInterval) {
+        flush();
+        return;
+    }
+    if (timerSet_)
+        return;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(PaintInterval - sincePaint);
+    painter_.startTimer(std::max(wait, std::chrono::milliseconds(1)));
+    timerSet_ = true;
+}
+
+void RunDisplay::flush() {
+    if (timerSet_) {
+        painter_.stopTimer();
+        timerSet_ = false;
+    }
+    lastPaint_ = now_();
+    if (statusPending_)
+        painter_.paintStatus(statusText_);
+    if (progressPending_) {
+        const float share = maximum_ > 0 ? std::clamp(value_ / maximum_, 0.0f, 1.0f) : 0.0f;
+        painter_.paintProgress(static_cast<int>(share * ProgressSteps + 0.5f));
+    }
+    statusPending_ = false;
+    progressPending_ = false;
+}
+
+} // namespace kvl

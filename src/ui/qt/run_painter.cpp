@@ -1,0 +1,36 @@
+#include "run_painter.h"
+
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include "display_text.h"
+
+namespace kvl {
+
+RunPainter::RunPainter(QPlainTextEdit& status, QProgressBar& progress)
+    : status_(status), progress_(progress) {
+    progress_.setRange(0, RunDisplay::ProgressSteps);
+    paintLater_.setSingleShot(true);
+}
+
+void RunPainter::attach(RunDisplay& display) {
+    QObject::connect(&paintLater_, &QTimer::timeout, [&display] { display.flush(); });
+}
+
+void RunPainter::paintStatus(const std::string& text) {
+    status_.setPlainText(toDisplay(text));
+}
+
+void RunPainter::paintProgress(int step) {
+    progress_.setValue(step);
+}
+
+void RunPainter::startTimer(std::chrono::milliseconds wait) {
+    paintLater_.start(wait);
+}
+
+void RunPainter::stopTimer() {
+    paintLater_.stop();
+}
+
+} // namespace kvl
