@@ -12,8 +12,9 @@ fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
 # What a terminal was sent, without the console's cursor controls and carriage returns. The progress line and
 # its erasure come through as cursor moves, so a line may follow what the progress line left.
 plain() { sed -E $'s/\x1b\\[[0-9;?]*[A-Za-z]//g; s/\r//g'; }
-# Runs the program with wine's console on a terminal of its own; answers the program's status.
-on_terminal() { script -qefc "wine $(printf '%q ' "$@")" /dev/null; }
+# Runs the program with wine's console on a terminal of its own; answers the program's status. The shell that
+# script starts ($SHELL, else sh) gives its place to wine: a shell left waiting would take Ctrl+C itself.
+on_terminal() { script -qefc "exec wine $(printf '%q ' "$@")" /dev/null; }
 
 mkdir -p "$work/src/sub" "$work/dst"
 printf 'new' >"$work/src/中文.txt"
