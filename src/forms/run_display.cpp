@@ -1,6 +1,7 @@
 #include "run_display.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kvl {
 
