@@ -16,7 +16,7 @@
 #include <QKeyEvent>
 #include <QListView>
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "ui/qt/qt_desktop.h"
 #include "ui/qt/qt_report_window.h"
 

@@ -2,7 +2,7 @@
 #include "cli_output.h"
 #include "cli_run.h"
 #include "command_line.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "interrupt.h"
 #include "process_arguments.h"
 

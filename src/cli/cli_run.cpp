@@ -2,7 +2,7 @@
 
 #include "cli_seams.h"
 #include "core/check_run.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "core/update_run.h"
 #include "fs/fs.h"
 #include "process_arguments.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "interrupt.h"
 
 namespace kvl::cli {

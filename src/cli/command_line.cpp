@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "core/texts.h"
+#include "texts/texts.h"
 
 namespace kvl::cli {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "console.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 
 namespace kvl::cli {
 

@@ -1,6 +1,6 @@
 #include "main_window.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 
 namespace kvl {
 

@@ -1,4 +1,4 @@
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "fs/fs.h"
 #include "main_window.h"
 

@@ -1,4 +1,4 @@
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "main_window.h"
 #include "project/default_project_place.h"
 #include "project/project_file.h"

@@ -1,5 +1,5 @@
 #include "core/check_run.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "core/update_run.h"
 #include "main_window.h"
 

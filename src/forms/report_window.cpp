@@ -1,6 +1,6 @@
 #include "report_window.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "desktop.h"
 
 namespace kvl {

@@ -1,6 +1,6 @@
 // Ctrl+S of the report window: its lines saved as a UTF-8 text file with CR LF after every line, written
 // fail-safe as a project file is.
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "desktop.h"
 #include "fs/fs.h"
 #include "report_window.h"

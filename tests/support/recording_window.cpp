@@ -1,6 +1,6 @@
 #include "recording_window.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 
 namespace kvl::test {
 

@@ -11,7 +11,7 @@
 #include <QScreen>
 
 #include "command_button.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "display_text.h"
 #include "folder_drop.h"
 #include "forms/run_display.h"

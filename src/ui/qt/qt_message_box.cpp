@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "display_text.h"
 #include "message_box_copy.h"
 #include "qt_desktop.h"

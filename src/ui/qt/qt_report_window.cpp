@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "display_text.h"
 #include "report_selection.h"
 #include "twips.h"

@@ -1,6 +1,6 @@
 #include "report_model.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "display_text.h"
 
 namespace kvl {

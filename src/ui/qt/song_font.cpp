@@ -1,6 +1,6 @@
 #include "song_font.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "display_text.h"
 
 namespace kvl {

@@ -2,7 +2,7 @@
 // button calls the button's command.
 #include <string_view>
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "main_window.h"
 #include "wide_text.h"
 

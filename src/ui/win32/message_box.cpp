@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "wide_text.h"
 #include "win32_desktop.h"
 

@@ -6,7 +6,7 @@
 
 #include <commctrl.h>
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "twips.h"
 #include "wide_text.h"
 #include "window_class.h"

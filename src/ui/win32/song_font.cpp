@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "wide_text.h"
 
 namespace kvl::win32 {
