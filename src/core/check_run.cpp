@@ -2,7 +2,7 @@
 
 #include "report/report_list.h"
 #include "run_window.h"
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace kvl {
 

@@ -5,7 +5,7 @@
 
 #include "fs/fs.h"
 #include "prompt.h"
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace kvl {
 

@@ -7,7 +7,7 @@
 #include "leftovers.h"
 #include "report/report_list.h"
 #include "run_window.h"
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace kvl {
 

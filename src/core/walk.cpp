@@ -6,7 +6,7 @@
 #include "read_ahead.h"
 #include "report/report_list.h"
 #include "run_window.h"
-#include "texts.h"
+#include "texts/texts.h"
 
 namespace kvl {
 
