@@ -272,7 +272,8 @@ FolderBase ReadAhead::keep(const std::shared_ptr<fs::Folder>& folder, const Fold
     return FolderBase{std::shared_ptr<const fs::Folder>(kept, kept->folder.get()), {}};
 }
 
-void ReadAhead::pushSubfolders(const FolderVisit& visit, const std::string& folder) {
+void ReadAhead::pushSubfolders(const FolderVisit& visit, const std::string& folder,
+                               const std::vector<std::optional<LineKind>>& leftOut) {
     const std::vector<std::string>& names = visit.listing().subfolders;
     if (names.empty())
         return;
@@ -281,8 +282,12 @@ void ReadAhead::pushSubfolders(const FolderVisit& visit, const std::string& fold
     const FolderBase targetBase = keep(target, visit.read_->targetBase);
     {
         std::lock_guard lock(workers_.mutex());
-        for (const std::string& name : names)
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            if (!leftOut.empty() && leftOut[index])
+                continue;
+            const std::string& name = names[index];
             waiting_.push_back(QueuedFolder{folder + name, below(source, name), below(targetBase, name)});
+        }
     }
     if (workers_.running())
         workers_.wake().notify_all();

@@ -12,12 +12,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "compare.h"
 #include "fs/fs.h"
 #include "roots.h"
+#include "texts/report_line.h"
 #include "work_ahead.h"
 
 namespace kvl {
@@ -110,8 +112,10 @@ public:
     bool empty();
     // The walk's first folder, opened by its path.
     void push(std::string root);
-    // The subfolders of the folder in the walk's hands, whose path is folder; each is opened from it.
-    void pushSubfolders(const FolderVisit& visit, const std::string& folder);
+    // The subfolders of the folder in the walk's hands, whose path is folder; each is opened from it. Those
+    // with a line in leftOut (by index, when it is not empty) are not walked into.
+    void pushSubfolders(const FolderVisit& visit, const std::string& folder,
+                        const std::vector<std::optional<LineKind>>& leftOut = {});
     // The next folder, opened and listed, ahead or now.
     FolderVisit take();
     // Ends the readers at once; the folders still queued are read in their turn.

@@ -119,6 +119,13 @@ inline constexpr std::string_view LineFolderNotCreated = "×目录未建立 ";
 // A temporary file an interrupted earlier run left in a target folder that cannot be removed, text & its path
 // (ours to word)
 inline constexpr std::string_view LineLeftoverNotRemoved = "×临时文件无法删除!!! ";
+// Both runs, of a source file or folder the target folder's file system cannot hold, said before anything is
+// written: text & the source's path. Names that the target takes for one, where it ignores letter case:
+inline constexpr std::string_view LineCaseCollision = "×目标不区分大小写,与同名文件冲突,未更新 ";
+// A name it refuses, a file larger than its largest, a time beyond its years (ours to word)
+inline constexpr std::string_view LineNameRefused = "×目标文件系统不能保存此文件名,未更新 ";
+inline constexpr std::string_view LineTooLarge = "×文件超过4GB,目标文件系统无法保存 ";
+inline constexpr std::string_view LineTimeNotHeld = "×文件时间早于1980年或晚于2107年,目标文件系统无法保存 ";
 
 // Folder creation and copy prompts
 inline constexpr std::string_view FolderErrorOpen = "建立目录:[ ";

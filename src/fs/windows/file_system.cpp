@@ -1,4 +1,5 @@
-// Which file system a folder's volume has, for the resolution of its times: the name Windows gives it.
+// Which file system a folder's volume has, for the resolution of its times and what it can hold: the name
+// Windows gives it.
 #include "fs/windows/native.h"
 
 namespace kvl::fs {
@@ -17,8 +18,14 @@ std::string fileSystemNameAt(const std::wstring& folder) {
     return narrowed.empty() ? "unknown" : narrowed;
 }
 
-TimeResolution timeResolutionAt(const std::wstring& folder) {
-    return timeResolutionOf(fileSystemNameAt(folder));
+// Windows looks every name up ignoring case and refuses its own names on every volume, whatever the file
+// system would store.
+FileSystemTraits traitsAt(const std::wstring& folder) {
+    FileSystemTraits traits = fileSystemTraitsOf(fileSystemNameAt(folder));
+    traits.ignoresCase = true;
+    if (traits.names == NameRule::Any)
+        traits.names = NameRule::Windows;
+    return traits;
 }
 
 } // namespace windows

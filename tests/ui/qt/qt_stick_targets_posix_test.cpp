@@ -65,5 +65,36 @@ TEST(CoarseTimesThroughTheWindow, AnUpdateOntoAStickIsFollowedByAgreement) {
     }
 }
 
+// Names the stick takes for one, from the window: the update copies the first and names the other, and the
+// check after it names the same, instead of saying the trees agree.
+TEST(StickTargetsThroughTheWindow, ASiblingTheStickTakesForAnotherIsNamed) {
+    for (const Stick& stick : {Stick{"FAT16 through fusefat", faults::ImageKind::Fat16},
+                               Stick{"exFAT through exfat-fuse", faults::ImageKind::Exfat}}) {
+        SCOPED_TRACE(stick.name);
+        TempTree tree;
+        faults::FuseImage image(stick.kind, tree.folder("stick"));
+        ASSERT_FALSE(image.toolMissing()) << image.refusal();
+        if (!image.mounted()) {
+            std::cout << stick.name << ": the mount was refused: " << image.refusal() << "\n";
+            continue;
+        }
+        const std::string source = tree.folder("src") + "/";
+        const std::string target = tree.path("stick") + "/";
+        tree.file("src/A.txt", "A", timeAt(1'700'000'000));
+        tree.file("src/a.txt", "a", timeAt(1'700'000'000));
+        const std::string collision = "×目标不区分大小写,与同名文件冲突,未更新 " + source + "a.txt";
+        {
+            ProgramStart update(source, target);
+            update.h.click("updateButton");
+            EXPECT_EQ(update.h.reportLines(),
+                      (std::vector<std::string>{"√更新正确 " + source + "A.txt", collision}));
+        }
+        ProgramStart check(source, target);
+        check.h.click("checkButton");
+        EXPECT_EQ(check.h.reportLines(), std::vector<std::string>{collision});
+        EXPECT_EQ(tree.read("stick/A.txt"), "A");
+    }
+}
+
 } // namespace
 } // namespace kvl::test
