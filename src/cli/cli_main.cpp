@@ -2,9 +2,9 @@
 #include "cli_output.h"
 #include "cli_run.h"
 #include "command_line.h"
-#include "texts/texts.h"
 #include "interrupt.h"
 #include "process_arguments.h"
+#include "texts/texts.h"
 
 int main(int argc, char** argv) {
     using namespace kvl::cli;

@@ -20,6 +20,7 @@ struct Options {
     unsigned retries = 0; // with OnError::Retry
     Protected protectedTargets = Protected::Skip;
     std::optional<std::string> reportFile;
+    int timeShiftHours = 0;
 };
 
 enum class Request { Run, Help, Version, UsageError };

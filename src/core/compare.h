@@ -19,6 +19,16 @@ enum CompareResult : std::int16_t {
     TargetMissing = 3,
 };
 
+// A shift of whole hours that a pair's times may show where either lies on a file system of coarse times
+// (FAT, exFAT) and still be the same time: FAT keeps local time, so a stick written in another time zone, or
+// before a change to or from daylight saving time, shows every file shifted by whole hours. Times that differ
+// by exactly that many hours, within the file system's step, are the same time. 0: no shift is ignored.
+struct TimeShift {
+    std::int32_t hours = 0;
+};
+// The widest shift: the two time zones furthest apart (UTC-12 and UTC+14).
+inline constexpr std::int32_t MostShiftHours = 26;
+
 // What one look at a file answered: its facts or the failure, and for a target whether nothing is at the
 // name.
 struct FactsRead {
@@ -35,15 +45,18 @@ struct FileRef {
     const FactsRead* read = nullptr;
 };
 
-CompareResult CompareFile(const FileRef& source, const FileRef& target);
+CompareResult CompareFile(const FileRef& source, const FileRef& target, TimeShift shift = {});
 // The comparison of facts already read, at the coarser resolution of the two files' folders; an error on
 // either side makes the pair TargetMissing.
 CompareResult CompareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
                            fs::NativeError targetError, const fs::FileFacts& target,
-                           fs::TimeResolution resolution);
+                           fs::TimeResolution resolution, TimeShift shift = {});
 // The same, and what CopyOneFile's existence test would answer now: targetAbsent when nothing at all, not
 // even a link, is at the target's name.
-CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent);
+CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent,
+                          TimeShift shift = {});
+// Whether two times are the same at that resolution, or, where it is coarse, apart by exactly the shift.
+bool SameTime(fs::FileTime a, fs::FileTime b, fs::TimeResolution resolution, TimeShift shift);
 // The same for two full paths.
 CompareResult CompareFile(const std::string& SourceFile, const std::string& TargetFile);
 

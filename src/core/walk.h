@@ -35,6 +35,7 @@ struct RunContext {
     Prompt& prompt;
     RunTally* tally = nullptr;
     std::size_t readers = ahead::defaultReaders();
+    TimeShift timeShift = {};
 };
 
 // One file handed to a run's action: its full paths, the open folders they lie in, and its place in the

@@ -97,9 +97,9 @@ TimeResolution timeResolutionOf(std::string_view fileSystemName);
 
 // Which names a file system refuses.
 enum class NameRule : std::uint8_t {
-    Any,     // every name the platform can spell
-    Windows, // FAT, exFAT and every volume on Windows: no \ / : * ? " < > | or control character, no
-             // trailing dot or blank, at most 255 UTF-16 units; on Windows no device name (CON, LPT1.txt)
+    Any,          // every name the platform can spell
+    Windows,      // FAT and exFAT: no \ / : * ? " < > | or control character, no trailing dot or blank, at
+                  // most 255 UTF-16 units; on Windows no device name either (CON, LPT1.txt)
     WindowsAscii, // the same, and nothing but ASCII (fusefat refuses every other name)
 };
 
@@ -114,8 +114,8 @@ struct FileSystemTraits {
 };
 inline constexpr std::uint64_t FatLargestFile = 0xFFFF'FFFFu; // 4 GiB - 1
 // The same table by the same names: FAT, exFAT and NTFS ignore case; FAT holds files up to 4 GiB - 1; FAT
-// and exFAT refuse Windows' names. On Windows every volume ignores case and refuses Windows' names
-// (the folder's traits say so; this table gives the file system's own).
+// and exFAT refuse Windows' names. On Windows every volume ignores case (the folder's traits say so; this
+// table gives the file system's own).
 FileSystemTraits fileSystemTraitsOf(std::string_view fileSystemName);
 // Whether the rule refuses the name (one component, UTF-8).
 bool nameRefused(NameRule rule, std::string_view name);
@@ -153,7 +153,7 @@ public:
     // That of the file system the folder lies on, found when it was opened; a folder opened below another
     // on the same device takes the other's.
     TimeResolution timeResolution() const { return traits_.resolution; }
-    // What the file system can hold, found alike; on Windows with the platform's own rules added.
+    // What the file system can hold, found alike; on Windows letter case is ignored on every volume.
     const FileSystemTraits& traits() const { return traits_; }
 
     // Platform handle: a descriptor on POSIX; unused on Windows, where path_ is used.

@@ -202,6 +202,8 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
   --protected=skip|replace
                           目标文件有系统/隐含/只读属性时: skip 不更新并报告(默认);
                           replace 清除属性后更新
+  --time-shift=N          源或目标在 FAT/exFAT 上时, 时间正好相差 N 小时也算相同 (时区或夏令时;
+                          0 到 26, 默认 0)
   --report=FILE           同时把报告行写入 FILE (写入临时文件后替换, 不会留下写了一半的文件)
   --help                  显示本帮助
   --version               显示版本

@@ -50,15 +50,15 @@ TEST(TargetNames, EachFileSystemNameHasItsTraits) {
     }
 }
 
-// Where the tests run: Windows (wine) ignores case and refuses its names on every volume; Linux's ext4 or
-// tmpfs holds what it is given.
+// Where the tests run: Windows (wine) ignores letter case on every volume; Linux's ext4 or tmpfs holds what
+// it is given. Either takes every name a listing there can give.
 TEST(TargetNames, AnOpenFolderKnowsWhatItsFileSystemHolds) {
     TempTree tree;
     fs::NativeError error = 0;
     fs::Folder folder = fs::Folder::open(tree.root(), error);
     ASSERT_EQ(error, 0);
     EXPECT_EQ(folder.traits().ignoresCase, OnWindows) << fs::fileSystemName(folder);
-    EXPECT_EQ(folder.traits().names, OnWindows ? fs::NameRule::Windows : fs::NameRule::Any);
+    EXPECT_EQ(folder.traits().names, fs::NameRule::Any);
 }
 
 TEST(TargetNames, WindowsNamesAreRefusedAsWindowsRefusesThem) {

@@ -18,13 +18,12 @@ std::string fileSystemNameAt(const std::wstring& folder) {
     return narrowed.empty() ? "unknown" : narrowed;
 }
 
-// Windows looks every name up ignoring case and refuses its own names on every volume, whatever the file
-// system would store.
+// Windows looks every name up ignoring case on every volume, whatever the file system would store. The names
+// it refuses never come out of a listing there, and those it merely reads otherwise (CON, a trailing dot) are
+// written literally, so only FAT's and exFAT's own rule is left to refuse them.
 FileSystemTraits traitsAt(const std::wstring& folder) {
     FileSystemTraits traits = fileSystemTraitsOf(fileSystemNameAt(folder));
     traits.ignoresCase = true;
-    if (traits.names == NameRule::Any)
-        traits.names = NameRule::Windows;
     return traits;
 }
 
