@@ -121,15 +121,20 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& promp
 } // namespace
 
 bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt,
-                  const fs::Folder* opened) {
+                  const fs::Folder* opened, bool* created) {
+    if (created != nullptr)
+        *created = false;
     // Opened already, the folder needs one look at its permission rather than one open per folder above it.
     if (opened != nullptr && fs::folderBelowEnterable(*opened))
         return true;
     std::string_view relative = std::string_view(path).substr(std::min(TargetRoot.size(), path.size()));
     // A Retry looks again first: the user may have made the folder meanwhile, or put one in a file's place.
     while (!fs::folderBelowExists(TargetRoot, relative)) {
-        if (fs::makeFolderBelow(TargetRoot, relative) == 0)
+        if (fs::makeFolderBelow(TargetRoot, relative) == 0) {
+            if (created != nullptr)
+                *created = true;
             return true;
+        }
         if (prompt.ask(folderErrorPrompt(path)) != Answer::Retry)
             return false;
     }

@@ -1,6 +1,7 @@
 #include "update_run.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "folder_copy.h"
@@ -12,6 +13,11 @@
 namespace kvl {
 
 namespace {
+
+// A folder of the walk below its root, as both trees share it.
+std::string relativeOf(const std::string& root, const std::string& folder) {
+    return folder.substr(std::min(root.size(), folder.size()));
+}
 
 void report(const RunContext& run, std::string_view prefix, const std::string& path) {
     std::string line(prefix);
@@ -49,12 +55,17 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
 // Cancel at a folder's prompt leaves out its whole subtree without asking again for each folder below it, and
 // every folder left uncreated gets a line, so that the run never ends as if the trees agreed.
 bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
-                        const std::string& TargetFolder, const fs::Folder* opened) {
+                        std::unordered_set<std::string>& created, const std::string& TargetFolder,
+                        const fs::Folder* opened) {
     const bool below = std::ranges::any_of(
         cancelled, [&](const std::string& folder) { return TargetFolder.starts_with(folder); });
     if (!below) {
-        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, opened))
+        bool made = false;
+        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, opened, &made)) {
+            if (made)
+                created.insert(relativeOf(run.roots.TargetRoot, TargetFolder));
             return true;
+        }
         // Stopped while it asked: the stop line, already written, stays the last.
         if (run.window.runState() == RunState::Idle)
             return false;
@@ -65,19 +76,28 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
 }
 
 // Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it.
+// A folder the run made gets its source's time and permissions once nothing more is put into it; until then
+// only the running user may enter it. Failing that, it stays so: never wider than its source.
 class UpdateFolders : public FolderWatch {
 public:
-    UpdateFolders(const RunContext& run, CopyAhead& ahead) : run_(run), ahead_(ahead) {}
+    UpdateFolders(const RunContext& run, CopyAhead& ahead, std::unordered_set<std::string>& created)
+        : run_(run), ahead_(ahead), created_(created) {}
     bool needsTemporaries() const override { return true; }
     void enter(const VisitedFolder& folder) override {
         RemoveLeftovers(run_, folder);
         ahead_.enter(folder);
     }
     void leave() override { ahead_.leave(); }
+    void finished(const std::string& SourceFolder) override {
+        std::string relative = relativeOf(run_.roots.SourceRoot, SourceFolder);
+        if (created_.erase(relative) != 0)
+            fs::finishFolderBelow(run_.roots.SourceRoot, run_.roots.TargetRoot, relative);
+    }
 
 private:
     const RunContext& run_;
     CopyAhead& ahead_;
+    std::unordered_set<std::string>& created_;
 };
 
 } // namespace
@@ -108,11 +128,13 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
 
 void UpdateTree(const RunContext& run) {
     std::vector<std::string> cancelled;
-    auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder, const fs::Folder* opened) {
-        return ensureTargetFolder(run, cancelled, TargetFolder, opened);
+    std::unordered_set<std::string> created;
+    auto ensureFolder = [&run, &cancelled, &created](const std::string& TargetFolder,
+                                                     const fs::Folder* opened) {
+        return ensureTargetFolder(run, cancelled, created, TargetFolder, opened);
     };
     CopyAhead ahead;
-    UpdateFolders folders(run, ahead);
+    UpdateFolders folders(run, ahead, created);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
         [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &folders);

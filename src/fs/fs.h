@@ -14,7 +14,7 @@
 //   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable
 //   file_system.cpp   fileSystemName, the name timeResolutionOf looks up
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
-//                     folderBelowEnterable, makeFolderBelow
+//                     folderBelowEnterable, makeFolderBelow, finishFolderBelow
 //   temporaries.cpp   listTemporaries, removeTemporary
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
@@ -24,6 +24,7 @@
 //   help.cpp          helpLaunch
 //   places.cpp        folderWritable, userSettingsFolder, makeFolders: where a user's files may be kept
 //   native.h/.cpp     what that platform's files share, for them only
+//   permissions.cpp   (POSIX only) owner, permission bits with ACLs and user attributes, as copies carry them
 //
 // A Folder is an open descriptor of the folder on POSIX (O_PATH where it may be searched but not read), so
 // files are reached by name below it with the *at calls; on Windows it is the folder's path, found to be a
@@ -210,8 +211,15 @@ NativeError clearAttributes(const Folder& folder, std::string_view name);
 bool folderBelowExists(const std::string& root, std::string_view relative);
 // The same for a folder already opened as Folder::openBelow opens it: a look at its permission only.
 bool folderBelowEnterable(const Folder& folder);
-// Creates the last folder of root & relative; its parent must exist as above.
+// Creates the last folder of root & relative; its parent must exist as above. On POSIX it is made open to the
+// running user alone, so that it is never wider than its source before finishFolderBelow; on Windows it
+// inherits from its parent as Windows has it.
 NativeError makeFolderBelow(const std::string& root, std::string_view relative);
+// Gives the folder targetRoot & relative, made by makeFolderBelow, what its source folder sourceRoot &
+// relative has: its permissions as a copy carries them (POSIX) and its last-modified time. Called once
+// nothing more is put into it, since every name added to a folder moves its time.
+NativeError finishFolderBelow(const std::string& sourceRoot, const std::string& targetRoot,
+                              std::string_view relative);
 
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is
