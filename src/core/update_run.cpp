@@ -54,12 +54,12 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
 // every folder left uncreated gets a line, so that the run never ends as if the trees agreed.
 bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
                         std::unordered_set<std::string>& created, const std::string& TargetFolder,
-                        const fs::Folder* opened) {
+                        const TargetPlace& place) {
     const bool below = std::ranges::any_of(
         cancelled, [&](const std::string& folder) { return TargetFolder.starts_with(folder); });
     if (!below) {
         bool made = false;
-        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, opened, &made)) {
+        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, place, &made)) {
             if (made)
                 created.insert(relativeOf(run.roots.TargetRoot, TargetFolder));
             return true;
@@ -127,8 +127,8 @@ void UpdateTree(const RunContext& run) {
     std::vector<std::string> cancelled;
     std::unordered_set<std::string> created;
     auto ensureFolder = [&run, &cancelled, &created](const std::string& TargetFolder,
-                                                     const fs::Folder* opened) {
-        return ensureTargetFolder(run, cancelled, created, TargetFolder, opened);
+                                                     const TargetPlace& place) {
+        return ensureTargetFolder(run, cancelled, created, TargetFolder, place);
     };
     CopyAhead ahead;
     UpdateFolders folders(run, ahead, created);
