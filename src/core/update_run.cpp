@@ -1,7 +1,6 @@
 #include "update_run.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "folder_copy.h"
@@ -13,11 +12,6 @@
 namespace kvl {
 
 namespace {
-
-// A folder of the walk below its root, as both trees share it.
-std::string relativeOf(const std::string& root, const std::string& folder) {
-    return folder.substr(std::min(root.size(), folder.size()));
-}
 
 void report(const RunContext& run, LineKind kind, const std::string& path) {
     run.window.report().AddReportLine({kind, path});
@@ -53,17 +47,12 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
 // Cancel at a folder's prompt leaves out its whole subtree without asking again for each folder below it, and
 // every folder left uncreated gets a line, so that the run never ends as if the trees agreed.
 bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
-                        std::unordered_set<std::string>& created, const std::string& TargetFolder,
-                        const TargetPlace& place) {
+                        const std::string& TargetFolder, const TargetPlace& place) {
     const bool below = std::ranges::any_of(
         cancelled, [&](const std::string& folder) { return TargetFolder.starts_with(folder); });
     if (!below) {
-        bool made = false;
-        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, place, &made)) {
-            if (made)
-                created.insert(relativeOf(run.roots.TargetRoot, TargetFolder));
+        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, place))
             return true;
-        }
         // Stopped while it asked: the stop line, already written, stays the last.
         if (run.window.runState() == RunState::Idle)
             return false;
@@ -74,28 +63,19 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
 }
 
 // Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it.
-// A folder the run made gets its source's time and permissions once nothing more is put into it; until then
-// only the running user may enter it. Failing that, it stays so: never wider than its source.
 class UpdateFolders : public FolderWatch {
 public:
-    UpdateFolders(const RunContext& run, CopyAhead& ahead, std::unordered_set<std::string>& created)
-        : run_(run), ahead_(ahead), created_(created) {}
+    UpdateFolders(const RunContext& run, CopyAhead& ahead) : run_(run), ahead_(ahead) {}
     bool needsTemporaries() const override { return true; }
     void enter(const VisitedFolder& folder) override {
         RemoveLeftovers(run_, folder);
         ahead_.enter(folder);
     }
     void leave() override { ahead_.leave(); }
-    void finished(const std::string& SourceFolder) override {
-        std::string relative = relativeOf(run_.roots.SourceRoot, SourceFolder);
-        if (created_.erase(relative) != 0)
-            fs::finishFolderBelow(run_.roots.SourceRoot, run_.roots.TargetRoot, relative);
-    }
 
 private:
     const RunContext& run_;
     CopyAhead& ahead_;
-    std::unordered_set<std::string>& created_;
 };
 
 } // namespace
@@ -125,13 +105,11 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
 
 void UpdateTree(const RunContext& run) {
     std::vector<std::string> cancelled;
-    std::unordered_set<std::string> created;
-    auto ensureFolder = [&run, &cancelled, &created](const std::string& TargetFolder,
-                                                     const TargetPlace& place) {
-        return ensureTargetFolder(run, cancelled, created, TargetFolder, place);
+    auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder, const TargetPlace& place) {
+        return ensureTargetFolder(run, cancelled, TargetFolder, place);
     };
     CopyAhead ahead;
-    UpdateFolders folders(run, ahead, created);
+    UpdateFolders folders(run, ahead);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
         [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &folders);

@@ -6,7 +6,6 @@
 #include "read_ahead.h"
 #include "report/report_list.h"
 #include "run_window.h"
-#include "subtree_ends.h"
 #include "texts/texts.h"
 
 namespace kvl {
@@ -41,30 +40,19 @@ class Walk {
 public:
     Walk(const RunContext& run, const FolderHook& hook, const FileAction& action, FolderWatch* watch)
         : run_(run), hook_(hook), action_(action), watch_(watch),
-          queue_(run.roots, run.readers, watch && watch->needsTemporaries()),
-          ends_([watch](const std::string& folder) { watch->finished(folder); }), lastYield_(Clock::now()) {
+          queue_(run.roots, run.readers, watch && watch->needsTemporaries()), lastYield_(Clock::now()) {
         queue_.push(run.roots.SourceRoot);
     }
 
     void walk() {
         while (run_.window.runState() == RunState::Running && !queue_.empty()) {
             ++value_;
-            FolderVisit visit = queue_.take();
-            std::string folder = folderOf(visit.entry());
-            std::size_t subfolders = visit.error() == 0 ? visit.listing().subfolders.size() : 0;
-            if (watch_)
-                ends_.begin(folder, subfolders);
-            bool visited = visitFolder(std::move(visit));
-            if (watch_)
-                ends_.end(folder);
-            if (visited)
+            if (visitFolder(queue_.take()))
                 lastYield_ = Clock::now();
             else
                 keepAlive();
         }
         queue_.stop();
-        if (watch_)
-            ends_.endAll();
     }
 
 private:
@@ -151,7 +139,6 @@ private:
     const FileAction& action_;
     FolderWatch* watch_;
     ReadAhead queue_;
-    SubtreeEnds ends_;
     std::string currentFolder_;
     std::string sourceFile_;
     std::string targetFile_;

@@ -65,10 +65,6 @@ public:
     virtual bool needsTemporaries() const { return false; }
     virtual void enter(const VisitedFolder& folder) = 0;
     virtual void leave() = 0;
-    // Told once the walk is done with a source folder (as folderOf gives it) and with every folder below it,
-    // whether its files were visited or not; when the walk ends early, of each folder not told yet, deepest
-    // first, so that nothing is put into a folder after it was told.
-    virtual void finished(const std::string& SourceFolder) { (void)SourceFolder; }
 };
 
 // Answers whether the folder's files are to be visited. place.opened is the folder as read ahead, when

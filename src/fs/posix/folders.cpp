@@ -203,38 +203,12 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative) 
     CountedChange counted;
     std::vector<std::string> names = folderNames(relative, "/");
     if (names.empty())
-        return ::mkdir(root.c_str(), S_IRWXU) == 0 ? 0 : errno;
+        return ::mkdir(root.c_str(), 0777) == 0 ? 0 : errno;
     int fd = -1;
     if (NativeError error = openBelow(root, names, names.size() - 1, fd))
         return error;
     Descriptor parent(fd);
-    return ::mkdirat(parent.get(), names.back().c_str(), S_IRWXU) == 0 ? 0 : errno;
-}
-
-NativeError finishFolderBelow(const std::string& sourceRoot, const std::string& targetRoot,
-                              std::string_view relative) {
-    CountedChange counted;
-    std::vector<std::string> names = folderNames(relative, "/");
-    int fd = -1;
-    if (NativeError error = openBelow(sourceRoot, names, names.size(), fd))
-        return error;
-    Descriptor sourcePath(fd);
-    if (NativeError error = openBelow(targetRoot, names, names.size(), fd))
-        return error;
-    Descriptor targetPath(fd);
-    // The attributes are read and written through descriptors that may read the folders, which O_PATH ones
-    // may not.
-    Descriptor source(::openat(sourcePath.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    Descriptor target(::openat(targetPath.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (source.get() < 0 || target.get() < 0)
-        return errno;
-    struct stat facts {};
-    if (::fstat(source.get(), &facts) != 0)
-        return errno;
-    if (NativeError error = posix::carryPermissions(source.get(), facts, target.get(), true))
-        return error;
-    const struct timespec times[2] = {facts.st_atim, facts.st_mtim};
-    return ::futimens(target.get(), times) == 0 ? 0 : errno;
+    return ::mkdirat(parent.get(), names.back().c_str(), 0777) == 0 ? 0 : errno;
 }
 
 NativeError makeFolderBelow(const Folder& from, std::string_view relative) {
@@ -245,12 +219,12 @@ NativeError makeFolderBelow(const Folder& from, std::string_view relative) {
     if (names.empty())
         return EEXIST;
     if (names.size() == 1)
-        return ::mkdirat(descriptor(from), names.back().c_str(), S_IRWXU) == 0 ? 0 : errno;
+        return ::mkdirat(descriptor(from), names.back().c_str(), 0777) == 0 ? 0 : errno;
     int fd = -1;
     if (NativeError error = openNames(descriptor(from), names, names.size() - 1, fd))
         return error;
     Descriptor parent(fd);
-    return ::mkdirat(parent.get(), names.back().c_str(), S_IRWXU) == 0 ? 0 : errno;
+    return ::mkdirat(parent.get(), names.back().c_str(), 0777) == 0 ? 0 : errno;
 }
 
 } // namespace kvl::fs
