@@ -17,6 +17,7 @@
 #include "compare.h"
 #include "fs/fs.h"
 #include "roots.h"
+#include "temporaries.h"
 #include "work_ahead.h"
 
 namespace kvl {
@@ -26,12 +27,6 @@ namespace kvl {
 std::string folderOf(const std::string& entry);
 // TargetRoot & RelFolder for a folder of the walk, given as folderOf gives it.
 std::string targetFolderOf(const Roots& roots, const std::string& currentFolder);
-
-// The temporaries in a target folder (fs::listTemporaries), or why they could not be listed.
-struct Temporaries {
-    fs::NativeError error = 0;
-    std::vector<std::string> names;
-};
 
 namespace ahead {
 struct FolderRead;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "run.h"
+
 namespace kvl::ahead {
 
 // Readers spend most of their time waiting for the kernel or the disk, so two for each processor.

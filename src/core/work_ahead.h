@@ -45,9 +45,6 @@ inline constexpr std::uint64_t LargestPrepared = 1024 * 1024;
 // than the run waiting for the very file the worker is making.
 inline constexpr std::size_t CopyLead = 8;
 
-// Readers for a run on this machine, from its processors, at most MostReaders.
-std::size_t defaultReaders();
-
 // The threads of one kind of work ahead, with the lock and the wake-up they share with the run's thread.
 class Workers {
 public:

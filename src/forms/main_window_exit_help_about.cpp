@@ -1,6 +1,6 @@
 #include "texts/texts.h"
-#include "fs/fs.h"
 #include "main_window.h"
+#include "platform/help_launch.h"
 
 namespace kvl {
 
@@ -18,7 +18,7 @@ void MainWindow::onClose() {
 }
 
 void MainWindow::onHelp() {
-    fs::HelpLaunch help = fs::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
+    platform::HelpLaunch help = platform::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
     const bool byDocument = help.program.empty();
     const bool started = byDocument ? desktop_.openDocument(help.document)
                                     : desktop_.startProcess(help.program, help.arguments);

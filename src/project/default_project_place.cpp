@@ -1,13 +1,14 @@
 #include "default_project_place.h"
 
 #include "fs/fs.h"
+#include "platform/settings_folder.h"
 
 namespace kvl {
 
 std::string DefaultProjectFolder(const std::string& appPath) {
     if (fs::folderWritable(appPath))
         return appPath;
-    std::string settings = fs::userSettingsFolder();
+    std::string settings = platform::userSettingsFolder();
     return settings.empty() ? appPath : settings;
 }
 
