@@ -18,6 +18,7 @@
 #include "fs/fs.h"
 #include "roots.h"
 #include "temporaries.h"
+#include "thread_annotations.h"
 #include "work_ahead.h"
 
 namespace kvl {
@@ -85,37 +86,38 @@ public:
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead();
 
-    bool empty();
-    void push(std::string entry);
+    bool empty() EXCLUDES(workers_);
+    void push(std::string entry) EXCLUDES(workers_);
     // The next folder, opened and listed, ahead or now.
-    FolderVisit take();
+    FolderVisit take() EXCLUDES(workers_);
     // Ends the readers at once; the folders still queued are read in their turn.
-    void stop();
+    void stop() EXCLUDES(workers_);
 
 private:
     friend class FolderVisit;
     using Read = std::shared_ptr<ahead::FolderRead>;
 
-    void work();
-    bool lookAhead(std::unique_lock<std::mutex>& lock);
-    bool listAhead(std::unique_lock<std::mutex>& lock);
-    Read takeReadAhead(std::string& entry);
-    Read readNow(std::string entry);
-    void dropCurrent();
+    void work() EXCLUDES(workers_);
+    bool lookAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
+    bool listAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
+    Read takeReadAhead(std::string& entry) EXCLUDES(workers_);
+    Read readNow(std::string entry) EXCLUDES(workers_);
+    void dropCurrent() REQUIRES(workers_);
     // After a shortage met while reading ahead may hold what ran short; false when nothing was held.
-    bool giveUp();
-    void walkerMoved(std::size_t arrived);
+    bool giveUp() EXCLUDES(workers_);
+    void walkerMoved(std::size_t arrived) EXCLUDES(workers_);
 
-    const Roots& roots_;
+    // The readers' own copy, so that nothing a caller does to its roots reaches them.
+    const Roots roots_;
     const bool temporaries_;
+    // Its lock guards what follows, and the listed, failed and claimed of each FolderRead.
     ahead::Workers workers_;
-    std::condition_variable listed_;
-    // Under the workers' lock: the entries no one has started on, the folders read or being read ahead in
-    // queue order, the folder in the walk's hands, and the bytes the last two hold.
-    std::deque<std::string> waiting_;
-    std::deque<Read> window_;
-    Read current_;
-    std::size_t bytes_ = 0;
+    // The entries no one has started on, the folders read or being read ahead in queue order, the folder in
+    // the walk's hands, and the bytes the last two hold.
+    std::deque<std::string> waiting_ GUARDED_BY(workers_);
+    std::deque<Read> window_ GUARDED_BY(workers_);
+    Read current_ GUARDED_BY(workers_);
+    std::size_t bytes_ GUARDED_BY(workers_) = 0;
 };
 
 } // namespace kvl
