@@ -7,6 +7,7 @@
 // just read. Bounds and the rules for ending and giving up are those of all work ahead (work_ahead.h).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -28,6 +29,20 @@ namespace kvl {
 std::string folderOf(const std::string& entry);
 // TargetRoot & RelFolder for a folder of the walk, given as folderOf gives it.
 std::string targetFolderOf(const Roots& roots, const std::string& currentFolder);
+
+// Where a queued folder is opened from: a folder kept open above it (the one it was listed in, as a rule) and
+// the names below that, each followed by a separator; with none kept, from its root's path.
+struct FolderBase {
+    std::shared_ptr<const fs::Folder> folder;
+    std::string below;
+};
+
+// A folder waiting for its turn: its path, for the lines, and where each side of it is opened from.
+struct QueuedFolder {
+    std::string entry;
+    FolderBase source;
+    FolderBase target;
+};
 
 namespace ahead {
 struct FolderRead;
@@ -61,6 +76,8 @@ public:
     const fs::Folder* targetReadAhead() const;
     // The temporaries in the counterpart that openTarget gave, listed ahead with it or now.
     const Temporaries& temporaries();
+    // Where the counterpart is opened from.
+    const FolderBase& targetBase() const;
     // The walk has come to the file at index.
     Looks arrive(std::size_t index);
 
@@ -73,7 +90,7 @@ private:
     // Whether the readers work on it too.
     bool shared_;
     bool targetAhead_ = false;
-    fs::Folder target_;
+    std::shared_ptr<fs::Folder> target_;
     Temporaries temporaries_;
 };
 
@@ -87,7 +104,10 @@ public:
     ~ReadAhead();
 
     bool empty() EXCLUDES(workers_);
-    void push(std::string entry) EXCLUDES(workers_);
+    // The walk's first folder, opened by its path.
+    void push(std::string root) EXCLUDES(workers_);
+    // The subfolders of the folder in the walk's hands, whose path is folder; each is opened from it.
+    void pushSubfolders(const FolderVisit& visit, const std::string& folder) EXCLUDES(workers_);
     // The next folder, opened and listed, ahead or now.
     FolderVisit take() EXCLUDES(workers_);
     // Ends the readers at once; the folders still queued are read in their turn.
@@ -100,8 +120,11 @@ private:
     void work() EXCLUDES(workers_);
     bool lookAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
     bool listAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
-    Read takeReadAhead(std::string& entry) EXCLUDES(workers_);
-    Read readNow(std::string entry) EXCLUDES(workers_);
+    Read takeReadAhead(QueuedFolder& queued) EXCLUDES(workers_);
+    Read readNow(QueuedFolder queued) EXCLUDES(workers_);
+    // The base for the folders below an open one: that folder, kept within the bound, else the base it was
+    // opened from.
+    FolderBase keep(const std::shared_ptr<fs::Folder>& folder, const FolderBase& openedFrom);
     void dropCurrent() REQUIRES(workers_);
     // After a shortage met while reading ahead may hold what ran short; false when nothing was held.
     bool giveUp() EXCLUDES(workers_);
@@ -114,10 +137,12 @@ private:
     ahead::Workers workers_;
     // The entries no one has started on, the folders read or being read ahead in queue order, the folder in
     // the walk's hands, and the bytes the last two hold.
-    std::deque<std::string> waiting_ GUARDED_BY(workers_);
+    std::deque<QueuedFolder> waiting_ GUARDED_BY(workers_);
     std::deque<Read> window_ GUARDED_BY(workers_);
     Read current_ GUARDED_BY(workers_);
     std::size_t bytes_ GUARDED_BY(workers_) = 0;
+    // Folders kept open for the folders queued below them, counted up to ahead::FoldersKept.
+    std::shared_ptr<std::atomic<std::size_t>> kept_;
 };
 
 } // namespace kvl
