@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "texts/texts.h"
 #include "interrupt.h"
+#include "texts/texts.h"
 
 namespace kvl::cli {
 
@@ -111,7 +111,8 @@ bool CliSeams::mayRetry() {
 }
 
 void CliSeams::yield() {
-    if (interruptRequested())
+    // A run whose report can no longer be written out ends as one stopped.
+    if (interruptRequested() || output_.failed())
         stop();
     output_.progress(tally_);
 }
