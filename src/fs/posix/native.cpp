@@ -57,6 +57,11 @@ NativeError TemporaryFile::replaceRegular(const std::string& target) {
     return errno == EINVAL || errno == ENOSYS ? replace(target) : errno;
 }
 
+std::uint64_t deviceOf(int fd) {
+    struct stat facts {};
+    return ::fstat(fd, &facts) == 0 ? static_cast<std::uint64_t>(facts.st_dev) : 0;
+}
+
 namespace {
 
 bool isDotEntry(const char* name) {
