@@ -6,11 +6,12 @@
 #include "process_arguments.h"
 #include "texts/texts.h"
 
-int main(int argc, char** argv) {
-    using namespace kvl::cli;
-    namespace texts = kvl::texts;
-    Parsed parsed = parseCommandLine(commandLineArguments(argc, argv));
-    Output output;
+namespace {
+
+using namespace kvl::cli;
+namespace texts = kvl::texts;
+
+ExitStatus answer(const Parsed& parsed, Output& output) {
     switch (parsed.request) {
     case Request::Help:
         output.print(texts::CliHelp);
@@ -27,4 +28,18 @@ int main(int argc, char** argv) {
     }
     catchInterrupts();
     return runCommand(parsed.options, output);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Parsed parsed = parseCommandLine(commandLineArguments(argc, argv));
+    Output output;
+    ExitStatus status = answer(parsed, output);
+    output.endProgress();
+    output.flush();
+    if (!output.failed())
+        return status;
+    output.tellFailure();
+    return OutputUnwritable;
 }
