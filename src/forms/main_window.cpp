@@ -145,6 +145,11 @@ void MainWindow::onClose() {
 
 void MainWindow::onHelp() {
     fs::HelpLaunch help = fs::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
+    // The viewer would start and show nothing (or an error of its own) for a file that is not there.
+    if (!fs::ordinaryFileExists(help.helpFile)) {
+        desktop_.ask({QuestionKind::HelpMissing, help.helpFile});
+        return;
+    }
     const bool byDocument = help.program.empty();
     const bool started = byDocument ? desktop_.openDocument(help.document)
                                     : desktop_.startProcess(help.program, help.arguments);

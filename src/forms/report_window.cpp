@@ -1,7 +1,7 @@
 #include "report_window.h"
 
-#include "texts/texts.h"
 #include "desktop.h"
+#include "texts/texts.h"
 
 namespace kvl {
 
@@ -36,8 +36,7 @@ void ReportWindow::QueryUnload() {
 }
 
 void ReportWindow::onClose() {
-    QueryUnload();
-    slot_.forget(*this);
+    onOk();
 }
 
 ReportWindowSlot::ReportWindowSlot(Desktop& desktop, ViewMaker makeView, std::function<void()> showMainWindow)
@@ -56,11 +55,6 @@ void ReportWindowSlot::unload() {
         return;
     window_->QueryUnload();
     window_.reset();
-}
-
-void ReportWindowSlot::forget(ReportWindow& window) {
-    if (window_.get() == &window)
-        window_.reset();
 }
 
 } // namespace kvl

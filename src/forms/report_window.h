@@ -45,7 +45,7 @@ public:
     void onSaveLines();
     // OK, or Enter: hides this window, then shows the main window.
     void onOk();
-    // The close box: QueryUnload, then the window goes with its lines.
+    // The close box: as OK. The lines stay until a new run clears them, so that F5 shows them again.
     void onClose();
     // Runs before every unload, which it never cancels: presses OK.
     void QueryUnload();
@@ -88,8 +88,6 @@ public:
 
 private:
     friend class ReportWindow;
-    // The close box, after its QueryUnload: the window goes at once.
-    void forget(ReportWindow& window);
 
     Desktop& desktop_;
     ViewMaker makeView_;

@@ -121,5 +121,21 @@ TEST(Help, F1StartsTheHelpViewerOnTheHelpFileBesideTheProgram) {
     })) << "no help viewer showed the help file";
 }
 
+// The program copied out alone: F1 names the file it looked for, and no viewer starts.
+TEST(Help, F1WithoutTheHelpFileNamesTheFileItLookedFor) {
+    RunningProgram program(std::nullopt, RunningProgram::Help::Missing);
+
+    program.key(VK_F1);
+    auto [box, shown] = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(shown.text, "找不到帮助文件:" + program.programFolder() + "\\Korvalinde.chm");
+    EXPECT_EQ(shown.buttons, std::vector<std::string>{"确定"});
+    EXPECT_TRUE(shown.hasIcon);
+    EXPECT_EQ(shown.title, "Korvalinde");
+    driver::answerMessageBox(box, "确定");
+    ASSERT_TRUE(driver::waitUntil([&] { return !::IsWindow(box); }));
+    EXPECT_EQ(program.launched().processesOfJob().size(), 1u) << "no help viewer started";
+}
+
 } // namespace
 } // namespace kvl::test

@@ -22,7 +22,8 @@ HelpLaunch helpLaunch(const std::string& appPath, const HelpNames& names) {
     std::string installed =
         parentOf(appPath) + FolderSeparator + std::string(InstalledPageFolder) + FolderSeparator + page;
     const bool useInstalled = !ordinaryFileExists(beside) && ordinaryFileExists(installed);
-    return {{}, {}, useInstalled ? std::move(installed) : std::move(beside)};
+    std::string shown = useInstalled ? std::move(installed) : std::move(beside);
+    return {{}, {}, shown, shown};
 }
 
 } // namespace kvl::fs

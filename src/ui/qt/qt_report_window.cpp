@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "texts/texts.h"
 #include "display_text.h"
 #include "report_selection.h"
+#include "texts/texts.h"
 #include "twips.h"
 
 namespace kvl {
@@ -116,11 +116,8 @@ void QtReportWindow::showEvent(QShowEvent* event) {
 
 void QtReportWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (!form_)
-        return;
-    insideCloseEvent_ = true;
-    form_->onClose();
-    insideCloseEvent_ = false;
+    if (form_)
+        form_->onClose();
 }
 
 QtReportView::QtReportView(ReportWindow& form) : widget_(new QtReportWindow(form)) {}
@@ -129,12 +126,7 @@ QtReportView::~QtReportView() {
     if (!widget_)
         return;
     widget_->letGoOfLines();
-    if (widget_->insideCloseEvent()) {
-        widget_->hide();
-        widget_->deleteLater();
-    } else {
-        delete widget_.data();
-    }
+    delete widget_.data();
 }
 
 std::unique_ptr<ReportWindowView> makeQtReportView(ReportWindow& window) {

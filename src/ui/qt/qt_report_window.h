@@ -27,7 +27,6 @@ public:
 
     // The lines are about to go with their ReportWindow: the widget shows none and touches them no more.
     void letGoOfLines();
-    bool insideCloseEvent() const { return insideCloseEvent_; }
 
     QListView* list = nullptr;
     QPushButton* okButton = nullptr;
@@ -47,13 +46,11 @@ private:
 
     ReportWindow* form_;
     bool centred_ = false;
-    bool insideCloseEvent_ = false;
 };
 
 class QtReportView : public ReportWindowView {
 public:
     explicit QtReportView(ReportWindow& form);
-    // Destroys the widget at once, or once its close event is over.
     ~QtReportView() override;
 
     QtReportWindow& widget() { return *widget_; }

@@ -134,7 +134,6 @@ LRESULT Win32ReportWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CLOSE:
-        // Unloads the window: this object is gone when onClose returns.
         form_.onClose();
         return 0;
     default:

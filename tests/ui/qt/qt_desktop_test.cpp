@@ -88,6 +88,22 @@ TEST(QtDesktop, MessageBoxesShowTheirButtonsTitleIconAndTextAndAnswer) {
          "中止(&A)",
          Answer::Abort,
          RULE "Korvalinde\r\n" RULE "x\r\n" RULE "中止(A)   重试(R)   忽略(I)   \r\n" RULE},
+        {"yes no, yes",
+         {"目标路径不存在,是否创建?", Buttons::YesNo, Answer::Yes, Icon::None, std::nullopt},
+         {"是(&Y)", "否(&N)"},
+         "Korvalinde",
+         "是(&Y)",
+         "是(&Y)",
+         Answer::Yes,
+         RULE "Korvalinde\r\n" RULE "目标路径不存在,是否创建?\r\n" RULE "是(Y)   否(N)   \r\n" RULE},
+        {"yes no, no",
+         {"目标路径不存在,是否创建?", Buttons::YesNo, Answer::Yes, Icon::None, std::nullopt},
+         {"是(&Y)", "否(&N)"},
+         "Korvalinde",
+         "是(&Y)",
+         "否(&N)",
+         Answer::No,
+         RULE "Korvalinde\r\n" RULE "目标路径不存在,是否创建?\r\n" RULE "是(Y)   否(N)   \r\n" RULE},
     };
     QtDesktop desktop;
     for (const BoxRow& row : rows) {
@@ -135,18 +151,21 @@ TEST(QtDesktop, ABoxWithoutWayOutAnswersOnlyByItsButtonsAndAccessKeys) {
         openAfterEscapeAndClose = box.isVisible();
         QTest::keyClick(&box, Qt::Key_R, Qt::AltModifier);
     });
-    EXPECT_EQ(desktop.showMessageBox({"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt}),
+    EXPECT_EQ(desktop.showMessageBox(
+                  {"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt}),
               Answer::Retry);
     EXPECT_TRUE(openAfterEscapeAndClose);
 
     for (auto [key, answer] : {std::pair{Qt::Key_A, Answer::Abort}, std::pair{Qt::Key_I, Answer::Ignore}}) {
         whenOpen<QMessageBox>([key = key](QMessageBox& box) { QTest::keyClick(&box, key, Qt::AltModifier); });
-        EXPECT_EQ(desktop.showMessageBox({"x", Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt}),
-                  answer);
+        EXPECT_EQ(
+            desktop.showMessageBox({"x", Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt}),
+            answer);
     }
 
     whenOpen<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-    EXPECT_EQ(desktop.showMessageBox({"x", Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt}), Answer::Cancel);
+    EXPECT_EQ(desktop.showMessageBox({"x", Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt}),
+              Answer::Cancel);
 }
 
 TEST(QtDesktopDeathTest, EndProgramEndsAtOnceAndCleanly) {

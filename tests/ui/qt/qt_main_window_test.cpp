@@ -161,7 +161,7 @@ TEST(MainWindow, EnterOnAFocusedButtonPressesIt) {
          }},
         {"browseTargetButton", [](MainWindowHarness& h) { h.desktop.answerDialog(std::nullopt); },
          [](MainWindowHarness& h) { EXPECT_EQ(h.desktop.dialogs.size(), 1u); }},
-        {"helpButton", [](MainWindowHarness&) {},
+        {"helpButton", [](MainWindowHarness& h) { h.layHelpPage(); },
          [](MainWindowHarness& h) {
              EXPECT_EQ(h.desktop.documents.size() + h.desktop.processes.size(), 1u);
          }},

@@ -230,20 +230,26 @@ TEST_F(ReportWindowTest, EnterAndOkHideTheWindowAndKeepTheLines) {
     }
 }
 
-TEST_F(ReportWindowTest, CloseBoxShowsTheMainWindowAndDiscardsTheReport) {
+// × does what OK does: the same window with its lines, selection and caption, until a new run clears them.
+TEST_F(ReportWindowTest, CloseBoxDoesWhatOkDoesAndKeepsTheReport) {
     QtReportWindow& form = showWith({"l1", "l2"});
     slot.get().setCaption("检查文件新旧情况报告..2条信息");
+    clickRows(form, {1});
     QPointer<QtReportWindow> closed(&form);
     form.close();
-    EXPECT_EQ(mainWindowShown, 1);
-    EXPECT_FALSE(slot.exists());
     flushDeletes();
-    EXPECT_TRUE(closed.isNull());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(mainWindowShown, 1);
+    ASSERT_FALSE(closed.isNull());
+    ASSERT_TRUE(slot.exists());
+    EXPECT_EQ(&widget(), &form);
 
-    QtReportWindow& fresh = widget();
-    EXPECT_FALSE(fresh.isVisible());
-    EXPECT_EQ(lines().ReportLineCount(), 0u);
-    EXPECT_EQ(fresh.windowTitle(), qs("检查文件新旧情况报告.."));
+    slot.get().show();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(listOf(form)->model()->rowCount(), 2);
+    EXPECT_EQ(flagsOf(lines()), std::vector<int>{1});
+    EXPECT_EQ(viewSelectionOf(form), std::vector<int>{1});
+    EXPECT_EQ(form.windowTitle(), qs("检查文件新旧情况报告..2条信息"));
 }
 
 TEST_F(ReportWindowTest, UnloadRunsQueryUnloadThenDestroysAtOnce) {
@@ -374,8 +380,6 @@ TEST_F(ReportWindowTest, WindowUnloadedInsideAYieldEndsTheOperation) {
     const Case cases[] = {
         {"shut-down unloads during a copy", 'C', [](ReportWindowSlot& slot) { slot.unload(); }},
         {"shut-down unloads during select all", 'A', [](ReportWindowSlot& slot) { slot.unload(); }},
-        {"close box during a copy", 'C', [](ReportWindowSlot& slot) { widgetOf(slot.get()).close(); }},
-        {"close box during invert", 'I', [](ReportWindowSlot& slot) { widgetOf(slot.get()).close(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
