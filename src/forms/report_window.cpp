@@ -5,6 +5,13 @@
 
 namespace kvl {
 
+const std::array<ReportMenuItem, 4> ReportWindow::ContextMenu{{
+    {texts::ReportMenuSelectAll, CtrlA},
+    {texts::ReportMenuInvert, CtrlI},
+    {texts::ReportMenuCopy, CtrlC},
+    {texts::ReportMenuSave, CtrlS},
+}};
+
 ReportWindow::ReportWindow(ReportWindowSlot& slot) : slot_(slot) {
     view_ = slot_.makeView_(*this);
     view_->setCaption(std::string(texts::ReportDesignCaption));

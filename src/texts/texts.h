@@ -153,6 +153,11 @@ inline constexpr std::string_view ErrorOtherClose = "#,";
 // Report window
 inline constexpr std::string_view ReportDesignCaption = "检查文件新旧情况报告..";
 inline constexpr std::string_view ReportTip = "快捷键:^A全选 ^I取反 ^C复制";
+// The list's context menu: what Ctrl+A, Ctrl+I, Ctrl+C and Ctrl+S do, found without knowing the keys
+inline constexpr std::string_view ReportMenuSelectAll = "全选";
+inline constexpr std::string_view ReportMenuInvert = "取反";
+inline constexpr std::string_view ReportMenuCopy = "复制";
+inline constexpr std::string_view ReportMenuSave = "保存为文本...";
 inline constexpr std::string_view Ok = "确定";
 
 // Project files

@@ -113,6 +113,22 @@ TEST(ReportWindow, EnterAndTheCloseBoxGoBackToTheMainWindowWithTheLinesKept) {
     EXPECT_EQ(shown.list->count(), 3);
 }
 
+// However small it is made, the OK button stays whole in the client area below a few lines of the list.
+TEST(ReportWindow, AMinimumSizeKeepsTheOkButtonInView) {
+    ReportShown shown;
+    ASSERT_NE(shown.report, nullptr);
+    ::SetWindowPos(shown.report, nullptr, 0, 0, 40, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT client = driver::clientScreenRect(shown.report);
+    const RECT ok = driver::screenRect(::GetDlgItem(shown.report, ReportId::OkButton));
+    const RECT list = driver::screenRect(::GetDlgItem(shown.report, ReportId::List));
+    EXPECT_GE(client.right - client.left, 160) << "2400 twips at 96 dpi";
+    EXPECT_GE(client.bottom - client.top, 120) << "1800 twips at 96 dpi";
+    EXPECT_GE(ok.top, list.bottom);
+    EXPECT_LE(ok.bottom, client.bottom);
+    EXPECT_LE(ok.right, client.right);
+    EXPECT_GT(list.bottom - list.top, 50);
+}
+
 TEST(ReportWindow, CtrlSSavesTheLinesAsUtf8TextWithCrLfThroughTheSaveDialog) {
     ReportShown shown;
     ASSERT_NE(shown.report, nullptr);

@@ -81,7 +81,7 @@ TEST(UpdateRun, AMissingTargetIsOfferedAndMadeOnYesAndLeftOnNo) {
         SCOPED_TRACE(row.press);
         TempTree tree;
         const std::string source = folderPath(tree, "source");
-        const std::string target = tree.path("新备份") + "\\";
+        const std::string target = tree.path("new backup") + "\\";
         tree.file("source/a.txt", "a", Newer);
         RunningProgram program({{source, target}});
 
@@ -100,7 +100,7 @@ TEST(UpdateRun, AMissingTargetIsOfferedAndMadeOnYesAndLeftOnNo) {
             auto list = program.reportList(report);
             ASSERT_EQ(list->count(), 1);
             EXPECT_EQ(list->text(0), "√更新正确 " + source + "a.txt");
-            EXPECT_EQ(tree.read("新备份/a.txt"), "a");
+            EXPECT_EQ(tree.read("new backup/a.txt"), "a");
         } else {
             auto [refusal, refused] = program.waitForMessageBox();
             ASSERT_NE(refusal, nullptr);
@@ -108,7 +108,7 @@ TEST(UpdateRun, AMissingTargetIsOfferedAndMadeOnYesAndLeftOnNo) {
             EXPECT_TRUE(refused.hasIcon);
             ASSERT_TRUE(driver::answerMessageBox(refusal, "确定"));
             ASSERT_TRUE(driver::waitUntil([&] { return program.idle(); }));
-            EXPECT_FALSE(tree.exists("新备份"));
+            EXPECT_FALSE(tree.exists("new backup"));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -35,7 +36,10 @@ std::optional<int> controlCharacterOf(const QKeyEvent& key) {
 QtReportWindow::QtReportWindow(ReportWindow& form) : model(form.list()), form_(&form) {
     setObjectName("reportWindow");
     resize(twipsX(*this, DesignClientWidth), twipsY(*this, DesignClientHeight));
+    setMinimumSize(twipsX(*this, ReportWindow::MinimumClientSize.width),
+                   twipsY(*this, ReportWindow::MinimumClientSize.height));
     createControls();
+    createContextMenu();
 }
 
 QtReportWindow::~QtReportWindow() {
@@ -67,6 +71,21 @@ void QtReportWindow::createControls() {
     progressBar->setObjectName("progressBar");
     progressBar->setRange(0, 100);
     progressBar->setTextVisible(false);
+}
+
+void QtReportWindow::createContextMenu() {
+    contextMenu = new QMenu(this);
+    contextMenu->setObjectName("reportMenu");
+    for (const ReportMenuItem& item : ReportWindow::ContextMenu) {
+        QAction* action = contextMenu->addAction(toDisplay(item.caption));
+        connect(action, &QAction::triggered, this, [this, code = item.characterCode] {
+            if (form_)
+                form_->onKeyPress(code);
+        });
+    }
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QListView::customContextMenuRequested, this,
+            [this](const QPoint& at) { contextMenu->popup(list->viewport()->mapToGlobal(at)); });
 }
 
 void QtReportWindow::letGoOfLines() {

@@ -12,6 +12,7 @@
 #include "report_model.h"
 
 class QListView;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 
@@ -31,6 +32,8 @@ public:
     QListView* list = nullptr;
     QPushButton* okButton = nullptr;
     QProgressBar* progressBar = nullptr;
+    // The list's context menu: ReportWindow::ContextMenu's items, each doing what its key does.
+    QMenu* contextMenu = nullptr;
     ReportModel model;
     ReportSelection* selection = nullptr;
 
@@ -43,6 +46,7 @@ protected:
 
 private:
     void createControls();
+    void createContextMenu();
 
     ReportWindow* form_;
     bool centred_ = false;
