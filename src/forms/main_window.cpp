@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "fs/fs.h"
+#include "platform/help_launch.h"
 #include "project/default_project_place.h"
 #include "project/project_file.h"
 #include "project/project_store.h"
@@ -144,7 +145,7 @@ void MainWindow::onClose() {
 }
 
 void MainWindow::onHelp() {
-    fs::HelpLaunch help = fs::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
+    platform::HelpLaunch help = platform::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
     // The viewer would start and show nothing (or an error of its own) for a file that is not there.
     if (!fs::ordinaryFileExists(help.helpFile)) {
         desktop_.ask({QuestionKind::HelpMissing, help.helpFile});

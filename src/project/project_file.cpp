@@ -1,6 +1,6 @@
 #include "project_file.h"
 
-#include "fs/fs.h"
+#include "platform/code_page.h"
 
 namespace kvl {
 
@@ -14,7 +14,7 @@ bool appendLine(std::string& out, const std::string& text) {
     if (text.find_first_of(LineEnd) != std::string::npos)
         return false;
     std::string encoded;
-    if (!fs::toProjectText(text, encoded))
+    if (!platform::toProjectText(text, encoded))
         return false;
     out += encoded;
     out += LineEnd;
@@ -24,7 +24,7 @@ bool appendLine(std::string& out, const std::string& text) {
 } // namespace
 
 void ProjectLineReader::endLine() {
-    read_.lines[static_cast<std::size_t>(read_.count++)] = fs::fromProjectText(line_);
+    read_.lines[static_cast<std::size_t>(read_.count++)] = platform::fromProjectText(line_);
     line_.clear();
 }
 
