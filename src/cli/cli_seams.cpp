@@ -126,7 +126,8 @@ bool CliSeams::mayRetry(const Question& question) {
 }
 
 void CliSeams::yield() {
-    if (interruptRequested())
+    // A run whose report can no longer be written out ends as one stopped.
+    if (interruptRequested() || output_.failed())
         stop();
     output_.progress(tally_);
 }

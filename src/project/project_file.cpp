@@ -28,24 +28,37 @@ void ProjectLineReader::endLine() {
     line_.clear();
 }
 
-bool ProjectLineReader::feed(std::string_view bytes) {
-    for (char byte : bytes) {
-        if (read_.count == 3)
-            return false;
-        bool ownLineFeed = afterCarriageReturn_ && byte == LineFeed;
-        afterCarriageReturn_ = byte == CarriageReturn;
-        if (ownLineFeed)
-            continue;
-        if (byte == CarriageReturn)
-            endLine();
-        else
-            line_ += byte;
+// false when the reading ends with this byte.
+bool ProjectLineReader::takeByte(char byte) {
+    bool ownLineFeed = afterCarriageReturn_ && byte == LineFeed;
+    afterCarriageReturn_ = byte == CarriageReturn;
+    if (ownLineFeed)
+        return true;
+    if (byte == CarriageReturn) {
+        endLine();
+        return read_.count < 3;
     }
-    return read_.count < 3;
+    line_ += byte;
+    const std::size_t limit = read_.count == 0 ? signatureLength_ : FolderLineLimit;
+    if (line_.size() <= limit)
+        return true;
+    if (read_.count == 0)
+        endLine();
+    else
+        read_ = {};
+    refused_ = true;
+    return false;
+}
+
+bool ProjectLineReader::feed(std::string_view bytes) {
+    for (char byte : bytes)
+        if (refused_ || read_.count == 3 || !takeByte(byte))
+            return false;
+    return !refused_ && read_.count < 3;
 }
 
 ProjectLines ProjectLineReader::finish() {
-    if (read_.count < 3 && !line_.empty())
+    if (!refused_ && read_.count < 3 && !line_.empty())
         endLine();
     return read_;
 }
