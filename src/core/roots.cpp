@@ -47,7 +47,8 @@ bool refuse(Prompt& prompt, QuestionKind why) {
 // that could be made.
 bool onlyTheRootIsMissing(const std::string& root) {
     const std::size_t end = root.find_last_not_of(fs::FolderSeparator);
-    if (end == std::string::npos)
+    // A name without a folder before it names none that could be seen to be there.
+    if (end == std::string::npos || root.rfind(fs::FolderSeparator, end) == std::string::npos)
         return false;
     std::string name;
     fs::NativeError error = 0;

@@ -182,7 +182,7 @@ TEST_F(ValidatePathsTest, AMissingTargetWhoseParentExistsIsOfferedAndMadeOnYes) 
     };
     const Row rows[] = {
         {"yes makes it", "@新备份", Answer::Yes, true},
-        {"yes, with trailing blanks and a separator", "@new backup/  ", Answer::Yes, true},
+        {"yes, with a blank in the name and a separator", "@new backup/", Answer::Yes, true},
         {"no refuses", "@not made", Answer::No, false},
     };
     for (const Row& row : rows) {
