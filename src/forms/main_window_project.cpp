@@ -1,15 +1,18 @@
-#include "texts/texts.h"
 #include "main_window.h"
 #include "project/default_project_place.h"
 #include "project/project_file.h"
 #include "project/project_store.h"
+#include "texts/texts.h"
 
 namespace kvl {
 
 namespace {
 
-void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std::string& folder) {
+// A save's name without an extension gets the filter's; open takes the name as typed.
+void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std::string& folder,
+                      std::string_view defaultExtension) {
     dialog.cancelError = true;
+    dialog.defaultExtension = defaultExtension;
     dialog.flags = flags;
     dialog.initialFolder = folder;
     dialog.filter = texts::ProjectFilter;
@@ -24,7 +27,8 @@ MessageBoxRequest plainMessage(std::string text) {
 
 void MainWindow::onOpenProject() {
     using namespace dialog_flags;
-    setProjectDialog(commonDialog_, Explorer | FileMustExist | HideReadOnly, DefaultProjectFolder(AppPath));
+    setProjectDialog(commonDialog_, Explorer | FileMustExist | HideReadOnly, DefaultProjectFolder(AppPath),
+                     "");
     std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Open, commonDialog_);
     if (!chosen)
         return;
@@ -35,6 +39,7 @@ void MainWindow::onOpenProject() {
     } else if (opened.verdict == OpenVerdict::Folders) {
         setFolderText(SourceSide, std::move(opened.folders.source));
         setFolderText(TargetSide, std::move(opened.folders.target));
+        settings_ = std::move(opened.folders.settings);
     }
 }
 
@@ -43,7 +48,8 @@ void MainWindow::onSaveProject() {
     Roots saved = ReadPathBoxes(folderText(SourceSide), folderText(TargetSide));
     if (!runUnderway_)
         roots_ = saved;
-    std::optional<std::string> bytes = ProjectFileBytes(ProjectSignature, saved.SourceRoot, saved.TargetRoot);
+    std::optional<std::string> bytes =
+        ProjectFileBytes(ProjectSignature, saved.SourceRoot, saved.TargetRoot, settings_);
     // Before the dialog: no file the user could choose would hold these folders.
     if (!bytes) {
         desktop_.ask(plainMessage(std::string(texts::ProjectCannotHold)));
@@ -52,7 +58,8 @@ void MainWindow::onSaveProject() {
     using namespace dialog_flags;
     const std::string folder = MakeDefaultProjectFolder(AppPath);
     setProjectDialog(commonDialog_,
-                     Explorer | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt, folder);
+                     Explorer | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt, folder,
+                     texts::ProjectExtension);
     commonDialog_.fileName.clear();
     std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Save, commonDialog_);
     if (!chosen)
@@ -69,6 +76,7 @@ void MainWindow::LoadDefaultProject() {
         return;
     setFolderText(SourceSide, std::move(folders->source));
     setFolderText(TargetSide, std::move(folders->target));
+    settings_ = std::move(folders->settings);
 }
 
 } // namespace kvl
