@@ -1,8 +1,40 @@
+// MainWindow's Load and its commands outside the runs: folder selection, project open and save, help, about
+// and exit. The runs and their display are in main_window_run.cpp.
 #include "main_window.h"
 
+#include "fs/fs.h"
+#include "project/default_project_place.h"
+#include "project/project_file.h"
+#include "project/project_store.h"
 #include "texts/texts.h"
 
 namespace kvl {
+
+namespace {
+
+// Only a separator is added: blanks at the end belong to the folder's name.
+std::string boxTextOf(std::string folder) {
+    if (folder.back() != fs::FolderSeparator)
+        folder += fs::FolderSeparator;
+    return folder;
+}
+
+// A save's name without an extension gets the filter's; open takes the name as typed.
+void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std::string& folder,
+                      std::string_view defaultExtension) {
+    dialog.cancelError = true;
+    dialog.defaultExtension = defaultExtension;
+    dialog.flags = flags;
+    dialog.initialFolder = folder;
+    dialog.filter = texts::ProjectFilter;
+    dialog.filterIndex = 1;
+}
+
+MessageBoxRequest plainMessage(std::string text) {
+    return {std::move(text), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt};
+}
+
+} // namespace
 
 MainWindow::MainWindow(MainWindowView& view, Desktop& desktop, std::string appPath)
     : view_(view), desktop_(desktop), AppPath(std::move(appPath)),
@@ -28,6 +60,121 @@ void MainWindow::setConstants() {
 void MainWindow::setFolderText(int side, std::string text) {
     folderTexts_[side] = std::move(text);
     view_.setFolderText(side, folderTexts_[side]);
+}
+
+// A folder picker, not the open-file dialog with a dummy name: through the desktop's own dialog an empty
+// folder, such as a new backup disk, could not be chosen at all. The shared settings are still set as before,
+// since project open shows the name the last use left.
+void MainWindow::onBrowse(int side) {
+    commonDialog_.cancelError = true;
+    commonDialog_.flags = dialog_flags::Explorer | dialog_flags::HideReadOnly;
+    if (FolderExists(folderText(side)))
+        commonDialog_.initialFolder = folderText(side);
+    commonDialog_.filter = texts::AllFilesFilter;
+    commonDialog_.filterIndex = 1;
+    commonDialog_.fileName = texts::BrowseFileName;
+    std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Folder, commonDialog_);
+    // An empty answer is a failure like any other: the box stays as it was.
+    if (!chosen || chosen->empty())
+        return;
+    setFolderText(side, boxTextOf(std::move(*chosen)));
+}
+
+void MainWindow::onFolderDropped(int side, std::string folder) {
+    if (!folder.empty())
+        setFolderText(side, boxTextOf(std::move(folder)));
+}
+
+void MainWindow::onSwapFolders() {
+    std::string kept = folderText(SourceSide);
+    setFolderText(SourceSide, folderText(TargetSide));
+    setFolderText(TargetSide, std::move(kept));
+}
+
+void MainWindow::onOpenProject() {
+    using namespace dialog_flags;
+    setProjectDialog(commonDialog_, Explorer | FileMustExist | HideReadOnly, DefaultProjectFolder(AppPath),
+                     "");
+    std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Open, commonDialog_);
+    if (!chosen)
+        return;
+    OpenedProject opened = OpenProjectFile(*chosen, ProjectSignature);
+    if (opened.verdict == OpenVerdict::NotProject) {
+        std::string text = std::string(texts::NotProjectOpen) + *chosen + std::string(texts::NotProjectClose);
+        desktop_.ask(plainMessage(std::move(text)));
+    } else if (opened.verdict == OpenVerdict::Folders) {
+        setFolderText(SourceSide, std::move(opened.folders.source));
+        setFolderText(TargetSide, std::move(opened.folders.target));
+        settings_ = std::move(opened.folders.settings);
+    }
+}
+
+void MainWindow::onSaveProject() {
+    // A run owns the roots until its Click handling ends, stopped or not; the save then works on copies.
+    Roots saved = ReadPathBoxes(folderText(SourceSide), folderText(TargetSide));
+    if (!runUnderway_)
+        roots_ = saved;
+    std::optional<std::string> bytes =
+        ProjectFileBytes(ProjectSignature, saved.SourceRoot, saved.TargetRoot, settings_);
+    // Before the dialog: no file the user could choose would hold these folders.
+    if (!bytes) {
+        desktop_.ask(plainMessage(std::string(texts::ProjectCannotHold)));
+        return;
+    }
+    using namespace dialog_flags;
+    const std::string folder = MakeDefaultProjectFolder(AppPath);
+    setProjectDialog(commonDialog_,
+                     Explorer | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt, folder,
+                     texts::ProjectExtension);
+    commonDialog_.fileName.clear();
+    std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Save, commonDialog_);
+    if (!chosen)
+        return;
+    if (!SaveProjectFiles(*chosen, DefaultProjectFile(folder, ProjectSignature), *bytes))
+        desktop_.ask(plainMessage(std::string(texts::NotProjectOpen) + *chosen +
+                                  std::string(texts::ProjectNotWritten)));
+}
+
+void MainWindow::LoadDefaultProject() {
+    std::optional<ProjectFolders> folders = LoadProjectFile(
+        DefaultProjectFile(DefaultProjectFolder(AppPath), ProjectSignature), ProjectSignature);
+    if (!folders)
+        return;
+    setFolderText(SourceSide, std::move(folders->source));
+    setFolderText(TargetSide, std::move(folders->target));
+    settings_ = std::move(folders->settings);
+}
+
+void MainWindow::onExit() {
+    reportWindow_.unload();
+    onClose();
+}
+
+void MainWindow::onClose() {
+    reportWindow_.unload();
+    desktop_.endProgram();
+    // Only a test's desktop comes back from endProgram: leave no run going behind the closed window.
+    runState_ = RunState::Idle;
+    view_.hideWindow();
+}
+
+void MainWindow::onHelp() {
+    fs::HelpLaunch help = fs::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
+    const bool byDocument = help.program.empty();
+    const bool started = byDocument ? desktop_.openDocument(help.document)
+                                    : desktop_.startProcess(help.program, help.arguments);
+    if (started)
+        return;
+    std::string text = std::string(texts::HelpCannotStart) + (byDocument ? help.document : help.program);
+    desktop_.ask({std::move(text), Buttons::Ok, Answer::Ok, Icon::Exclamation, std::nullopt});
+}
+
+void MainWindow::onAbout() {
+    const std::string cr(texts::CR);
+    std::string text = TitleText + VersionText + cr + cr + std::string(texts::AboutIndent) +
+                       std::string(texts::AboutCredit1) + cr + cr + std::string(texts::AboutCredit2) + cr +
+                       cr + std::string(texts::AboutCredit3);
+    desktop_.ask({std::move(text), Buttons::Ok, Answer::Ok, Icon::None, std::string()});
 }
 
 } // namespace kvl

@@ -1,7 +1,9 @@
+// MainWindow's runs: the start and stop of both kinds, and what the window shows while one goes (its
+// RunWindow side).
 #include "core/check_run.h"
-#include "texts/texts.h"
 #include "core/update_run.h"
 #include "main_window.h"
+#include "texts/texts.h"
 
 namespace kvl {
 
@@ -70,7 +72,7 @@ void MainWindow::startRun(const RunKind& kind) {
 }
 
 void MainWindow::stopRun(const RunKind& kind) {
-    report().AddReportLine(std::string(texts::UserInterrupt));
+    report().AddReportLine({LineKind::Stopped});
     runState_ = RunState::Idle;
     view_.setProgressVisible(false);
     view_.setButtonCaption(kind.button, kind.startCaption);
@@ -97,6 +99,31 @@ void MainWindow::showReport(const std::string& caption) {
     ReportWindow& window = reportWindow_.get();
     window.setCaption(caption);
     window.show();
+}
+
+ReportList& MainWindow::report() {
+    return reportWindow_.get().list();
+}
+
+void MainWindow::beginRunDisplay() {
+    view_.setStatus({});
+    view_.setOuterHeight(RunHeight);
+}
+
+void MainWindow::endRunDisplay() {
+    view_.setOuterHeight(IdleHeight);
+}
+
+void MainWindow::showStatus(const std::string& text) {
+    view_.setStatus(text);
+}
+
+void MainWindow::setProgress(float value, float maximum) {
+    view_.setProgress(value, maximum);
+}
+
+void MainWindow::hideProgress() {
+    view_.setProgressVisible(false);
 }
 
 } // namespace kvl
