@@ -2,8 +2,8 @@
 
 namespace kvl {
 
-Answer EndGuardDesktop::ask(const MessageBoxRequest& question) {
-    return ended_ ? question.defaultButton : desktop_.ask(question);
+Answer EndGuardDesktop::showMessageBox(const MessageBoxRequest& request) {
+    return ended_ ? request.defaultButton : desktop_.showMessageBox(request);
 }
 
 void EndGuardDesktop::yield() {
