@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "fs/windows/native.h"
+#include "fs/wide_text.h"
 
 namespace kvl::cli {
 

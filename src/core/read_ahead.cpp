@@ -22,24 +22,41 @@ struct FileLook {
 };
 
 struct FolderRead {
-    FolderRead(std::string queued, const Roots& roots)
-        : entry(std::move(queued)), targetRoot(roots.TargetRoot),
+    FolderRead(QueuedFolder queued, const Roots& roots)
+        : entry(std::move(queued.entry)), sourceBase(std::move(queued.source)),
+          targetBase(std::move(queued.target)), targetRoot(roots.TargetRoot),
           targetFolder(targetFolderOf(roots, folderOf(entry))) {}
+
+    // Never through a link, as the target is: a folder put in a listed one's place is not walked into. Only
+    // the root is opened by its path.
+    fs::Folder openSource(fs::NativeError& error) const {
+        if (sourceBase.folder)
+            return fs::Folder::openBelow(*sourceBase.folder, sourceBase.below, error);
+        return fs::Folder::open(entry, error);
+    }
 
     // The counterpart, opened as the walk opens it: only real folders below the target root.
     fs::Folder openTarget(fs::NativeError& error) const {
+        if (targetBase.folder)
+            return fs::Folder::openBelow(*targetBase.folder, targetBase.below, error);
         return fs::Folder::openBelow(targetRoot, std::string_view(targetFolder).substr(targetRoot.size()),
                                      error);
     }
 
+    QueuedFolder queued() const { return {entry, sourceBase, targetBase}; }
+
     std::string entry;
-    const std::string& targetRoot;
+    FolderBase sourceBase;
+    FolderBase targetBase;
+    // A copy: a reader's folder may outlive the queue that made it.
+    std::string targetRoot;
     std::string targetFolder;
     // Changes made before the folder was opened.
     std::uint64_t changes = 0;
     fs::NativeError error = 0;
-    fs::Folder source;
-    fs::Folder target;
+    // Shared, so that the folders below may be opened from them.
+    std::shared_ptr<fs::Folder> source = std::make_shared<fs::Folder>();
+    std::shared_ptr<fs::Folder> target = std::make_shared<fs::Folder>();
     fs::Listing listing;
     Temporaries temporaries;
     bool temporariesListed = false;
@@ -48,7 +65,7 @@ struct FolderRead {
     std::size_t bytes = 0;
     // Files the walk has come to, so that no one looks at them ahead any more.
     std::atomic<std::size_t> arrived{0};
-    // Under the workers' lock.
+    // Under the lock of the queue's workers.
     bool listed = false;
     bool failed = false;
     std::size_t claimed = 0;
@@ -68,9 +85,9 @@ std::size_t bytesOf(const std::vector<std::string>& names) {
 
 void openAndList(FolderRead& read) {
     read.changes = fs::changesMade();
-    read.source = fs::Folder::open(read.entry, read.error);
+    *read.source = read.openSource(read.error);
     if (read.error == 0)
-        read.error = fs::listFolder(read.source, read.listing);
+        read.error = fs::listFolder(*read.source, read.listing);
 }
 
 // A worker's read of a folder; the target is opened only where there are files to look at.
@@ -80,9 +97,9 @@ void readAhead(FolderRead& read, bool temporaries, const Workers& workers) {
     if (read.error != 0 || files == 0 || workers.stopping())
         return;
     fs::NativeError ignored = 0;
-    read.target = read.openTarget(ignored);
-    if (temporaries && read.target.isOpen() && !workers.stopping()) {
-        read.temporaries.error = fs::listTemporaries(read.target, read.temporaries.names);
+    *read.target = read.openTarget(ignored);
+    if (temporaries && read.target->isOpen() && !workers.stopping()) {
+        read.temporaries.error = fs::listTemporaries(*read.target, read.temporaries.names);
         read.temporariesListed = read.temporaries.error == 0;
     }
     read.ring = std::min(files, FilesAhead);
@@ -101,10 +118,10 @@ void look(FolderRead& read, std::size_t index) {
         return;
     look.changes = fs::changesMade();
     const std::string& name = read.listing.files[index];
-    look.source.error = fs::readFacts(read.source, name, look.source.facts);
+    look.source.error = fs::readFacts(*read.source, name, look.source.facts);
     // Without its counterpart open ahead, the walk looks at the target itself.
-    if (read.target.isOpen())
-        look.target.error = fs::readTargetFacts(read.target, name, look.target.facts, look.target.absent);
+    if (read.target->isOpen())
+        look.target.error = fs::readTargetFacts(*read.target, name, look.target.facts, look.target.absent);
     look.holds.store(FileLook::taken(index), std::memory_order_release);
 }
 
@@ -146,7 +163,7 @@ fs::NativeError FolderVisit::error() const {
 }
 
 const fs::Folder& FolderVisit::source() const {
-    return read_->source;
+    return *read_->source;
 }
 
 const fs::Listing& FolderVisit::listing() const {
@@ -154,9 +171,13 @@ const fs::Listing& FolderVisit::listing() const {
 }
 
 const fs::Folder* FolderVisit::targetReadAhead() const {
-    if (shared_ && read_->target.isOpen() && read_->changes == fs::changesMade())
-        return &read_->target;
+    if (shared_ && read_->target->isOpen() && read_->changes == fs::changesMade())
+        return read_->target.get();
     return nullptr;
+}
+
+const FolderBase& FolderVisit::targetBase() const {
+    return read_->targetBase;
 }
 
 const fs::Folder& FolderVisit::openTarget(fs::NativeError& error) {
@@ -165,16 +186,16 @@ const fs::Folder& FolderVisit::openTarget(fs::NativeError& error) {
         targetAhead_ = true;
         return *ahead;
     }
-    target_ = read_->openTarget(error);
+    target_ = std::make_shared<fs::Folder>(read_->openTarget(error));
     if (fs::isShortage(error) && queue_->giveUp())
-        target_ = read_->openTarget(error);
-    return target_;
+        *target_ = read_->openTarget(error);
+    return *target_;
 }
 
 const Temporaries& FolderVisit::temporaries() {
     if (targetAhead_ && read_->temporariesListed)
         return read_->temporaries;
-    const fs::Folder& target = targetAhead_ ? read_->target : target_;
+    const fs::Folder& target = targetAhead_ ? *read_->target : *target_;
     temporaries_.error = fs::listTemporaries(target, temporaries_.names);
     return temporaries_;
 }
@@ -199,7 +220,7 @@ FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
 }
 
 ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries)
-    : roots_(roots), temporaries_(temporaries) {
+    : roots_(roots), temporaries_(temporaries), kept_(std::make_shared<std::atomic<std::size_t>>(0)) {
     if (readers > 1)
         workers_.start(std::min(readers, ahead::MostReaders) - 1, [this] { work(); });
 }
@@ -209,45 +230,88 @@ ReadAhead::~ReadAhead() {
 }
 
 bool ReadAhead::empty() {
-    std::lock_guard lock(workers_.mutex());
+    ahead::Workers::Hold hold(workers_);
     return waiting_.empty() && window_.empty();
 }
 
-void ReadAhead::push(std::string entry) {
-    {
-        std::lock_guard lock(workers_.mutex());
-        waiting_.push_back(std::move(entry));
-    }
+void ReadAhead::push(std::string root) {
+    ahead::Workers::Hold hold(workers_);
+    waiting_.push_back(QueuedFolder{std::move(root), {}, {}});
     if (workers_.running())
-        workers_.wake().notify_one();
+        workers_.wakeOneWorker();
+}
+
+namespace {
+
+// A folder kept open for the folders below it, counted while it is.
+struct KeptFolder {
+    KeptFolder(std::shared_ptr<const fs::Folder> kept, std::shared_ptr<std::atomic<std::size_t>> counted)
+        : folder(std::move(kept)), count(std::move(counted)) {}
+    KeptFolder(const KeptFolder&) = delete;
+    KeptFolder& operator=(const KeptFolder&) = delete;
+    ~KeptFolder() { count->fetch_sub(1); }
+    std::shared_ptr<const fs::Folder> folder;
+    std::shared_ptr<std::atomic<std::size_t>> count;
+};
+
+FolderBase below(const FolderBase& base, const std::string& name) {
+    return FolderBase{base.folder, base.below + name + fs::FolderSeparator};
+}
+
+} // namespace
+
+FolderBase ReadAhead::keep(const std::shared_ptr<fs::Folder>& folder, const FolderBase& openedFrom) {
+    if (!folder || !folder->isOpen())
+        return openedFrom;
+    if (kept_->fetch_add(1) >= ahead::FoldersKept) {
+        kept_->fetch_sub(1);
+        return openedFrom;
+    }
+    auto kept = std::make_shared<const KeptFolder>(folder, kept_);
+    return FolderBase{std::shared_ptr<const fs::Folder>(kept, kept->folder.get()), {}};
+}
+
+void ReadAhead::pushSubfolders(const FolderVisit& visit, const std::string& folder) {
+    const std::vector<std::string>& names = visit.listing().subfolders;
+    if (names.empty())
+        return;
+    const FolderBase source = keep(visit.read_->source, visit.read_->sourceBase);
+    const std::shared_ptr<fs::Folder>& target = visit.targetAhead_ ? visit.read_->target : visit.target_;
+    const FolderBase targetBase = keep(target, visit.read_->targetBase);
+    ahead::Workers::Hold hold(workers_);
+    for (const std::string& name : names)
+        waiting_.push_back(QueuedFolder{folder + name, below(source, name), below(targetBase, name)});
+    if (workers_.running())
+        workers_.wakeAllWorkers();
 }
 
 FolderVisit ReadAhead::take() {
-    std::string entry;
-    Read read = takeReadAhead(entry);
+    QueuedFolder queued;
+    Read read = takeReadAhead(queued);
     if (!read)
-        read = readNow(std::move(entry));
+        read = readNow(std::move(queued));
+    ahead::Workers::Hold hold(workers_);
     if (workers_.running())
-        workers_.wake().notify_all();
-    // Only this thread sets current_.
+        workers_.wakeAllWorkers();
     return FolderVisit(*this, read, read == current_);
 }
 
 // The front of the window if it may serve, else null with the entry to read now.
-ReadAhead::Read ReadAhead::takeReadAhead(std::string& entry) {
-    std::unique_lock lock(workers_.mutex());
+ReadAhead::Read ReadAhead::takeReadAhead(QueuedFolder& queued) {
+    ahead::Workers::Hold hold(workers_);
     dropCurrent();
     if (window_.empty()) {
-        entry = std::move(waiting_.front());
+        queued = std::move(waiting_.front());
         waiting_.pop_front();
         return nullptr;
     }
     Read read = std::move(window_.front());
     window_.pop_front();
-    listed_.wait(lock, [&] { return read->listed; });
+    while (!read->listed)
+        workers_.awaitWorkers(hold);
     if (read->failed || read->error != 0 || read->changes != fs::changesMade()) {
         bytes_ -= read->bytes;
-        entry = read->entry;
+        queued = read->queued();
         return nullptr;
     }
     current_ = read;
@@ -255,19 +319,19 @@ ReadAhead::Read ReadAhead::takeReadAhead(std::string& entry) {
 }
 
 // With readers about, they look at the files of a folder the walk read itself as at those they read.
-ReadAhead::Read ReadAhead::readNow(std::string entry) {
-    auto read = std::make_shared<FolderRead>(std::move(entry), roots_);
+ReadAhead::Read ReadAhead::readNow(QueuedFolder queued) {
+    auto read = std::make_shared<FolderRead>(std::move(queued), roots_);
     if (!workers_.running()) {
         ahead::openAndList(*read);
         return read;
     }
     ahead::readAhead(*read, temporaries_, workers_);
     if (fs::isShortage(read->error) && giveUp()) {
-        read = std::make_shared<FolderRead>(read->entry, roots_);
+        read = std::make_shared<FolderRead>(read->queued(), roots_);
         ahead::openAndList(*read);
         return read;
     }
-    std::lock_guard lock(workers_.mutex());
+    ahead::Workers::Hold hold(workers_);
     read->listed = true;
     bytes_ += read->bytes;
     current_ = read;
@@ -282,11 +346,11 @@ void ReadAhead::dropCurrent() {
 
 void ReadAhead::stop() {
     workers_.stop();
-    std::lock_guard lock(workers_.mutex());
+    ahead::Workers::Hold hold(workers_);
     // Folders read ahead go back to the queue unread, letting go of their descriptors.
     while (!window_.empty()) {
         bytes_ -= window_.back()->bytes;
-        waiting_.push_front(std::move(window_.back()->entry));
+        waiting_.push_front(window_.back()->queued());
         window_.pop_back();
     }
 }
@@ -300,21 +364,25 @@ bool ReadAhead::giveUp() {
 
 // Readers may be waiting for the walk to make room in a large folder's ring.
 void ReadAhead::walkerMoved(std::size_t arrived) {
-    if (arrived % ahead::FilesPerTurn == 0 && workers_.running())
-        workers_.wake().notify_all();
+    if (arrived % ahead::FilesPerTurn != 0 || !workers_.running())
+        return;
+    // The walk's place is an atomic that readers test under the lock: the lock held here keeps the wake-up
+    // from falling between a reader's test and its wait.
+    ahead::Workers::Hold hold(workers_);
+    workers_.wakeAllWorkers();
 }
 
 void ReadAhead::work() {
-    std::unique_lock lock(workers_.mutex());
+    ahead::Workers::Hold hold(workers_);
     while (!workers_.stopping()) {
-        if (lookAhead(lock) || listAhead(lock))
+        if (lookAhead(hold) || listAhead(hold))
             continue;
-        workers_.wake().wait(lock);
+        workers_.awaitWork(hold);
     }
 }
 
 // Takes a turn of files to look at, nearest the walk first: the walk's own folder, then those read ahead.
-bool ReadAhead::lookAhead(std::unique_lock<std::mutex>& lock) {
+bool ReadAhead::lookAhead(ahead::Workers::Hold& hold) {
     // A folder read before a change the run made since is read again in its turn: looks at its files would
     // go unused.
     const std::uint64_t changes = fs::changesMade();
@@ -348,22 +416,22 @@ bool ReadAhead::lookAhead(std::unique_lock<std::mutex>& lock) {
     }
     if (!read)
         return false;
-    lock.unlock();
+    workers_.release(hold);
     for (std::size_t index = begin; index < end && !workers_.stopping(); ++index)
         if (index >= read->arrived.load(std::memory_order_acquire))
             ahead::look(*read, index);
-    lock.lock();
+    workers_.reacquire(hold);
     return true;
 }
 
 // Opens and lists the next queued folder, while the window has room.
-bool ReadAhead::listAhead(std::unique_lock<std::mutex>& lock) {
+bool ReadAhead::listAhead(ahead::Workers::Hold& hold) {
     if (waiting_.empty() || window_.size() >= ahead::FoldersAhead || bytes_ >= ahead::BytesAhead)
         return false;
     auto read = std::make_shared<FolderRead>(waiting_.front(), roots_);
     window_.push_back(read);
     waiting_.pop_front();
-    lock.unlock();
+    workers_.release(hold);
     bool failed = false;
     try {
         ahead::readAhead(*read, temporaries_, workers_);
@@ -371,11 +439,11 @@ bool ReadAhead::listAhead(std::unique_lock<std::mutex>& lock) {
         // Left to the walk, which must not wait for it.
         failed = true;
     }
-    lock.lock();
+    workers_.reacquire(hold);
     read->failed = failed || workers_.stopping();
     read->listed = true;
     bytes_ += read->bytes;
-    listed_.notify_all();
+    workers_.wakeRun();
     return true;
 }
 

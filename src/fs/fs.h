@@ -9,20 +9,20 @@
 //   time_resolution.cpp  timeResolutionOf, the one table of file systems that keep coarse times
 //   temporary_names.cpp  the pattern of the layer's temporary names
 //   changes.cpp       changesMade, the count of changes that every writing function below adds to
+//   wide_text.h       widen, narrow: UTF-8 and UTF-16 for the Windows callers beside the layer
 // Then one folder per platform, posix/ and windows/, with the same file names, so that a function's
 // counterpart is found by its file name:
 //   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable
 //   file_system.cpp   fileSystemName, the name timeResolutionOf looks up
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
-//                     folderBelowEnterable, makeFolderBelow
+//                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder)
 //   temporaries.cpp   listTemporaries, removeTemporary
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
-//   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, the project text's code page
+//   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing
 //   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
 //   nesting.cpp       pathBeginsWith, folderAndParents
-//   help.cpp          helpLaunch
-//   places.cpp        folderWritable, userSettingsFolder, makeFolders: where a user's files may be kept
+//   places.cpp        folderWritable, makeFolders: the folders a user's files are kept in
 //   native.h/.cpp     what that platform's files share, for them only
 //
 // A Folder is an open descriptor of the folder on POSIX (O_PATH where it may be searched but not read), so
@@ -114,20 +114,26 @@ public:
     // root & relative where every folder below root is a real one (see folderBelowExists); a link among
     // them fails with an error that isLinkInTheWay knows.
     static Folder openBelow(const std::string& root, std::string_view relative, NativeError& error);
+    // The same below a folder already open: the names one by one from it, so nothing above it is looked at
+    // again and a folder put in the place of another since it was listed is never looked through.
+    static Folder openBelow(const Folder& from, std::string_view relative, NativeError& error);
     bool isOpen() const;
     const std::string& path() const { return path_; }
-    // That of the file system the folder lies on, found when it was opened.
+    // That of the file system the folder lies on, found when it was opened; a folder opened below another
+    // on the same device takes the other's.
     TimeResolution timeResolution() const { return resolution_; }
 
     // Platform handle: a descriptor on POSIX; unused on Windows, where path_ is used.
     std::intptr_t handle() const { return handle_; }
 
 private:
-    Folder(std::intptr_t handle, std::string path, TimeResolution resolution)
-        : handle_(handle), path_(std::move(path)), resolution_(resolution) {}
+    Folder(std::intptr_t handle, std::string path, TimeResolution resolution, std::uint64_t device = 0)
+        : handle_(handle), path_(std::move(path)), resolution_(resolution), device_(device) {}
     std::intptr_t handle_ = -1;
     std::string path_;
     TimeResolution resolution_;
+    // The device it lies on (POSIX), for the folders opened below it.
+    std::uint64_t device_ = 0;
 };
 
 // The name of the file system an open folder lies on, as timeResolutionOf takes it; never empty.
@@ -208,10 +214,12 @@ NativeError clearAttributes(const Folder& folder, std::string_view name);
 // any length work.
 // Whether root & relative is such a folder and could be made the current folder.
 bool folderBelowExists(const std::string& root, std::string_view relative);
+bool folderBelowExists(const Folder& from, std::string_view relative);
 // The same for a folder already opened as Folder::openBelow opens it: a look at its permission only.
 bool folderBelowEnterable(const Folder& folder);
 // Creates the last folder of root & relative; its parent must exist as above.
 NativeError makeFolderBelow(const std::string& root, std::string_view relative);
+NativeError makeFolderBelow(const Folder& from, std::string_view relative);
 
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is
@@ -291,11 +299,6 @@ bool ordinaryFileExists(const std::string& path);
 // answers whether the file could be opened for writing at all (its folder exists, it is no folder, and a file
 // already there may be written); when it is false nothing was done.
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
-// Project file text: the system's ANSI code page on Windows, the bytes unchanged on POSIX. toProjectText
-// answers false for a text the code page cannot hold.
-bool toProjectText(const std::string& text, std::string& out);
-std::string fromProjectText(const std::string& bytes);
-
 // A source whose length or time changed while it was copied: the layer's own finding, no platform's error.
 inline constexpr NativeError SourceChanged = -1;
 
@@ -305,30 +308,9 @@ int fileErrorNumber(NativeError error, bool parentFolderExists);
 // The system's own text for a failure, in the user's language where the system has it, without a line end.
 std::string systemMessage(NativeError error);
 
-// How help is shown: a viewer program started with its arguments (Windows: the HTML Help viewer with the
-// help file as one argument, so a program folder with blanks works), or, when program is empty, a document
-// opened with the desktop's default viewer. Neither is checked for existence, but for the choice on POSIX of
-// the page beside the program or, where none lies there, the one installed under PREFIX/share/korvalinde.
-struct HelpLaunch {
-    std::string program;
-    std::vector<std::string> arguments;
-    std::string document;
-};
-// The names of the help's files and viewer, which belong to the program's texts, not to this layer.
-struct HelpNames {
-    std::string_view viewer;   // the HTML Help viewer (Windows)
-    std::string_view compiled; // the compiled help file beside the program (Windows)
-    std::string_view page;     // the help page (elsewhere)
-};
-HelpLaunch helpLaunch(const std::string& appPath, const HelpNames& names);
-
-// Places for what the program keeps for a user where an installed program's own folder may not be written.
+// Folders for what the program keeps for a user where an installed program's own folder may not be written.
 // Whether the process may make files in the folder.
 bool folderWritable(const std::string& path);
-// This program's folder among the user's settings: $XDG_CONFIG_HOME/korvalinde (by default
-// ~/.config/korvalinde) on POSIX, %APPDATA%\Korvalinde on Windows; empty when the environment names no such
-// place. It may not exist yet.
-std::string userSettingsFolder();
 // Makes the folder and whichever of its parents are missing; a folder already there is no failure.
 NativeError makeFolders(const std::string& path);
 

@@ -1,6 +1,6 @@
 #include "project_text.h"
 
-#include "fs/fs.h"
+#include "platform/code_page.h"
 
 namespace kvl {
 
@@ -96,7 +96,7 @@ std::vector<std::string> DecodeProjectLines(std::vector<std::string> lines) {
     if (ReadsAsUtf8(joined(lines)))
         return lines;
     for (std::string& line : lines)
-        line = fs::fromProjectText(line);
+        line = platform::fromProjectText(line);
     return lines;
 }
 
@@ -105,7 +105,7 @@ std::string EncodeProjectLines(const std::vector<std::string>& lines) {
     std::string inCodePage;
     for (const std::string& line : lines) {
         std::string encoded;
-        if (!fs::toProjectText(line, encoded))
+        if (!platform::toProjectText(line, encoded))
             return std::string(Utf8ByteOrderMark) + utf8;
         inCodePage.append(encoded).append(LineEnd);
     }

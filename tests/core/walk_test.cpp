@@ -19,19 +19,18 @@ using Lines = std::vector<std::string>;
 // Source tree: r1 r2 | a/a1 | a/x/x1 | b/b1, the target root empty.
 struct Fixture {
     TempTree tree;
-    Roots roots;
     RecordingWindow window;
     ScriptedDesktop desktop;
-    RunContext run{.roots = roots, .window = window, .prompt = desktop, .readers = testReaders()};
+    RunContext run{.roots = {}, .window = window, .prompt = desktop, .readers = testReaders()};
     std::string S, T;
 
     Fixture() {
         for (const char* name : {"src/r2", "src/r1", "src/a/a1", "src/a/x/x1", "src/b/b1"})
             tree.file(name, "x", timeAt(1));
         tree.folder("dst");
-        roots = {NormalizeFolder(tree.path("src")), NormalizeFolder(tree.path("dst"))};
-        S = roots.SourceRoot;
-        T = roots.TargetRoot;
+        run.roots = {NormalizeFolder(tree.path("src")), NormalizeFolder(tree.path("dst"))};
+        S = run.roots.SourceRoot;
+        T = run.roots.TargetRoot;
     }
     std::string sep() const { return std::string(1, fs::FolderSeparator); }
 };
@@ -41,11 +40,17 @@ TEST(WalkTree, VisitsBreadthFirstWithTheHookBeforeEachFolderFiles) {
     f.desktop.answer(Answer::Ok);
     Lines events;
     f.desktop.onYield = [&](int) { events.push_back("yield"); };
-    auto hook = [&](const std::string& TargetFolder, const fs::Folder* opened) {
+    auto hook = [&](const std::string& TargetFolder, const TargetPlace& place) {
         events.push_back("hook " + TargetFolder);
-        // Read ahead, the hook is handed that very folder.
-        if (opened != nullptr) {
-            EXPECT_EQ(opened->path(), TargetFolder);
+        // Read ahead, the hook is handed that very folder; below the root, the folder above kept open.
+        if (place.opened != nullptr) {
+            EXPECT_EQ(place.opened->path(), TargetFolder);
+        }
+        if (TargetFolder != f.T) {
+            EXPECT_NE(place.from, nullptr) << TargetFolder;
+        }
+        if (place.from != nullptr) {
+            EXPECT_EQ(place.from->path() + std::string(place.below), TargetFolder);
         }
         return TargetFolder != f.T + "b" + f.sep();
     };

@@ -130,13 +130,4 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
     return temporary.replace(parts.name);
 }
 
-bool toProjectText(const std::string& text, std::string& out) {
-    out = text;
-    return true;
-}
-
-std::string fromProjectText(const std::string& bytes) {
-    return bytes;
-}
-
 } // namespace kvl::fs
