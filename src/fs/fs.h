@@ -45,6 +45,14 @@ inline constexpr char FolderSeparator = '\\';
 inline constexpr char FolderSeparator = '/';
 #endif
 
+// Windows drops the blanks at the end of a name, so a folder box's trailing blanks name nothing there; on
+// POSIX they are part of the name, and "backup " is not "backup".
+#ifdef _WIN32
+inline constexpr bool TrailingBlanksDropped = true;
+#else
+inline constexpr bool TrailingBlanksDropped = false;
+#endif
+
 // errno on POSIX, GetLastError() on Windows; 0 is success.
 using NativeError = int;
 
@@ -294,10 +302,12 @@ NativeError readFile(const std::string& path, const std::function<bool(std::stri
 // Whether path names an ordinary file: not a folder, not hidden, not a system file.
 bool ordinaryFileExists(const std::string& path);
 // Replaces the file with bytes, fail-safe: they go to a temporary file beside it that is renamed over it, so
-// on any failure the old file is untouched and no temporary file is left. Where no temporary file can be made
-// beside it (a folder the user may not write to), a file already there is written in place instead. opened
-// answers whether the file could be opened for writing at all (its folder exists, it is no folder, and a file
-// already there may be written); when it is false nothing was done.
+// on any failure the old file is untouched and no temporary file is left. Only a regular file is ever
+// replaced: a link is followed to its file, which is replaced in its own folder; a terminal, a device such
+// as /dev/null or a pipe (POSIX) is written through; a folder or anything else fails. Where no temporary
+// file can be made beside it (a folder the user may not write to), a file already there is written in place
+// instead. opened answers whether the file could be opened for writing at all (its folder exists, it is no
+// folder, and a file already there may be written); when it is false nothing was done.
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
 // A source whose length or time changed while it was copied: the layer's own finding, no platform's error.
 inline constexpr NativeError SourceChanged = -1;

@@ -42,13 +42,19 @@ void ProjectLineReader::take(char byte) {
         done_ = lines_.size() >= FolderLines + SettingsLineLimit;
         return;
     }
-    // A settings line longer than any setting ends the reading: what follows is no project's.
-    if (lines_.size() >= FolderLines && line_.size() >= SettingsLineBytes) {
+    line_ += byte;
+    if (lines_.empty() && line_.size() > signatureLength_ + Utf8ByteOrderMark.size()) {
+        endLine();
+        done_ = true;
+    } else if (lines_.size() < FolderLines && line_.size() > FolderLineLimit) {
+        lines_.clear();
         line_.clear();
         done_ = true;
-        return;
+    } else if (lines_.size() >= FolderLines && line_.size() > SettingsLineBytes) {
+        // A settings line longer than any setting: what follows is no project's.
+        line_.clear();
+        done_ = true;
     }
-    line_ += byte;
 }
 
 bool ProjectLineReader::feed(std::string_view bytes) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,14 @@ struct ProjectLines {
 };
 
 // Takes a file's bytes in pieces. A line ends at CR LF, at a lone CR or at a lone LF (a file edited on
-// Linux); the last line needs no line end. The lines after the third are the settings; nothing is read
-// beyond what a project's settings can be (SettingsLineLimit lines of SettingsLineBytes).
+// Linux); the last line needs no line end. The lines after the third are the settings. Nothing a file holds
+// is kept beyond what a project can be: a first line longer than the signature (and a byte-order mark) ends
+// the reading there, since it cannot be the signature; a folder line longer than FolderLineLimit refuses the
+// whole file, as one that holds no lines; a settings line longer than SettingsLineBytes, or more than
+// SettingsLineLimit of them, end the reading.
 class ProjectLineReader {
 public:
+    explicit ProjectLineReader(std::size_t signatureLength) : signatureLength_(signatureLength) {}
     // Answers false once no more bytes are wanted.
     bool feed(std::string_view bytes);
     // At the end of the file, which also ends a last line that has no line end.
@@ -34,12 +39,15 @@ private:
     void endLine();
     void take(char byte);
 
+    std::size_t signatureLength_;
     std::vector<std::string> lines_; // as read, in the file's encoding
     std::string line_;
     bool afterCarriageReturn_ = false;
     bool done_ = false;
 };
 
+// Far beyond the longest path either platform can name (Windows: 32,767 characters).
+inline constexpr std::size_t FolderLineLimit = 128 * 1024;
 inline constexpr std::size_t SettingsLineLimit = 256;
 inline constexpr std::size_t SettingsLineBytes = 4096;
 

@@ -8,8 +8,8 @@ std::string DefaultProjectFile(const std::string& folder, std::string_view signa
     return folder + fs::FolderSeparator + std::string(signature);
 }
 
-ProjectLines ReadProjectFile(const std::string& path, bool& failed) {
-    ProjectLineReader reader;
+ProjectLines ReadProjectFile(const std::string& path, std::string_view signature, bool& failed) {
+    ProjectLineReader reader(signature.size());
     fs::NativeError error =
         fs::readFile(path, [&reader](std::string_view bytes) { return reader.feed(bytes); });
     failed = error != 0;
@@ -18,7 +18,7 @@ ProjectLines ReadProjectFile(const std::string& path, bool& failed) {
 
 OpenedProject OpenProjectFile(const std::string& path, std::string_view signature) {
     bool failed = false;
-    ProjectLines read = ReadProjectFile(path, failed);
+    ProjectLines read = ReadProjectFile(path, signature, failed);
     if (read.count > 0 && read.lines[0] != signature)
         return {OpenVerdict::NotProject, {}};
     if (failed)
@@ -32,7 +32,7 @@ std::optional<ProjectFolders> LoadProjectFile(const std::string& path, std::stri
     if (!fs::ordinaryFileExists(path))
         return std::nullopt;
     bool failed = false;
-    ProjectLines read = ReadProjectFile(path, failed);
+    ProjectLines read = ReadProjectFile(path, signature, failed);
     if (read.count == 0 || read.lines[0] != signature)
         return std::nullopt;
     return ProjectFolders{read.lines[1], read.lines[2], std::move(read.settings)};

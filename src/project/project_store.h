@@ -12,9 +12,9 @@ namespace kvl {
 // The folder (DefaultProjectFolder), a separator and the signature: the default project file.
 std::string DefaultProjectFile(const std::string& folder, std::string_view signature);
 
-// The file's lines as far as they could be read; none when it cannot be opened. failed: when it could not be
-// opened or a read broke off.
-ProjectLines ReadProjectFile(const std::string& path, bool& failed);
+// The file's lines as far as they could be read (ProjectLineReader, for a file with that signature); none
+// when it cannot be opened. failed: when it could not be opened or a read broke off.
+ProjectLines ReadProjectFile(const std::string& path, std::string_view signature, bool& failed);
 
 enum class OpenVerdict {
     Silent,     // not opened, or a read failed: the boxes keep their text

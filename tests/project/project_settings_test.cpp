@@ -14,7 +14,7 @@ constexpr IntSetting Shift{"Shift", 0, -24, 24};
 const std::string ThreeLines = "Korvalinde.KVL\r\n/a/\r\n/b/\r\n";
 
 ProjectLines read(std::string_view bytes) {
-    ProjectLineReader reader;
+    ProjectLineReader reader(std::string_view("Korvalinde.KVL").size());
     reader.feed(bytes);
     return reader.finish();
 }
@@ -111,7 +111,7 @@ TEST(ProjectSettings, TheReaderStopsWhereNoProjectsSettingsCouldReach) {
     ASSERT_EQ(kept.size(), SettingsLineLimit);
     EXPECT_EQ(kept.back(), "K" + std::to_string(SettingsLineLimit - 1) + "=v");
 
-    ProjectLineReader reader;
+    ProjectLineReader reader(std::string_view("Korvalinde.KVL").size());
     EXPECT_FALSE(
         reader.feed(ThreeLines + "A=1\r\nLong=" + std::string(SettingsLineBytes, 'x') + "\r\nB=2\r\n"))
         << "no more bytes wanted after a settings line longer than any";

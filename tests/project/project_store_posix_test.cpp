@@ -97,7 +97,7 @@ TEST(ReadProjectFile, AFifoOrAnUnreadableFileReadsAsNoLines) {
     for (const char* name : {"pipe.KVL", "unreadable.KVL"}) {
         SCOPED_TRACE(name);
         bool failed = false;
-        EXPECT_EQ(ReadProjectFile(tree.path(name), failed).count, 0);
+        EXPECT_EQ(ReadProjectFile(tree.path(name), "Korvalinde.KVL", failed).count, 0);
         EXPECT_TRUE(failed);
     }
 }

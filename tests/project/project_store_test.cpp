@@ -59,7 +59,7 @@ TEST(ReadProjectFile, AFolderOrAMissingFileReadsAsNoLines) {
     for (const char* name : {"folder.KVL", "missing.KVL"}) {
         SCOPED_TRACE(name);
         bool failed = false;
-        EXPECT_EQ(ReadProjectFile(tree.path(name), failed).count, 0);
+        EXPECT_EQ(ReadProjectFile(tree.path(name), "Korvalinde.KVL", failed).count, 0);
         EXPECT_TRUE(failed);
     }
 }
