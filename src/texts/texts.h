@@ -173,6 +173,8 @@ inline constexpr std::string_view ProjectNotWritten = "无法写入,项目没有
 // the chosen file could not be written (ours to word)
 inline constexpr std::string_view ReportFileFilter = "文本文件 (*.txt)|*.txt";
 inline constexpr std::string_view ReportNotWritten = "无法写入,报告没有保存";
+// The extension that dialog gives a name chosen without one
+inline constexpr std::string_view ReportFileExtension = ".txt";
 
 // Command line (ours to word): usage errors, the files it cannot use, the progress line and the help. The
 // help names every option and exit status the program knows; docs/korvalinde-cli.1 says the same.

@@ -269,7 +269,7 @@ const Row Rows[] = {
      projectTrees,
      {"update", "--project", "{R}/short.KVL"},
      "",
-     "无法读取项目文件:{R}/short.KVL\n",
+     "文件:{R}/short.KVL不是本程序保存的文件\n",
      65},
     {"project file missing",
      projectTrees,

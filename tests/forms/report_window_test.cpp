@@ -398,6 +398,7 @@ TEST_F(ReportWindowTest, CtrlSSavesTheLinesAsUtf8TextWithCrLf) {
         EXPECT_EQ(dialog.kind, FileDialogKind::Save);
         EXPECT_EQ(dialog.settings.flags, 0x88806u);
         EXPECT_EQ(dialog.settings.filter, "文本文件 (*.txt)|*.txt");
+        EXPECT_EQ(dialog.settings.defaultExtension, ".txt");
         EXPECT_EQ(dialog.settings.fileName, "");
         if (row.chosen && !row.expected.empty()) {
             EXPECT_EQ(tree.read(row.chosen->substr(tree.root().size() + 1)), row.expected);

@@ -197,6 +197,8 @@ struct DialogRow {
     bool confirmOverwrite;
     QStringList filters;
     const char* typed; // a file that exists, but for the save
+    const char* extension = "";
+    const char* chosen = nullptr; // null: the name typed
 };
 
 TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
@@ -225,7 +227,37 @@ TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
          QFileDialog::AnyFile,
          true,
          {QStringLiteral("Korvalinde配置 (*.KVL) (*.KVL)")},
-         "new.KVL"},
+         "new.KVL",
+         ".KVL"},
+        {"save a project named without an extension",
+         FileDialogKind::Save,
+         Explorer | OverwritePrompt,
+         std::string("Korvalinde配置 (*.KVL)|*.KVL"),
+         QFileDialog::AnyFile,
+         true,
+         {QStringLiteral("Korvalinde配置 (*.KVL) (*.KVL)")},
+         "mypair",
+         ".KVL",
+         "mypair.KVL"},
+        {"save the report named without an extension",
+         FileDialogKind::Save,
+         Explorer | OverwritePrompt,
+         std::string("文本文件 (*.txt)|*.txt"),
+         QFileDialog::AnyFile,
+         true,
+         {QStringLiteral("文本文件 (*.txt) (*.txt)")},
+         "报告 一",
+         ".txt",
+         "报告 一.txt"},
+        {"a name with an extension of its own keeps it",
+         FileDialogKind::Save,
+         Explorer | OverwritePrompt,
+         std::string("Korvalinde配置 (*.KVL)|*.KVL"),
+         QFileDialog::AnyFile,
+         true,
+         {QStringLiteral("Korvalinde配置 (*.KVL) (*.KVL)")},
+         "pair.bak",
+         ".KVL"},
     };
     QtDesktop desktop;
     for (const DialogRow& row : rows) {
@@ -233,8 +265,9 @@ TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
         TempTree tree;
         const std::string folder = tree.folder("项目 文件夹");
         tree.file("项目 文件夹/a.KVL", "x", timeAt(0));
-        const std::string chosen = tree.path(std::string("项目 文件夹/") + row.typed);
-        FileDialogSettings settings{true, row.flags, folder, row.filter, 1, "readme"};
+        const std::string chosen =
+            tree.path(std::string("项目 文件夹/") + (row.chosen ? row.chosen : row.typed));
+        FileDialogSettings settings{true, row.flags, folder, row.filter, 1, "readme", row.extension};
         QString directory, preset;
         QFileDialog::FileMode mode{};
         bool confirmOverwrite = false;
