@@ -3,7 +3,10 @@
 namespace kvl {
 
 Answer EndGuardDesktop::ask(const MessageBoxRequest& question) {
-    return ended_ ? question.defaultButton : desktop_.ask(question);
+    if (ended_)
+        return question.defaultButton;
+    beforeQuestion_();
+    return desktop_.ask(question);
 }
 
 void EndGuardDesktop::yield() {
