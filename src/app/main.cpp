@@ -6,6 +6,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Wayland compositors match the window to its desktop entry by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KVL_APP_ID));
     kvl::QtDesktop desktop;
     kvl::QtMainWindow window(desktop, kvl::corePath(QCoreApplication::applicationDirPath()));
     window.show();

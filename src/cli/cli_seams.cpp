@@ -120,7 +120,7 @@ void CliSeams::yield() {
 void CliSeams::stop() {
     if (state_ == RunState::Idle)
         return;
-    report_.AddReportLine(std::string(texts::UserInterrupt));
+    report_.AddReportLine({LineKind::Stopped});
     state_ = RunState::Idle;
     stopped_ = true;
 }

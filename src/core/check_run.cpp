@@ -8,10 +8,10 @@ namespace kvl {
 
 namespace {
 
-std::string joined(std::string_view first, std::string_view second, std::string_view third = {}) {
+std::string joined(std::string_view first, std::string_view second) {
     std::string out;
-    out.reserve(first.size() + second.size() + third.size());
-    out.append(first).append(second).append(third);
+    out.reserve(first.size() + second.size());
+    out.append(first).append(second);
     return out;
 }
 
@@ -22,18 +22,18 @@ void CheckFileAction(const RunContext& run, const WalkFile& file) {
     ReportList& report = run.window.report();
     switch (CompareFile(file.source, file.target)) {
     case SourceOlder:
-        report.AddReportLine(joined(file.SourceFile, texts::LineSourceOlder, file.TargetFile));
+        report.AddReportLine({LineKind::SourceOlder, file.SourceFile, file.TargetFile});
         break;
     case Same:
         break;
     case SizeDiffers:
-        report.AddReportLine(joined(file.SourceFile, texts::LineSizeDiffers, file.TargetFile));
+        report.AddReportLine({LineKind::SizeDiffers, file.SourceFile, file.TargetFile});
         break;
     case SourceNewer:
-        report.AddReportLine(joined(file.SourceFile, texts::LineSourceNewer, file.TargetFile));
+        report.AddReportLine({LineKind::SourceNewer, file.SourceFile, file.TargetFile});
         break;
     case TargetMissing:
-        report.AddReportLine(joined(file.SourceFile, texts::LineTargetMissing));
+        report.AddReportLine({LineKind::TargetMissing, file.SourceFile});
         break;
     }
 }

@@ -4,7 +4,6 @@
 
 #include "report/report_list.h"
 #include "run_window.h"
-#include "texts/texts.h"
 
 namespace kvl {
 
@@ -17,8 +16,7 @@ void RemoveLeftovers(const RunContext& run, const VisitedFolder& folder) {
         if (std::binary_search(folder.files.begin(), folder.files.end(), name, fs::nameLess))
             continue;
         if (fs::removeTemporary(target, name) != 0)
-            run.window.report().AddReportLine(std::string(texts::LineLeftoverNotRemoved) + target.path() +
-                                              name);
+            run.window.report().AddReportLine({LineKind::LeftoverNotRemoved, target.path() + name});
     }
 }
 

@@ -13,10 +13,8 @@ namespace kvl {
 
 namespace {
 
-void report(const RunContext& run, std::string_view prefix, const std::string& path) {
-    std::string line(prefix);
-    line += path;
-    run.window.report().AddReportLine(std::move(line));
+void report(const RunContext& run, LineKind kind, const std::string& path) {
+    run.window.report().AddReportLine({kind, path});
 }
 
 // The copy's length is the target's now; only a front end that shows the tally pays for the look.
@@ -36,13 +34,13 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
                               ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first)
                               : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first);
     if (outcome < 0) {
-        report(run, texts::LineAborted, file.SourceFile);
+        report(run, LineKind::CopyAborted, file.SourceFile);
         run.window.runAborted();
     } else if (outcome == Copied) {
-        report(run, texts::LineCopied, file.SourceFile);
+        report(run, LineKind::Copied, file.SourceFile);
         tallyCopy(run, file.target);
     } else {
-        report(run, texts::LineNotCopied, file.SourceFile);
+        report(run, LineKind::CopyFailed, file.SourceFile);
     }
 }
 
@@ -60,7 +58,7 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
             return false;
         cancelled.push_back(TargetFolder);
     }
-    report(run, texts::LineFolderNotCreated, TargetFolder);
+    report(run, LineKind::FolderNotCreated, TargetFolder);
     return false;
 }
 
@@ -93,13 +91,12 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
         copyFile(run, file, targetAbsent, ahead);
         break;
     case SourceOlder:
-        report(run, texts::LineOlderNotUpdated, file.SourceFile);
+        report(run, LineKind::OlderNotUpdated, file.SourceFile);
         break;
     case SizeDiffers:
         // The check run's own line: the run tells what it rightly left alone instead of saying the trees
         // agree.
-        run.window.report().AddReportLine(file.SourceFile + std::string(texts::LineSizeDiffers) +
-                                          file.TargetFile);
+        run.window.report().AddReportLine({LineKind::SizeDiffers, file.SourceFile, file.TargetFile});
         break;
     case Same:
         break;

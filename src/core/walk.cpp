@@ -87,7 +87,7 @@ private:
         target = &visit.openTarget(error);
         if (!fs::isLinkInTheWay(error))
             return true;
-        run_.window.report().AddReportLine(std::string(texts::LineTargetFolderIsLink) + currentFolder_);
+        run_.window.report().AddReportLine({LineKind::TargetFolderIsLink, currentFolder_});
         return false;
     }
 
@@ -118,7 +118,7 @@ private:
     void reportUnlistable(const std::string& entry, fs::NativeError error) {
         if (fs::isNotFound(error))
             return;
-        run_.window.report().AddReportLine(std::string(texts::LineFolderUnreadable) + folderOf(entry));
+        run_.window.report().AddReportLine({LineKind::FolderUnreadable, folderOf(entry)});
     }
 
     void showProgress() { run_.window.setProgress(static_cast<float>(value_), static_cast<float>(maximum_)); }

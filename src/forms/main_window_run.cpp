@@ -73,7 +73,7 @@ void MainWindow::startRun(const RunKind& kind) {
 }
 
 void MainWindow::stopRun(const RunKind& kind) {
-    report().AddReportLine(std::string(texts::UserInterrupt));
+    report().AddReportLine({LineKind::Stopped});
     runState_ = RunState::Idle;
     view_.setProgressVisible(false);
     view_.setButtonCaption(kind.button, kind.startCaption);

@@ -1,11 +1,15 @@
-// The report of the last run: ordered lines, each with a selected flag. Lines are the bytes the runs built.
+// The report of the last run: ordered lines, each with a selected flag and, where a run made it, its kind.
+// Lines are the bytes the formatter made of the runs' outcomes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "texts/report_line.h"
 
 namespace kvl {
 
@@ -25,12 +29,15 @@ protected:
 class ReportList {
 public:
     // Every line is kept: a failure or a stop past a list control's capacity is still seen.
+    void AddReportLine(const ReportLine& line);
+    // A line given as text has no kind.
     void AddReportLine(std::string_view line);
     void ClearReport();
     std::size_t ReportLineCount() const;
 
     std::size_t size() const { return lines_.size(); }
     std::string_view line(std::size_t index) const;
+    std::optional<LineKind> kind(std::size_t index) const;
     bool selected(std::size_t index) const { return lines_[index].selected; }
     void setSelected(std::size_t index, bool selected) { lines_[index].selected = selected; }
 
@@ -41,6 +48,11 @@ public:
     void setObserver(ReportListObserver* observer) { observer_ = observer; }
 
 private:
+    void append(std::string_view line, std::uint8_t kind);
+
+    // A line's kind as a byte of its own beside the places, so that a million lines pay a megabyte for it.
+    static constexpr std::uint8_t NoKind = 0xFF;
+
     struct Line {
         std::size_t block;
         std::size_t offset;
@@ -50,6 +62,8 @@ private:
 
     std::vector<std::string> blocks_;
     std::vector<Line> lines_;
+    std::vector<std::uint8_t> kinds_;
+    std::string formatted_; // the formatter's scratch, kept between lines
     std::uint64_t generation_ = 0;
     ReportListObserver* observer_ = nullptr;
 };

@@ -69,5 +69,16 @@ last=$(grep -v '^ *$' <<<"$shown" | tail -n 1)
 [[ $(cat "$work/dst/中文.txt") == new ]] || fail "Ctrl+C: the file before the stop was not copied"
 [[ ! -e $work/dst/zz ]] || fail "Ctrl+C: the run went on past the stop"
 
+# A project file in code page 936, as the window program writes one for Chinese folder names: the command line
+# reads it in the system's code page, although its manifest makes UTF-8 its own.
+mkdir -p "$work/源" "$work/目标"
+printf 'x' >"$work/源/x.txt"
+here=$(winepath -w "$work")
+printf 'Korvalinde.KVL\r\n%s\\源\\\r\n%s\\目标\\\r\n' "$here" "$here" | iconv -f UTF-8 -t CP936 >"$work/中文.KVL"
+status=0
+LC_ALL=$KVL_WINE_LOCALE wine "$cli" check --project "$work/中文.KVL" >"$work/out" 2>"$work/err" || status=$?
+((status == 1)) || fail "project in code page 936: status $status: $(cat "$work/err")"
+grep -qF "$here\源\x.txt 无对应文件" "$work/out" || fail "project in code page 936: $(cat "$work/out")"
+
 ((failures == 0)) && echo "the console program's basics under wine: passed"
 exit $((failures != 0))

@@ -78,6 +78,16 @@ HANDLE createTemporary(const std::string& path, DWORD attributes, std::wstring& 
     return INVALID_HANDLE_VALUE;
 }
 
+// The system locale's ANSI code page, which the format's other readers write in, also where a manifest makes
+// UTF-8 this process's own (the command line's does, so that the C runtime takes every character).
+UINT projectCodePage() {
+    DWORD codePage = 0;
+    if (!::GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                          reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(wchar_t)))
+        return CP_ACP;
+    return codePage;
+}
+
 bool isUtf8(UINT codePage) {
     return codePage == CP_UTF8 || (codePage == CP_ACP && ::GetACP() == CP_UTF8);
 }
@@ -168,12 +178,12 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
 }
 
 bool toProjectText(const std::string& text, std::string& out) {
-    return convert(CP_UTF8, CP_ACP, text, out);
+    return convert(CP_UTF8, projectCodePage(), text, out);
 }
 
 std::string fromProjectText(const std::string& bytes) {
     std::string out;
-    convert(CP_ACP, CP_UTF8, bytes, out);
+    convert(projectCodePage(), CP_UTF8, bytes, out);
     return out;
 }
 

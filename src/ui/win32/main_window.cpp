@@ -6,6 +6,7 @@
 
 #include "twips.h"
 #include "window_class.h"
+#include "window_dpi.h"
 
 namespace kvl::win32 {
 
@@ -22,7 +23,7 @@ Win32MainWindow::Win32MainWindow(MessagePump& pump, Desktop& desktop, std::strin
     window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, ClassName, L"", WindowStyle,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                 ::GetModuleHandleW(nullptr), this);
-    dpi_ = ::GetDpiForWindow(window_);
+    dpi_ = dpiForWindow(window_);
     makeFonts();
     createMenus();
     createControls();

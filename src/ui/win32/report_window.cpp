@@ -10,6 +10,7 @@
 #include "twips.h"
 #include "wide_text.h"
 #include "window_class.h"
+#include "window_dpi.h"
 
 namespace kvl::win32 {
 
@@ -43,7 +44,7 @@ Win32ReportWindow::Win32ReportWindow(MessagePump& pump, ReportWindow& form) : pu
     window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                 ::GetModuleHandleW(nullptr), this);
-    dpi_ = ::GetDpiForWindow(window_);
+    dpi_ = dpiForWindow(window_);
     const SIZE outer = outerSizeFor(window_, twipsToPixels(DesignClientWidth, dpi_),
                                     twipsToPixels(DesignClientHeight, dpi_), dpi_);
     ::SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

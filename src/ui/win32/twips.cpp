@@ -1,12 +1,14 @@
 #include "twips.h"
 
+#include "window_dpi.h"
+
 namespace kvl::win32 {
 
 SIZE outerSizeFor(HWND window, int clientWidth, int clientHeight, UINT dpi) {
     RECT outer{0, 0, clientWidth, clientHeight};
     const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
     const auto extendedStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
-    ::AdjustWindowRectExForDpi(&outer, style, ::GetMenu(window) != nullptr, extendedStyle, dpi);
+    adjustWindowRectForDpi(outer, style, ::GetMenu(window) != nullptr, extendedStyle, dpi);
     return {outer.right - outer.left, outer.bottom - outer.top};
 }
 

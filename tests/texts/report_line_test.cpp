@@ -1,0 +1,64 @@
+// Every kind of report line and the exact bytes the report shows for it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/report_list.h"
+#include "texts/report_line.h"
+
+namespace kvl {
+namespace {
+
+struct LineRow {
+    LineKind kind;
+    const char* path;
+    const char* other;
+    std::string bytes;
+};
+
+const LineRow Rows[] = {
+    {LineKind::SourceNewer, "/s/a.txt", "/t/a.txt", "/s/a.txt 时间> /t/a.txt"},
+    {LineKind::SourceOlder, "/s/a.txt", "/t/a.txt", "/s/a.txt 时间< /t/a.txt"},
+    {LineKind::SizeDiffers, "/s/a.txt", "/t/a.txt", "/s/a.txt 时间==但,大小<> /t/a.txt"},
+    {LineKind::TargetMissing, "/s/a.txt", "", "/s/a.txt 无对应文件 "},
+    {LineKind::Copied, "/s/a.txt", "", "√更新正确 /s/a.txt"},
+    {LineKind::CopyFailed, "/s/a.txt", "", "×更新出错!!! /s/a.txt"},
+    {LineKind::CopyAborted, "/s/a.txt", "", "×更新出错,中断!!! /s/a.txt"},
+    {LineKind::OlderNotUpdated, "/s/a.txt", "", "×旧文件,未更新 /s/a.txt"},
+    {LineKind::FolderNotCreated, "/t/新 目录/", "", "×目录未建立 /t/新 目录/"},
+    {LineKind::FolderUnreadable, "/s/锁/", "", "×目录无法读取!!! /s/锁/"},
+    {LineKind::TargetFolderIsLink, "/s/链/", "", "×目标目录是链接,未比较!!! /s/链/"},
+    {LineKind::LeftoverNotRemoved, "/t/.kvl-0000325500000001.tmp", "",
+     "×临时文件无法删除!!! /t/.kvl-0000325500000001.tmp"},
+    {LineKind::Stopped, "", "", "!!用户中断!!"},
+};
+
+TEST(ReportLineText, EveryKindGivesTheReportsBytes) {
+    for (const LineRow& row : Rows) {
+        SCOPED_TRACE(row.bytes);
+        EXPECT_EQ(ReportLineText({row.kind, row.path, row.other}), row.bytes);
+    }
+}
+
+TEST(ReportLineText, AppendsAfterWhatIsThere) {
+    std::string out = "x";
+    AppendReportLine(out, {LineKind::Copied, "/s/b"});
+    EXPECT_EQ(out, "x√更新正确 /s/b");
+}
+
+TEST(ReportLineText, TheListKeepsEachLinesBytesAndKind) {
+    ReportList list;
+    for (const LineRow& row : Rows)
+        list.AddReportLine({row.kind, row.path, row.other});
+    list.AddReportLine(std::string_view("as text"));
+    ASSERT_EQ(list.size(), std::size(Rows) + 1);
+    for (std::size_t i = 0; i < std::size(Rows); ++i) {
+        EXPECT_EQ(list.line(i), Rows[i].bytes);
+        EXPECT_EQ(list.kind(i), Rows[i].kind);
+    }
+    EXPECT_EQ(list.line(std::size(Rows)), "as text");
+    EXPECT_EQ(list.kind(std::size(Rows)), std::nullopt);
+}
+
+} // namespace
+} // namespace kvl
