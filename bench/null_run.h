@@ -32,9 +32,10 @@ private:
 // hanging the benchmark; questions counts them.
 class NullPrompt : public Prompt {
 public:
-    Answer ask(const MessageBoxRequest& question) override {
+    Answer ask(const Question& question) override {
         ++questions;
-        return question.defaultButton == Answer::Retry ? Answer::Ignore : question.defaultButton;
+        const Answer given = MessageBoxFor(question).defaultButton;
+        return given == Answer::Retry ? Answer::Ignore : given;
     }
     void yield() override {}
     int questions = 0;

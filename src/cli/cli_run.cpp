@@ -2,11 +2,11 @@
 
 #include "cli_seams.h"
 #include "core/check_run.h"
-#include "texts/texts.h"
 #include "core/update_run.h"
 #include "fs/fs.h"
 #include "process_arguments.h"
 #include "project/project_store.h"
+#include "texts/texts.h"
 
 namespace kvl::cli {
 
@@ -37,14 +37,6 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
     }
     output.message(std::string(texts::CliProjectUnreadable) + path);
     return std::nullopt;
-}
-
-ExitStatus runStatus(const Options& options, const CliSeams& seams) {
-    if (seams.stopped())
-        return Stopped;
-    if (options.command == Command::Check)
-        return seams.lines().size() == 0 ? Success : Differences;
-    return seams.leftUndone() ? SomeNotCopied : Success;
 }
 
 // The report as standard output has it, replacing the file whole or leaving it as it was.
@@ -79,7 +71,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
         UpdateTree(run);
     output.flush();
 
-    ExitStatus status = runStatus(options, seams);
+    ExitStatus status = seams.status();
     if (options.reportFile && !writeReport(*options.reportFile, seams.report())) {
         output.message(std::string(texts::CliReportUnwritable) + *options.reportFile);
         if (status != Stopped)

@@ -1,9 +1,10 @@
 #include "cli_seams.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include "texts/texts.h"
+#include "cli_policy.h"
 #include "interrupt.h"
 
 namespace kvl::cli {
@@ -25,15 +26,6 @@ bool pauseBeforeRetry() {
     return !interruptRequested();
 }
 
-// The lines, besides the outcomes of the prompts, that tell of a folder or file the run could not deal with.
-bool tellsOfWorkLeftUndone(std::string_view line) {
-    for (std::string_view opening : {texts::LineFolderUnreadable, texts::LineTargetFolderIsLink,
-                                     texts::LineLeftoverNotRemoved, texts::LineFolderNotCreated})
-        if (line.starts_with(opening))
-            return true;
-    return false;
-}
-
 } // namespace
 
 CliSeams::CliSeams(const Options& options, Output& output, const RunTally& tally)
@@ -51,13 +43,7 @@ void CliSeams::endRunDisplay() {
     output_.endProgress();
 }
 
-// A file's copy and a folder's creation start after these, each with the whole number of retries.
-void CliSeams::showStatus(const std::string&) {
-    retriesLeft_ = options_.retries;
-}
-
 void CliSeams::setProgress(float, float) {
-    retriesLeft_ = options_.retries;
     output_.progress(tally_);
 }
 
@@ -65,37 +51,32 @@ void CliSeams::runAborted() {
     stop();
 }
 
-Answer CliSeams::ask(const MessageBoxRequest& question) {
-    switch (question.buttons) {
-    case Buttons::Ok:
-        output_.message(question.text);
+Answer CliSeams::ask(const Question& question) {
+    switch (PolicyFor(question.kind)) {
+    case QuestionPolicy::Tell:
+        output_.message(MessageBoxFor(question).text);
         return Answer::Ok;
-    case Buttons::OkCancel: // the attribute prompt
-        if (options_.protectedTargets == Protected::Replace)
-            return Answer::Ok;
-        leftUndone_ = true;
-        return Answer::Cancel;
-    case Buttons::AbortRetryIgnore:
-        return answerCopyError();
-    case Buttons::RetryCancel:
-        return answerFolderError();
+    case QuestionPolicy::ProtectedTarget:
+        return options_.protectedTargets == Protected::Replace ? Answer::Ok : Answer::Cancel;
+    case QuestionPolicy::CopyError:
+        return answerCopyError(question);
+    case QuestionPolicy::FolderError:
+        return answerFolderError(question);
     }
-    return question.defaultButton;
+    return MessageBoxFor(question).defaultButton;
 }
 
-Answer CliSeams::answerCopyError() {
+Answer CliSeams::answerCopyError(const Question& question) {
     if (options_.onError == OnError::Abort)
         return Answer::Abort; // the update run stops itself through runAborted
-    if (mayRetry())
+    if (mayRetry(question))
         return Answer::Retry;
-    leftUndone_ = true;
     return Answer::Ignore;
 }
 
-Answer CliSeams::answerFolderError() {
-    if (mayRetry())
+Answer CliSeams::answerFolderError(const Question& question) {
+    if (mayRetry(question))
         return Answer::Retry;
-    leftUndone_ = true;
     // The prompt has no Abort: Cancel, and the stop at once, before the walk takes another folder. An
     // interrupt met while waiting to retry stops there too.
     if (options_.onError == OnError::Abort || interruptRequested())
@@ -103,7 +84,12 @@ Answer CliSeams::answerFolderError() {
     return Answer::Cancel;
 }
 
-bool CliSeams::mayRetry() {
+// The same question asked again is a retry of it; another starts with the whole number.
+bool CliSeams::mayRetry(const Question& question) {
+    if (question.kind != retried_.kind || question.path != retried_.path) {
+        retried_ = question;
+        retriesLeft_ = options_.retries;
+    }
     if (options_.onError != OnError::Retry || retriesLeft_ == 0 || !pauseBeforeRetry())
         return false;
     --retriesLeft_;
@@ -122,14 +108,13 @@ void CliSeams::stop() {
         return;
     report_.AddReportLine({LineKind::Stopped});
     state_ = RunState::Idle;
-    stopped_ = true;
 }
 
 void CliSeams::lineAppended() {
-    const std::string_view line = report_.line(report_.size() - 1);
-    if (tellsOfWorkLeftUndone(line))
-        leftUndone_ = true;
-    output_.reportLine(line);
+    const std::size_t last = report_.size() - 1;
+    if (std::optional<LineKind> kind = report_.kind(last))
+        status_ = std::max(status_, LineStatus(options_.command, *kind));
+    output_.reportLine(report_.line(last));
 }
 
 } // namespace kvl::cli

@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "core/prompt.h"
 #include "core/run_window.h"
+#include "exit_status.h"
 #include "report/report_list.h"
 
 namespace kvl::cli {
@@ -19,29 +20,26 @@ public:
     CliSeams(const CliSeams&) = delete;
     CliSeams& operator=(const CliSeams&) = delete;
 
-    // What the run left behind.
-    bool stopped() const { return stopped_; }
-    // A file or folder that the update could not copy, or a folder the walk could not list or look into.
-    bool leftUndone() const { return leftUndone_; }
-    const ReportList& lines() const { return report_; }
+    // What the run's lines tell of it.
+    ExitStatus status() const { return status_; }
 
     ReportList& report() override { return report_; }
     void beginRunDisplay() override;
     void endRunDisplay() override;
-    void showStatus(const std::string& text) override;
+    void showStatus(const std::string&) override {}
     void setProgress(float value, float maximum) override;
     void hideProgress() override {}
     RunState runState() const override { return state_; }
     void showReport(const std::string&) override {}
     void runAborted() override;
 
-    Answer ask(const MessageBoxRequest& question) override;
+    Answer ask(const Question& question) override;
     void yield() override;
 
 private:
-    Answer answerCopyError();
-    Answer answerFolderError();
-    bool mayRetry();
+    Answer answerCopyError(const Question& question);
+    Answer answerFolderError(const Question& question);
+    bool mayRetry(const Question& question);
     void stop();
 
     void lineAppended() override;
@@ -53,8 +51,9 @@ private:
     const RunTally& tally_;
     ReportList report_;
     RunState state_ = RunState::Running;
-    bool stopped_ = false;
-    bool leftUndone_ = false;
+    ExitStatus status_ = Success;
+    // The question the retries are counted for: each file's copy and each folder has the whole number.
+    Question retried_;
     unsigned retriesLeft_ = 0;
 };
 

@@ -5,71 +5,22 @@
 #include <utility>
 
 #include "prompt.h"
-#include "texts/texts.h"
 
 namespace kvl {
 
 namespace {
 
-std::string concat(std::initializer_list<std::string_view> parts) {
-    std::string out;
-    for (std::string_view part : parts)
-        out += part;
-    return out;
-}
-
-MessageBoxRequest folderErrorPrompt(const std::string& path) {
-    return {concat({texts::FolderErrorOpen, path, texts::FolderErrorClose}), Buttons::RetryCancel,
-            Answer::Cancel, Icon::None, std::nullopt};
-}
-
-MessageBoxRequest attributePrompt(const std::string& TargetFile) {
-    return {concat({texts::AttributeOpen, TargetFile, texts::AttributeClose, texts::CR, texts::CR,
-                    texts::AttributeQuestion}),
-            Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt};
-}
-
-std::string_view knownErrorLine(int number) {
-    switch (number) {
-    case 53:
-        return texts::Error53;
-    case 57:
-        return texts::Error57;
-    case 61:
-        return texts::Error61;
-    case 62:
-        return texts::Error62;
-    case 67:
-        return texts::Error67;
-    case 70:
-        return texts::Error70;
-    case 71:
-        return texts::Error71;
-    case 75:
-        return texts::Error75;
-    case 76:
-        return texts::Error76;
-    default:
-        return {};
+// A source changed under its copy is number 1000, which no system failure is given; every other failure
+// carries the system's words too, for a number without a text of its own.
+Question copyError(fs::NativeError error, const FileRef& target) {
+    Question question{QuestionKind::CopyError, target.folder.path() + std::string(target.name)};
+    if (error == fs::SourceChanged) {
+        question.errorNumber = 1000;
+        return question;
     }
-}
-
-// Every failure says what went wrong: a known number its own text, any other its number and the system's
-// words.
-std::string errorLine(fs::NativeError error, bool parentFolderExists) {
-    if (error == fs::SourceChanged)
-        return std::string(texts::ErrorSourceChanged);
-    const int number = fs::fileErrorNumber(error, parentFolderExists);
-    std::string_view known = knownErrorLine(number);
-    if (!known.empty())
-        return std::string(known);
-    return concat(
-        {texts::ErrorOtherOpen, std::to_string(number), texts::ErrorOtherClose, fs::systemMessage(error)});
-}
-
-MessageBoxRequest copyErrorPrompt(const std::string& firstLine) {
-    return {concat({firstLine, texts::CR, texts::CR, texts::RetryQuestion}), Buttons::AbortRetryIgnore,
-            Answer::Retry, Icon::None, std::nullopt};
+    question.errorNumber = fs::fileErrorNumber(error, target.folder.isOpen());
+    question.detail = fs::systemMessage(error);
+    return question;
 }
 
 // Runs one step until it succeeds or the user gives up at the copy error prompt; the outcome when given up.
@@ -79,7 +30,7 @@ std::optional<CopyOutcome> guarded(const std::function<fs::NativeError()>& step,
         fs::NativeError error = step();
         if (error == 0)
             return std::nullopt;
-        switch (prompt.ask(copyErrorPrompt(errorLine(error, target.folder.isOpen())))) {
+        switch (prompt.ask(copyError(error, target))) {
         case Answer::Retry:
             continue;
         case Answer::Abort:
@@ -100,7 +51,7 @@ std::optional<CopyOutcome> unprotect(const FileRef& target, const std::string& T
         fs::attributes::ReadOnly | fs::attributes::Hidden | fs::attributes::System;
     if ((attributes & protectedBits) == 0)
         return std::nullopt;
-    if (prompt.ask(attributePrompt(TargetFile)) != Answer::Ok)
+    if (prompt.ask({QuestionKind::ProtectedTarget, TargetFile}) != Answer::Ok)
         return NotCopied;
     auto clear = [&] { return fs::clearAttributes(target.folder, target.name); };
     return guarded(clear, target, prompt);
@@ -130,7 +81,7 @@ bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt
     while (!fs::folderBelowExists(TargetRoot, relative)) {
         if (fs::makeFolderBelow(TargetRoot, relative) == 0)
             return true;
-        if (prompt.ask(folderErrorPrompt(path)) != Answer::Retry)
+        if (prompt.ask({QuestionKind::FolderNotCreated, path}) != Answer::Retry)
             return false;
     }
     return true;

@@ -4,31 +4,17 @@
 // from a script.
 #pragma once
 
-#include <optional>
-#include <string>
+#include "texts/question.h"
 
 namespace kvl {
-
-// The answers a question offers, in the order they are shown.
-enum class Buttons { Ok, OkCancel, RetryCancel, AbortRetryIgnore };
-enum class Answer { Ok, Cancel, Abort, Retry, Ignore };
-enum class Icon { None, Exclamation };
-
-struct MessageBoxRequest {
-    std::string text; // line breaks are lone CRs
-    Buttons buttons = Buttons::Ok;
-    Answer defaultButton = Answer::Ok; // what Enter gives, and what an answerer that cannot ask must give
-    Icon icon = Icon::None;            // Exclamation: a warning
-    std::optional<std::string> title;  // nullopt: the program's title; "" is an empty title
-};
 
 class Prompt {
 public:
     virtual ~Prompt() = default;
 
-    // Shows the question, waits, and answers one of its buttons. While it waits, the user's other commands
-    // may run, as they may in yield.
-    virtual Answer ask(const MessageBoxRequest& question) = 0;
+    // Shows the question (MessageBoxFor makes its box), waits, and answers one of its buttons. While it
+    // waits, the user's other commands may run, as they may in yield.
+    virtual Answer ask(const Question& question) = 0;
     // Called after every file of a run and between the lines of a long pass: handles what the user did
     // meanwhile (a stop click, a key), then comes back. It may run any command, the end of the program
     // included.

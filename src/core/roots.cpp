@@ -5,7 +5,6 @@
 
 #include "fs/fs.h"
 #include "prompt.h"
-#include "texts/texts.h"
 
 namespace kvl {
 
@@ -39,9 +38,8 @@ bool liesWithin(const Root& inner, const Root& outer) {
                inner.folders.end();
 }
 
-bool refuse(Prompt& prompt, std::string_view text, Icon icon = Icon::None,
-            std::optional<std::string> title = std::nullopt) {
-    prompt.ask({std::string(text), Buttons::Ok, Answer::Ok, icon, std::move(title)});
+bool refuse(Prompt& prompt, QuestionKind why) {
+    prompt.ask({why});
     return false;
 }
 
@@ -67,20 +65,20 @@ Roots ReadPathBoxes(const std::string& sourceBox, const std::string& targetBox) 
 
 bool ValidatePaths(const std::string& sourceBox, const std::string& targetBox, Roots& roots, Prompt& prompt) {
     if (sourceBox.empty() || targetBox.empty())
-        return refuse(prompt, texts::PathsEmpty, Icon::None, std::string(texts::PathsEmptyTitle));
+        return refuse(prompt, QuestionKind::RefusedEmpty);
     roots = ReadPathBoxes(sourceBox, targetBox);
     const Root source(roots.SourceRoot);
     const Root target(roots.TargetRoot);
     if (sameFolder(source, target))
-        return refuse(prompt, texts::PathsEqual);
+        return refuse(prompt, QuestionKind::RefusedSame);
     if (liesWithin(source, target))
-        return refuse(prompt, texts::TargetWithinSource);
+        return refuse(prompt, QuestionKind::RefusedTargetWithinSource);
     if (liesWithin(target, source))
-        return refuse(prompt, texts::SourceWithinTarget);
+        return refuse(prompt, QuestionKind::RefusedSourceWithinTarget);
     if (!FolderExists(roots.SourceRoot))
-        return refuse(prompt, texts::SourceMissing);
+        return refuse(prompt, QuestionKind::RefusedSourceMissing);
     if (!FolderExists(roots.TargetRoot))
-        return refuse(prompt, texts::TargetMissingFolder, Icon::Exclamation);
+        return refuse(prompt, QuestionKind::RefusedTargetMissing);
     return true;
 }
 

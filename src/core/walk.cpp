@@ -154,7 +154,7 @@ void showOutcome(const RunContext& run, std::string_view CaptionPrefix) {
         return;
     }
     run.window.hideProgress();
-    run.prompt.ask({std::string(texts::TreesAgree), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
+    run.prompt.ask({QuestionKind::TreesAgree});
 }
 
 } // namespace

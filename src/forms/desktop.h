@@ -39,6 +39,9 @@ struct FileDialogSettings {
 
 class Desktop : public Prompt {
 public:
+    // Every question shows as the box the question maker makes of it.
+    Answer ask(const Question& question) final { return showMessageBox(MessageBoxFor(question)); }
+    virtual Answer showMessageBox(const MessageBoxRequest& request) = 0;
     // Shows the dialog modally. Answers the chosen full path, or nullopt when cancelled or failed; on success
     // settings.fileName holds the chosen path.
     virtual std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) = 0;

@@ -2,11 +2,11 @@
 
 namespace kvl {
 
-Answer EndGuardDesktop::ask(const MessageBoxRequest& question) {
+Answer EndGuardDesktop::showMessageBox(const MessageBoxRequest& request) {
     if (ended_)
-        return question.defaultButton;
+        return request.defaultButton;
     beforeQuestion_();
-    return desktop_.ask(question);
+    return desktop_.showMessageBox(request);
 }
 
 void EndGuardDesktop::yield() {

@@ -18,7 +18,7 @@ public:
 
     bool ended() const { return ended_; }
 
-    Answer ask(const MessageBoxRequest& question) override;
+    Answer showMessageBox(const MessageBoxRequest& request) override;
     void yield() override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
     void setClipboardText(const std::string& text) override;

@@ -27,10 +27,6 @@ void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std
     dialog.filterIndex = 1;
 }
 
-MessageBoxRequest plainMessage(std::string text) {
-    return {std::move(text), Buttons::Ok, Answer::Ok, Icon::None, std::nullopt};
-}
-
 } // namespace
 
 MainWindow::MainWindow(MainWindowView& view, Desktop& desktop, std::string appPath,
@@ -50,7 +46,6 @@ MainWindow::MainWindow(MainWindowView& view, Desktop& desktop, std::string appPa
 MainWindow::~MainWindow() = default;
 
 void MainWindow::setConstants() {
-    VersionText = texts::VersionText;
     AppName = texts::AppName;
     ProjectSignature = AppName + std::string(texts::ProjectExtension);
     TitleText = texts::TitleText;
@@ -98,8 +93,7 @@ void MainWindow::onOpenProject() {
         return;
     OpenedProject opened = OpenProjectFile(*chosen, ProjectSignature);
     if (opened.verdict == OpenVerdict::NotProject) {
-        std::string text = std::string(texts::NotProjectOpen) + *chosen + std::string(texts::NotProjectClose);
-        desktop_.ask(plainMessage(std::move(text)));
+        desktop_.ask({QuestionKind::NotProject, *chosen});
     } else if (opened.verdict == OpenVerdict::Folders) {
         setFolderText(SourceSide, std::move(opened.folders.source));
         setFolderText(TargetSide, std::move(opened.folders.target));
@@ -114,7 +108,7 @@ void MainWindow::onSaveProject() {
     std::optional<std::string> bytes = ProjectFileBytes(ProjectSignature, saved.SourceRoot, saved.TargetRoot);
     // Before the dialog: no file the user could choose would hold these folders.
     if (!bytes) {
-        desktop_.ask(plainMessage(std::string(texts::ProjectCannotHold)));
+        desktop_.ask({QuestionKind::ProjectCannotHold});
         return;
     }
     using namespace dialog_flags;
@@ -126,8 +120,7 @@ void MainWindow::onSaveProject() {
     if (!chosen)
         return;
     if (!SaveProjectFiles(*chosen, DefaultProjectFile(folder, ProjectSignature), *bytes))
-        desktop_.ask(plainMessage(std::string(texts::NotProjectOpen) + *chosen +
-                                  std::string(texts::ProjectNotWritten)));
+        desktop_.ask({QuestionKind::ProjectNotWritten, *chosen});
 }
 
 void MainWindow::LoadDefaultProject() {
@@ -159,16 +152,11 @@ void MainWindow::onHelp() {
                                     : desktop_.startProcess(help.program, help.arguments);
     if (started)
         return;
-    std::string text = std::string(texts::HelpCannotStart) + (byDocument ? help.document : help.program);
-    desktop_.ask({std::move(text), Buttons::Ok, Answer::Ok, Icon::Exclamation, std::nullopt});
+    desktop_.ask({QuestionKind::HelpCannotStart, byDocument ? help.document : help.program});
 }
 
 void MainWindow::onAbout() {
-    const std::string cr(texts::CR);
-    std::string text = TitleText + VersionText + cr + cr + std::string(texts::AboutIndent) +
-                       std::string(texts::AboutCredit1) + cr + cr + std::string(texts::AboutCredit2) + cr +
-                       cr + std::string(texts::AboutCredit3);
-    desktop_.ask({std::move(text), Buttons::Ok, Answer::Ok, Icon::None, std::string()});
+    desktop_.ask({QuestionKind::About});
 }
 
 } // namespace kvl

@@ -96,7 +96,6 @@ private:
 
     // Members of the main window, in the order of its data model
     Roots roots_; // SourceRoot and TargetRoot
-    std::string VersionText;
     std::string AppName;
     std::string TitleText;
     RunState runState_ = RunState::Idle;

@@ -33,8 +33,7 @@ void ReportWindow::onSaveLines() {
         return;
     bool opened = false;
     if (fs::writeFileReplacing(*chosen, textOf(lines_), opened) != 0)
-        desktop.ask({std::string(texts::NotProjectOpen) + *chosen + std::string(texts::ReportNotWritten),
-                     Buttons::Ok, Answer::Ok, Icon::None, std::nullopt});
+        desktop.ask({QuestionKind::ReportNotWritten, *chosen});
 }
 
 } // namespace kvl

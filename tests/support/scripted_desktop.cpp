@@ -35,7 +35,7 @@ void ScriptedDesktop::answerDialog(std::optional<std::string> path, std::functio
     dialogAnswers_.push_back({std::move(path), std::move(whileShown)});
 }
 
-Answer ScriptedDesktop::ask(const MessageBoxRequest& request) {
+Answer ScriptedDesktop::showMessageBox(const MessageBoxRequest& request) {
     messages.push_back(request);
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected message box: " << request.text;

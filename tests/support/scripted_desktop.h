@@ -56,7 +56,7 @@ public:
     // Whether every scripted answer was used.
     bool scriptUsed() const { return answers_.empty() && dialogAnswers_.empty(); }
 
-    Answer ask(const MessageBoxRequest& question) override;
+    Answer showMessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
     void setClipboardText(const std::string& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;

@@ -69,7 +69,7 @@ ShownAndAnswered showAndAnswer(const MessageBoxRequest& request, const std::stri
         result.shown = driver::readMessageBox(box);
         driver::answerMessageBox(box, press);
     });
-    result.answer = desktop.ask(request);
+    result.answer = desktop.showMessageBox(request);
     user.join();
     return result;
 }

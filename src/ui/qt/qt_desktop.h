@@ -17,7 +17,7 @@ public:
     QtDesktop();
     ~QtDesktop() override;
 
-    Answer ask(const MessageBoxRequest& question) override;
+    Answer showMessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
     void setClipboardText(const std::string& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;

@@ -79,7 +79,7 @@ QString onScreen(const std::string& text) {
 
 } // namespace
 
-Answer QtDesktop::ask(const MessageBoxRequest& request) {
+Answer QtDesktop::showMessageBox(const MessageBoxRequest& request) {
     const std::string title = request.title.value_or(std::string(texts::ProgramTitle));
     const std::vector<BoxButton> buttons = buttonsOf(request.buttons);
 

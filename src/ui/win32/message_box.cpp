@@ -55,7 +55,7 @@ std::optional<Answer> answerOf(int result) {
 
 } // namespace
 
-Answer Win32Desktop::ask(const MessageBoxRequest& request) {
+Answer Win32Desktop::showMessageBox(const MessageBoxRequest& request) {
     const ButtonSet set = buttonSet(request.buttons);
     UINT style = set.style | defaultButtonStyle(set, request.defaultButton);
     if (request.icon == Icon::Exclamation)

@@ -15,7 +15,7 @@ class Win32Desktop : public Desktop {
 public:
     explicit Win32Desktop(MessagePump& pump) : pump_(pump) {}
 
-    Answer ask(const MessageBoxRequest& question) override;
+    Answer showMessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
     void setClipboardText(const std::string& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;

@@ -109,7 +109,7 @@ TEST(QtDesktop, MessageBoxesShowTheirButtonsTitleIconAndTextAndAnswer) {
             else
                 box.done(0);
         });
-        const Answer answer = desktop.ask(row.request);
+        const Answer answer = desktop.showMessageBox(row.request);
 
         EXPECT_EQ(answer, row.expected);
         EXPECT_EQ(shownText, q(row.request.text).replace('\r', '\n'));
@@ -135,18 +135,18 @@ TEST(QtDesktop, ABoxWithoutWayOutAnswersOnlyByItsButtonsAndAccessKeys) {
         openAfterEscapeAndClose = box.isVisible();
         QTest::keyClick(&box, Qt::Key_R, Qt::AltModifier);
     });
-    EXPECT_EQ(desktop.ask({"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt}),
+    EXPECT_EQ(desktop.showMessageBox({"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt}),
               Answer::Retry);
     EXPECT_TRUE(openAfterEscapeAndClose);
 
     for (auto [key, answer] : {std::pair{Qt::Key_A, Answer::Abort}, std::pair{Qt::Key_I, Answer::Ignore}}) {
         whenOpen<QMessageBox>([key = key](QMessageBox& box) { QTest::keyClick(&box, key, Qt::AltModifier); });
-        EXPECT_EQ(desktop.ask({"x", Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt}),
+        EXPECT_EQ(desktop.showMessageBox({"x", Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt}),
                   answer);
     }
 
     whenOpen<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-    EXPECT_EQ(desktop.ask({"x", Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt}), Answer::Cancel);
+    EXPECT_EQ(desktop.showMessageBox({"x", Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt}), Answer::Cancel);
 }
 
 TEST(QtDesktopDeathTest, EndProgramEndsAtOnceAndCleanly) {
