@@ -6,6 +6,7 @@
 
 #include "cli_policy.h"
 #include "interrupt.h"
+#include "texts/texts.h"
 
 namespace kvl::cli {
 
@@ -97,7 +98,8 @@ bool CliSeams::mayRetry(const Question& question) {
 }
 
 void CliSeams::yield() {
-    if (interruptRequested())
+    // A run whose report can no longer be written out ends as one stopped.
+    if (interruptRequested() || output_.failed())
         stop();
     output_.progress(tally_);
 }

@@ -46,8 +46,8 @@ bool refuse(Prompt& prompt, QuestionKind why) {
 } // namespace
 
 std::string NormalizeFolder(std::string_view path) {
-    std::size_t end = path.find_last_not_of(' ');
-    if (end == std::string_view::npos)
+    std::size_t end = fs::TrailingBlanksDropped ? path.find_last_not_of(' ') : path.size() - 1;
+    if (path.empty() || end == std::string_view::npos)
         return {};
     std::string out(path.substr(0, end + 1));
     if (out.back() != fs::FolderSeparator)

@@ -14,7 +14,8 @@ struct Roots {
     std::string TargetRoot;
 };
 
-// Trailing blanks removed; a separator appended unless the text is empty or already ends in one.
+// Trailing blanks removed where the file system drops them (Windows); a separator appended unless the text is
+// empty or already ends in one.
 std::string NormalizeFolder(std::string_view path);
 
 // Whether the process could make path its current folder.

@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "fs/fs.h"
+#include "platform/help_launch.h"
 #include "project/default_project_place.h"
 #include "project/project_file.h"
 #include "project/project_store.h"
@@ -146,7 +147,7 @@ void MainWindow::onClose() {
 }
 
 void MainWindow::onHelp() {
-    fs::HelpLaunch help = fs::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
+    platform::HelpLaunch help = platform::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
     const bool byDocument = help.program.empty();
     const bool started = byDocument ? desktop_.openDocument(help.document)
                                     : desktop_.startProcess(help.program, help.arguments);

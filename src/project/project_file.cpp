@@ -1,6 +1,6 @@
 #include "project_file.h"
 
-#include "fs/fs.h"
+#include "platform/code_page.h"
 
 namespace kvl {
 
@@ -14,7 +14,7 @@ bool appendLine(std::string& out, const std::string& text) {
     if (text.find_first_of(LineEnd) != std::string::npos)
         return false;
     std::string encoded;
-    if (!fs::toProjectText(text, encoded))
+    if (!platform::toProjectText(text, encoded))
         return false;
     out += encoded;
     out += LineEnd;
@@ -24,28 +24,41 @@ bool appendLine(std::string& out, const std::string& text) {
 } // namespace
 
 void ProjectLineReader::endLine() {
-    read_.lines[static_cast<std::size_t>(read_.count++)] = fs::fromProjectText(line_);
+    read_.lines[static_cast<std::size_t>(read_.count++)] = platform::fromProjectText(line_);
     line_.clear();
 }
 
-bool ProjectLineReader::feed(std::string_view bytes) {
-    for (char byte : bytes) {
-        if (read_.count == 3)
-            return false;
-        bool ownLineFeed = afterCarriageReturn_ && byte == LineFeed;
-        afterCarriageReturn_ = byte == CarriageReturn;
-        if (ownLineFeed)
-            continue;
-        if (byte == CarriageReturn)
-            endLine();
-        else
-            line_ += byte;
+// false when the reading ends with this byte.
+bool ProjectLineReader::takeByte(char byte) {
+    bool ownLineFeed = afterCarriageReturn_ && byte == LineFeed;
+    afterCarriageReturn_ = byte == CarriageReturn;
+    if (ownLineFeed)
+        return true;
+    if (byte == CarriageReturn) {
+        endLine();
+        return read_.count < 3;
     }
-    return read_.count < 3;
+    line_ += byte;
+    const std::size_t limit = read_.count == 0 ? signatureLength_ : FolderLineLimit;
+    if (line_.size() <= limit)
+        return true;
+    if (read_.count == 0)
+        endLine();
+    else
+        read_ = {};
+    refused_ = true;
+    return false;
+}
+
+bool ProjectLineReader::feed(std::string_view bytes) {
+    for (char byte : bytes)
+        if (refused_ || read_.count == 3 || !takeByte(byte))
+            return false;
+    return !refused_ && read_.count < 3;
 }
 
 ProjectLines ProjectLineReader::finish() {
-    if (read_.count < 3 && !line_.empty())
+    if (!refused_ && read_.count < 3 && !line_.empty())
         endLine();
     return read_;
 }

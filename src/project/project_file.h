@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,10 +16,13 @@ struct ProjectLines {
 };
 
 // Takes a file's bytes in pieces. A line ends at CR LF or at a lone CR, never at a lone LF; the last line
-// needs no line end; nothing after the third line is read.
+// needs no line end; nothing after the third line is read. Nothing a file holds is kept beyond what a project
+// can be: a first line longer than the signature ends the reading there, since it cannot be the signature,
+// and a folder line longer than FolderLineLimit refuses the whole file, as one that holds no lines.
 class ProjectLineReader {
 public:
-    // Answers false once the third line is complete and no more bytes are wanted.
+    explicit ProjectLineReader(std::size_t signatureLength) : signatureLength_(signatureLength) {}
+    // Answers false once the third line is complete, or the file is refused, and no more bytes are wanted.
     bool feed(std::string_view bytes);
     // At the end of the file, which also ends a last line that has no line end.
     ProjectLines finish();
@@ -27,11 +31,17 @@ public:
 
 private:
     void endLine();
+    bool takeByte(char byte);
 
+    std::size_t signatureLength_;
     ProjectLines read_;
     std::string line_;
     bool afterCarriageReturn_ = false;
+    bool refused_ = false; // a line too long for a project file
 };
+
+// Far beyond the longest path either platform can name (Windows: 32,767 characters).
+inline constexpr std::size_t FolderLineLimit = 128 * 1024;
 
 // The bytes of a project file: each line followed by CR LF, in the project text encoding. nullopt when a
 // folder cannot be held by the format: a line end inside it, or a character the encoding lacks.

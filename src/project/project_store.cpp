@@ -8,15 +8,15 @@ std::string DefaultProjectFile(const std::string& folder, std::string_view signa
     return folder + fs::FolderSeparator + std::string(signature);
 }
 
-ProjectLines ReadProjectFile(const std::string& path) {
-    ProjectLineReader reader;
+ProjectLines ReadProjectFile(const std::string& path, std::string_view signature) {
+    ProjectLineReader reader(signature.size());
     fs::NativeError error =
         fs::readFile(path, [&reader](std::string_view bytes) { return reader.feed(bytes); });
     return error ? reader.broken() : reader.finish();
 }
 
 OpenedProject OpenProjectFile(const std::string& path, std::string_view signature) {
-    ProjectLines read = ReadProjectFile(path);
+    ProjectLines read = ReadProjectFile(path, signature);
     if (read.count == 0)
         return {};
     if (read.lines[0] != signature)
@@ -29,7 +29,7 @@ OpenedProject OpenProjectFile(const std::string& path, std::string_view signatur
 std::optional<ProjectFolders> LoadProjectFile(const std::string& path, std::string_view signature) {
     if (!fs::ordinaryFileExists(path))
         return std::nullopt;
-    ProjectLines read = ReadProjectFile(path);
+    ProjectLines read = ReadProjectFile(path, signature);
     if (read.count == 0 || read.lines[0] != signature)
         return std::nullopt;
     return ProjectFolders{read.lines[1], read.lines[2]};

@@ -12,8 +12,9 @@ namespace kvl {
 // The folder (DefaultProjectFolder), a separator and the signature: the default project file.
 std::string DefaultProjectFile(const std::string& folder, std::string_view signature);
 
-// The file's lines as far as they could be read; none when it cannot be opened.
-ProjectLines ReadProjectFile(const std::string& path);
+// The file's lines as far as they could be read (ProjectLineReader, for a file with that signature); none
+// when it cannot be opened.
+ProjectLines ReadProjectFile(const std::string& path, std::string_view signature);
 
 enum class OpenVerdict {
     Silent,     // not opened, or ended before the third line: the boxes keep their text

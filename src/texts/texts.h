@@ -173,6 +173,8 @@ inline constexpr std::string_view CliFolders = "需要源目录和目标目录,�
 inline constexpr std::string_view CliUsageHint = "用法见 korvalinde-cli --help";
 inline constexpr std::string_view CliProjectUnreadable = "无法读取项目文件:";
 inline constexpr std::string_view CliReportUnwritable = "无法写入报告文件:";
+inline constexpr std::string_view CliOutputUnwritable = "无法写入标准输出:";
+inline constexpr std::string_view CliErrorUnwritable = "无法写入标准错误:";
 inline constexpr std::string_view ProgressLookedAt = "已查看 ";
 inline constexpr std::string_view ProgressCopied = " 个文件,已复制 ";
 inline constexpr std::string_view ProgressBytes = " 个文件,";
@@ -195,7 +197,8 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
   --protected=skip|replace
                           目标文件有系统/隐含/只读属性时: skip 不更新并报告(默认);
                           replace 清除属性后更新
-  --report=FILE           同时把报告行写入 FILE (写入临时文件后替换, 不会留下写了一半的文件)
+  --report=FILE           同时把报告行写入 FILE (写入临时文件后替换, 不会留下写了一半的文件;
+                          FILE 是链接时替换它指向的文件, 是终端, 设备或管道时直接写入)
   --help                  显示本帮助
   --version               显示版本
   --                      其后的参数都是目录, 即使以 - 开头
@@ -214,6 +217,7 @@ Ctrl+C (SIGINT), SIGTERM, Windows 上的 Ctrl+Break 与停止按钮一样中断�
   65  项目文件无法读取, 或不是本程序保存的文件
   66  源目录或目标目录被拒绝 (为空, 相同, 互相包含或不存在)
   73  报告文件无法写入
+  74  标准输出或标准错误无法写入 (例如磁盘已满)
 )";
 
 } // namespace kvl::texts

@@ -19,19 +19,18 @@ using Lines = std::vector<std::string>;
 // Source tree: r1 r2 | a/a1 | a/x/x1 | b/b1, the target root empty.
 struct Fixture {
     TempTree tree;
-    Roots roots;
     RecordingWindow window;
     ScriptedDesktop desktop;
-    RunContext run{.roots = roots, .window = window, .prompt = desktop, .readers = testReaders()};
+    RunContext run{.roots = {}, .window = window, .prompt = desktop, .readers = testReaders()};
     std::string S, T;
 
     Fixture() {
         for (const char* name : {"src/r2", "src/r1", "src/a/a1", "src/a/x/x1", "src/b/b1"})
             tree.file(name, "x", timeAt(1));
         tree.folder("dst");
-        roots = {NormalizeFolder(tree.path("src")), NormalizeFolder(tree.path("dst"))};
-        S = roots.SourceRoot;
-        T = roots.TargetRoot;
+        run.roots = {NormalizeFolder(tree.path("src")), NormalizeFolder(tree.path("dst"))};
+        S = run.roots.SourceRoot;
+        T = run.roots.TargetRoot;
     }
     std::string sep() const { return std::string(1, fs::FolderSeparator); }
 };

@@ -142,11 +142,13 @@ TEST_F(ProjectCommandsTest, SaveWritesTheNormalisedFoldersToTheChosenAndTheDefau
     desktop.answerDialog(tree.path("projects/pair.KVL"));
     form->onSaveProject();
 
-    const std::string expected = lines(source + Sep, tree.path("target") + Sep);
+    // Windows drops a name's trailing blanks; on POSIX they are part of it.
+    const std::string normalisedTarget = tree.path("target") + (fs::TrailingBlanksDropped ? "" : "  ") + Sep;
+    const std::string expected = lines(source + Sep, normalisedTarget);
     EXPECT_EQ(tree.read("projects/pair.KVL"), expected);
     EXPECT_EQ(tree.read("app/Korvalinde.KVL"), expected);
     EXPECT_EQ(form->roots().SourceRoot, source + Sep);
-    EXPECT_EQ(form->roots().TargetRoot, tree.path("target") + Sep);
+    EXPECT_EQ(form->roots().TargetRoot, normalisedTarget);
     EXPECT_EQ(box(TargetSide), target) << "save must not touch the boxes";
 
     form->setFolderText(SourceSide, "");
@@ -154,11 +156,11 @@ TEST_F(ProjectCommandsTest, SaveWritesTheNormalisedFoldersToTheChosenAndTheDefau
     desktop.answerDialog(tree.path("projects/pair.KVL"));
     form->onOpenProject();
     EXPECT_EQ(box(SourceSide), source + Sep);
-    EXPECT_EQ(box(TargetSide), tree.path("target") + Sep);
+    EXPECT_EQ(box(TargetSide), normalisedTarget);
 
     start();
     EXPECT_EQ(box(SourceSide), source + Sep);
-    EXPECT_EQ(box(TargetSide), tree.path("target") + Sep);
+    EXPECT_EQ(box(TargetSide), normalisedTarget);
     EXPECT_EQ(form->roots().SourceRoot, "") << "start-up fills the boxes only";
 }
 
@@ -174,7 +176,7 @@ TEST_F(ProjectCommandsTest, CancelledSaveWritesNothingButHasRefreshedTheRoots) {
     tree.file("app/Korvalinde.KVL", lines("/old/", "/old2/"), Earlier);
     tree.file("projects/pair.KVL", lines("/mine/", "/mine2/"), Earlier);
     start();
-    form->setFolderText(SourceSide, "/new  ");
+    form->setFolderText(SourceSide, "/new");
     form->setFolderText(TargetSide, std::string("/other") + Sep);
     desktop.answerDialog(std::nullopt);
     form->onSaveProject();

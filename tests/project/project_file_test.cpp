@@ -5,15 +5,18 @@
 namespace kvl {
 namespace {
 
+// Rows begin with "sig", the signature of these readers.
+constexpr std::size_t SignatureLength = 3;
+
 ProjectLines readWhole(std::string_view bytes) {
-    ProjectLineReader reader;
+    ProjectLineReader reader(SignatureLength);
     reader.feed(bytes);
     return reader.finish();
 }
 
 // One byte at a time, stopping when the reader wants no more: line ends split across pieces.
 ProjectLines readBytewise(std::string_view bytes) {
-    ProjectLineReader reader;
+    ProjectLineReader reader(SignatureLength);
     for (char byte : bytes)
         if (!reader.feed(std::string_view(&byte, 1)))
             break;
@@ -21,16 +24,26 @@ ProjectLines readBytewise(std::string_view bytes) {
 }
 
 TEST(ProjectLineReader, EndsLinesAtCrLfOrLoneCrAndReadsAtMostThree) {
+    const std::string folderAtLimit(FolderLineLimit, 'a');
+    const std::string atLimit = "sig\r\n" + folderAtLimit + "\r\ny";
+    const std::string pastLimit = "sig\r\n" + folderAtLimit + "a\r\ny";
     struct Row {
         const char* name;
-        std::string_view bytes;
+        std::string bytes;
         int count;
         std::array<std::string_view, 3> lines;
     };
     const Row rows[] = {
         {"three lines ending in CR LF", "sig\r\nC:\\a\\\r\nD:\\b\\\r\n", 3, {"sig", "C:\\a\\", "D:\\b\\"}},
         {"lone CR line ends", "sig\rx\ry\r", 3, {"sig", "x", "y"}},
-        {"a lone LF ends no line", "sig\nx\ny\n", 1, {"sig\nx\ny\n", "", ""}},
+        {"a lone LF ends no line, and the first line ends the reading one byte past the signature",
+         "sig\nx\ny\n",
+         1,
+         {"sig\n", "", ""}},
+        {"a long first line read no further", "sigXmore\r\nx\r\ny", 1, {"sigX", "", ""}},
+        {"a folder line at the limit", atLimit, 3, {"sig", folderAtLimit, "y"}},
+        {"a folder line past the limit refuses the file", pastLimit, 0, {"", "", ""}},
+        {"the target line too", "sig\r\nx\r\n" + folderAtLimit + "z", 0, {"", "", ""}},
         {"last line without a line end", "sig\r\nx\r\ny", 3, {"sig", "x", "y"}},
         {"only the signature", "sig\r\n", 1, {"sig", "", ""}},
         {"only the signature, no line end", "sig", 1, {"sig", "", ""}},
@@ -53,7 +66,7 @@ TEST(ProjectLineReader, EndsLinesAtCrLfOrLoneCrAndReadsAtMostThree) {
 }
 
 TEST(ProjectLineReader, BrokenReadKeepsOnlyCompletedLines) {
-    ProjectLineReader reader;
+    ProjectLineReader reader(SignatureLength);
     reader.feed("sig\r\npart");
     ProjectLines read = reader.broken();
     EXPECT_EQ(read.count, 1);
@@ -89,7 +102,9 @@ TEST(ProjectFileBytes, WhatIsWrittenReadsBackAsTheSameFolders) {
     const std::string target = "  /t//x/";
     std::optional<std::string> bytes = ProjectFileBytes("Korvalinde.KVL", source, target);
     ASSERT_TRUE(bytes);
-    ProjectLines read = readWhole(*bytes);
+    ProjectLineReader reader(std::string_view("Korvalinde.KVL").size());
+    reader.feed(*bytes);
+    ProjectLines read = reader.finish();
     EXPECT_EQ(read.count, 3);
     EXPECT_EQ(read.lines[1], source);
     EXPECT_EQ(read.lines[2], target);

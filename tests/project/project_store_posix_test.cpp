@@ -96,7 +96,7 @@ TEST(ReadProjectFile, AFifoOrAnUnreadableFileReadsAsNoLines) {
     ASSERT_TRUE(withoutCapabilities.dropped());
     for (const char* name : {"pipe.KVL", "unreadable.KVL"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ReadProjectFile(tree.path(name)).count, 0);
+        EXPECT_EQ(ReadProjectFile(tree.path(name), "Korvalinde.KVL").count, 0);
     }
 }
 

@@ -58,7 +58,7 @@ TEST(ReadProjectFile, AFolderOrAMissingFileReadsAsNoLines) {
     tree.folder("folder.KVL");
     for (const char* name : {"folder.KVL", "missing.KVL"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ReadProjectFile(tree.path(name)).count, 0);
+        EXPECT_EQ(ReadProjectFile(tree.path(name), "Korvalinde.KVL").count, 0);
     }
 }
 

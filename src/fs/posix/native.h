@@ -105,6 +105,9 @@ public:
 
     // The rename replaces a link at the target itself, never what it points to.
     NativeError replace(const std::string& target);
+    // The same where only a regular file, or nothing, may stand at the target: whatever else has come to
+    // stand there since it was looked at is left as it is.
+    NativeError replaceRegular(const std::string& target);
 
 private:
     int folder_;

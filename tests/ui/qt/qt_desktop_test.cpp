@@ -25,7 +25,9 @@ template <class Dialog> void whenOpen(std::function<void(Dialog&)> handle) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, handle] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+        // Keys reach a box's access keys only once it is the active window, which the platform makes it
+        // some time after it is shown.
+        if (!dialog || !dialog->isVisible() || QApplication::activeWindow() != dialog)
             return;
         poll->deleteLater();
         poll->stop();
