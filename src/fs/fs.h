@@ -24,6 +24,7 @@
 //   nesting.cpp       pathBeginsWith, folderAndParents
 //   places.cpp        folderWritable, makeFolders: the folders a user's files are kept in
 //   native.h/.cpp     what that platform's files share, for them only
+//   permissions.cpp   (POSIX only) owner, permission bits with ACLs and user attributes, as copies carry them
 //
 // A Folder is an open descriptor of the folder on POSIX (O_PATH where it may be searched but not read), so
 // files are reached by name below it with the *at calls; on Windows it is the folder's path, found to be a

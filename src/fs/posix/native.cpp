@@ -18,7 +18,7 @@ std::string temporaryName() {
 NativeError createTemporary(int folder, mode_t mode, int& fd, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName();
-        fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0)
             return 0;
         if (errno != EEXIST)

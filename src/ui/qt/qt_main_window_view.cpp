@@ -6,10 +6,12 @@
 #include <QPushButton>
 
 #include "display_text.h"
+#include "forms/run_display.h"
 #include "qt_main_window.h"
 #include "qt_report_window.h"
 #include "run_painter.h"
 #include "twips.h"
+#include "wrapped_tip.h"
 
 namespace kvl {
 
@@ -20,7 +22,7 @@ void QtMainWindow::setTitle(const std::string& title) {
 // The box shows only what fits of a long path, so the tooltip gives all of it (the disk's name too).
 void QtMainWindow::setFolderText(int side, const std::string& text) {
     folderBoxes_[side]->setText(toDisplay(text));
-    folderBoxes_[side]->setToolTip(toDisplay(text));
+    folderBoxes_[side]->setToolTip(wrappedTip(toDisplay(text), *folderBoxes_[side]));
 }
 
 void QtMainWindow::setButtonCaption(RunControl button, std::string_view caption) {
