@@ -1,6 +1,7 @@
 #include "project_file.h"
 
 #include "fs/fs.h"
+#include "texts/texts.h"
 
 namespace kvl {
 
@@ -22,6 +23,10 @@ bool appendLine(std::string& out, const std::string& text) {
 }
 
 } // namespace
+
+std::string OurProjectSignature() {
+    return std::string(texts::AppName) + std::string(texts::ProjectExtension);
+}
 
 void ProjectLineReader::endLine() {
     read_.lines[static_cast<std::size_t>(read_.count++)] = fs::fromProjectText(line_);

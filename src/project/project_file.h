@@ -33,6 +33,9 @@ private:
     bool afterCarriageReturn_ = false;
 };
 
+// The first line of every project file of this program, which also names the pair it keeps.
+std::string OurProjectSignature();
+
 // The bytes of a project file: each line followed by CR LF, in the project text encoding. nullopt when a
 // folder cannot be held by the format: a line end inside it, or a character the encoding lacks.
 std::optional<std::string> ProjectFileBytes(std::string_view signature, const std::string& sourceFolder,
