@@ -6,8 +6,9 @@
 namespace kvl {
 
 // The program's own folder wherever the user may write in it (a build folder, an unpacked zip: the program
-// carried about with its pair); an installed program's folder belongs to the administrator, and a save there
-// would be lost, so then the user's settings folder for the program. The program's folder also when the
+// carried about with its pair); an installed program's folder belongs to the administrator or the installer
+// (whose uninstaller lies beside the program), and a save there would be lost, so then the user's settings
+// folder for the program. The program's folder also when the
 // environment names no settings folder.
 std::string DefaultProjectFolder(const std::string& appPath);
 

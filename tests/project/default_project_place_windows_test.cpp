@@ -57,6 +57,9 @@ TEST(WindowsDefaultProjectFolder, BesideTheProgramWhereItsFolderMayBeWrittenElse
     ASSERT_FALSE(canMakeFileIn(*readOnly)) << *readOnly << " may be written";
     test::TempTree tree;
     const std::string unpacked = tree.folder("unpacked zip");
+    // Installed for this user alone, in a folder of the user's own, the installer's uninstaller beside it.
+    const std::string perUser = tree.folder("AppData/Local/Programs/Korvalinde");
+    tree.file("AppData/Local/Programs/Korvalinde/uninstall.exe", "MZ", test::timeAt(1'600'000'000));
     const std::string roaming = tree.path("Users/用户/AppData/Roaming");
     struct Row {
         const char* name;
@@ -67,6 +70,7 @@ TEST(WindowsDefaultProjectFolder, BesideTheProgramWhereItsFolderMayBeWrittenElse
     const Row rows[] = {
         {"an unpacked zip", unpacked, roaming, unpacked},
         {"installed", *readOnly, roaming, roaming + "\\Korvalinde"},
+        {"installed for one user, the folder the user's own", perUser, roaming, roaming + "\\Korvalinde"},
         {"installed, the variable with a trailing separator", *readOnly, roaming + "\\",
          roaming + "\\Korvalinde"},
         {"installed, no application data named", *readOnly, std::nullopt, *readOnly},
