@@ -1,5 +1,7 @@
 // The core check run with no window, and the pair of trees it is timed on.
 //   check_bench make ROOT FILES FOLDERS   makes ROOT/src and ROOT/dst
+//   check_bench chain ROOT DEPTH          makes ROOT/src and ROOT/dst, each a chain of DEPTH folders with one
+//                                         file at its end, the same on both sides
 //   check_bench run SRC DST [READERS]     checks, prints "seconds lines peak-KiB"; READERS as a run's
 //                                         readers (the machine's default when left out; 1 reads nothing
 //                                         ahead)
@@ -94,16 +96,47 @@ int make(const std::string& root, long files, long folders) {
     return 0;
 }
 
+// Through descriptors, since the chain's paths grow longer than the kernel takes in one piece.
+int chain(const std::string& root, long depth) {
+    for (const char* side : {"/src", "/dst"}) {
+        std::string top = root + side;
+        ::mkdir(top.c_str(), 0755);
+        int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (long level = 0; level < depth && folder >= 0; ++level) {
+            ::mkdirat(folder, "d", 0755);
+            int below = ::openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(folder);
+            folder = below;
+        }
+        int file =
+            folder < 0 ? -1 : ::openat(folder, "end.dat", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        timespec times[2] = {{0, UTIME_OMIT}, {1'600'000'000, 1}};
+        bool made = file >= 0 && ::write(file, "end", 3) == 3 && ::futimens(file, times) == 0;
+        if (file >= 0)
+            ::close(file);
+        if (folder >= 0)
+            ::close(folder);
+        if (!made) {
+            std::perror(top.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 4 && args[0] == "make")
         return make(args[1], std::atol(args[2].c_str()), std::atol(args[3].c_str()));
+    if (args.size() == 3 && args[0] == "chain")
+        return chain(args[1], std::atol(args[2].c_str()));
     if ((args.size() == 3 || args.size() == 4) && args[0] == "run")
         return run(args[1], args[2],
                    args.size() == 4 ? std::strtoul(args[3].c_str(), nullptr, 10)
                                     : kvl::ahead::defaultReaders());
-    std::fprintf(stderr, "usage: check_bench make ROOT FILES FOLDERS | check_bench run SRC DST [READERS]\n");
+    std::fprintf(stderr, "usage: check_bench make ROOT FILES FOLDERS | check_bench chain ROOT DEPTH | "
+                         "check_bench run SRC DST [READERS]\n");
     return 2;
 }

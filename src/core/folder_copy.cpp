@@ -72,14 +72,23 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& promp
 } // namespace
 
 bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt,
-                  const fs::Folder* opened) {
+                  const TargetPlace& place) {
     // Opened already, the folder needs one look at its permission rather than one open per folder above it.
-    if (opened != nullptr && fs::folderBelowEnterable(*opened))
+    if (place.opened != nullptr && fs::folderBelowEnterable(*place.opened))
         return true;
     std::string_view relative = std::string_view(path).substr(std::min(TargetRoot.size(), path.size()));
+    // From the folder above kept open, a deep folder costs no more than one near the root.
+    auto exists = [&] {
+        return place.from ? fs::folderBelowExists(*place.from, place.below)
+                          : fs::folderBelowExists(TargetRoot, relative);
+    };
+    auto make = [&] {
+        return place.from ? fs::makeFolderBelow(*place.from, place.below)
+                          : fs::makeFolderBelow(TargetRoot, relative);
+    };
     // A Retry looks again first: the user may have made the folder meanwhile, or put one in a file's place.
-    while (!fs::folderBelowExists(TargetRoot, relative)) {
-        if (fs::makeFolderBelow(TargetRoot, relative) == 0)
+    while (!exists()) {
+        if (make() == 0)
             return true;
         if (prompt.ask({QuestionKind::FolderNotCreated, path}) != Answer::Retry)
             return false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "compare.h"
 
@@ -17,11 +18,19 @@ enum CopyOutcome : std::int16_t {
     Aborted = -1,
 };
 
+// Where the walk has a target folder: opened already (or null), and the open folder above it with the names
+// below that (from null: below TargetRoot by the folder's path).
+struct TargetPlace {
+    const fs::Folder* opened = nullptr;
+    const fs::Folder* from = nullptr;
+    std::string_view below;
+};
+
 // True when the folder exists on return, false when its creation failed and the user chose Cancel; Retry
 // first looks whether the folder is there now. path is TargetRoot & the folder's relative path; below the
 // root a link to a folder counts as a name blocked.
 bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt,
-                  const fs::Folder* opened = nullptr);
+                  const TargetPlace& place = {});
 
 // How the copy is made the first time it is tried, where that is not fs::copyReplacing; a Retry at its prompt
 // always copies anew.

@@ -22,24 +22,40 @@ struct FileLook {
 };
 
 struct FolderRead {
-    FolderRead(std::string queued, const Roots& roots)
-        : entry(std::move(queued)), targetRoot(roots.TargetRoot),
+    FolderRead(QueuedFolder queued, const Roots& roots)
+        : entry(std::move(queued.entry)), sourceBase(std::move(queued.source)),
+          targetBase(std::move(queued.target)), targetRoot(roots.TargetRoot),
           targetFolder(targetFolderOf(roots, folderOf(entry))) {}
+
+    // Never through a link, as the target is: a folder put in a listed one's place is not walked into. Only
+    // the root is opened by its path.
+    fs::Folder openSource(fs::NativeError& error) const {
+        if (sourceBase.folder)
+            return fs::Folder::openBelow(*sourceBase.folder, sourceBase.below, error);
+        return fs::Folder::open(entry, error);
+    }
 
     // The counterpart, opened as the walk opens it: only real folders below the target root.
     fs::Folder openTarget(fs::NativeError& error) const {
+        if (targetBase.folder)
+            return fs::Folder::openBelow(*targetBase.folder, targetBase.below, error);
         return fs::Folder::openBelow(targetRoot, std::string_view(targetFolder).substr(targetRoot.size()),
                                      error);
     }
 
+    QueuedFolder queued() const { return {entry, sourceBase, targetBase}; }
+
     std::string entry;
+    FolderBase sourceBase;
+    FolderBase targetBase;
     const std::string& targetRoot;
     std::string targetFolder;
     // Changes made before the folder was opened.
     std::uint64_t changes = 0;
     fs::NativeError error = 0;
-    fs::Folder source;
-    fs::Folder target;
+    // Shared, so that the folders below may be opened from them.
+    std::shared_ptr<fs::Folder> source = std::make_shared<fs::Folder>();
+    std::shared_ptr<fs::Folder> target = std::make_shared<fs::Folder>();
     fs::Listing listing;
     Temporaries temporaries;
     bool temporariesListed = false;
@@ -68,9 +84,9 @@ std::size_t bytesOf(const std::vector<std::string>& names) {
 
 void openAndList(FolderRead& read) {
     read.changes = fs::changesMade();
-    read.source = fs::Folder::open(read.entry, read.error);
+    *read.source = read.openSource(read.error);
     if (read.error == 0)
-        read.error = fs::listFolder(read.source, read.listing);
+        read.error = fs::listFolder(*read.source, read.listing);
 }
 
 // A worker's read of a folder; the target is opened only where there are files to look at.
@@ -80,9 +96,9 @@ void readAhead(FolderRead& read, bool temporaries, const Workers& workers) {
     if (read.error != 0 || files == 0 || workers.stopping())
         return;
     fs::NativeError ignored = 0;
-    read.target = read.openTarget(ignored);
-    if (temporaries && read.target.isOpen() && !workers.stopping()) {
-        read.temporaries.error = fs::listTemporaries(read.target, read.temporaries.names);
+    *read.target = read.openTarget(ignored);
+    if (temporaries && read.target->isOpen() && !workers.stopping()) {
+        read.temporaries.error = fs::listTemporaries(*read.target, read.temporaries.names);
         read.temporariesListed = read.temporaries.error == 0;
     }
     read.ring = std::min(files, FilesAhead);
@@ -101,10 +117,10 @@ void look(FolderRead& read, std::size_t index) {
         return;
     look.changes = fs::changesMade();
     const std::string& name = read.listing.files[index];
-    look.source.error = fs::readFacts(read.source, name, look.source.facts);
+    look.source.error = fs::readFacts(*read.source, name, look.source.facts);
     // Without its counterpart open ahead, the walk looks at the target itself.
-    if (read.target.isOpen())
-        look.target.error = fs::readTargetFacts(read.target, name, look.target.facts, look.target.absent);
+    if (read.target->isOpen())
+        look.target.error = fs::readTargetFacts(*read.target, name, look.target.facts, look.target.absent);
     look.holds.store(FileLook::taken(index), std::memory_order_release);
 }
 
@@ -146,7 +162,7 @@ fs::NativeError FolderVisit::error() const {
 }
 
 const fs::Folder& FolderVisit::source() const {
-    return read_->source;
+    return *read_->source;
 }
 
 const fs::Listing& FolderVisit::listing() const {
@@ -154,9 +170,13 @@ const fs::Listing& FolderVisit::listing() const {
 }
 
 const fs::Folder* FolderVisit::targetReadAhead() const {
-    if (shared_ && read_->target.isOpen() && read_->changes == fs::changesMade())
-        return &read_->target;
+    if (shared_ && read_->target->isOpen() && read_->changes == fs::changesMade())
+        return read_->target.get();
     return nullptr;
+}
+
+const FolderBase& FolderVisit::targetBase() const {
+    return read_->targetBase;
 }
 
 const fs::Folder& FolderVisit::openTarget(fs::NativeError& error) {
@@ -165,16 +185,16 @@ const fs::Folder& FolderVisit::openTarget(fs::NativeError& error) {
         targetAhead_ = true;
         return *ahead;
     }
-    target_ = read_->openTarget(error);
+    target_ = std::make_shared<fs::Folder>(read_->openTarget(error));
     if (fs::isShortage(error) && queue_->giveUp())
-        target_ = read_->openTarget(error);
-    return target_;
+        *target_ = read_->openTarget(error);
+    return *target_;
 }
 
 const Temporaries& FolderVisit::temporaries() {
     if (targetAhead_ && read_->temporariesListed)
         return read_->temporaries;
-    const fs::Folder& target = targetAhead_ ? read_->target : target_;
+    const fs::Folder& target = targetAhead_ ? *read_->target : *target_;
     temporaries_.error = fs::listTemporaries(target, temporaries_.names);
     return temporaries_;
 }
@@ -199,7 +219,7 @@ FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
 }
 
 ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries)
-    : roots_(roots), temporaries_(temporaries) {
+    : roots_(roots), temporaries_(temporaries), kept_(std::make_shared<std::atomic<std::size_t>>(0)) {
     if (readers > 1)
         workers_.start(std::min(readers, ahead::MostReaders) - 1, [this] { work(); });
 }
@@ -213,20 +233,66 @@ bool ReadAhead::empty() {
     return waiting_.empty() && window_.empty();
 }
 
-void ReadAhead::push(std::string entry) {
+void ReadAhead::push(std::string root) {
     {
         std::lock_guard lock(workers_.mutex());
-        waiting_.push_back(std::move(entry));
+        waiting_.push_back(QueuedFolder{std::move(root), {}, {}});
     }
     if (workers_.running())
         workers_.wake().notify_one();
 }
 
+namespace {
+
+// A folder kept open for the folders below it, counted while it is.
+struct KeptFolder {
+    KeptFolder(std::shared_ptr<const fs::Folder> kept, std::shared_ptr<std::atomic<std::size_t>> counted)
+        : folder(std::move(kept)), count(std::move(counted)) {}
+    KeptFolder(const KeptFolder&) = delete;
+    KeptFolder& operator=(const KeptFolder&) = delete;
+    ~KeptFolder() { count->fetch_sub(1); }
+    std::shared_ptr<const fs::Folder> folder;
+    std::shared_ptr<std::atomic<std::size_t>> count;
+};
+
+FolderBase below(const FolderBase& base, const std::string& name) {
+    return FolderBase{base.folder, base.below + name + fs::FolderSeparator};
+}
+
+} // namespace
+
+FolderBase ReadAhead::keep(const std::shared_ptr<fs::Folder>& folder, const FolderBase& openedFrom) {
+    if (!folder || !folder->isOpen())
+        return openedFrom;
+    if (kept_->fetch_add(1) >= ahead::FoldersKept) {
+        kept_->fetch_sub(1);
+        return openedFrom;
+    }
+    auto kept = std::make_shared<const KeptFolder>(folder, kept_);
+    return FolderBase{std::shared_ptr<const fs::Folder>(kept, kept->folder.get()), {}};
+}
+
+void ReadAhead::pushSubfolders(const FolderVisit& visit, const std::string& folder) {
+    const std::vector<std::string>& names = visit.listing().subfolders;
+    if (names.empty())
+        return;
+    const FolderBase source = keep(visit.read_->source, visit.read_->sourceBase);
+    const std::shared_ptr<fs::Folder>& target = visit.targetAhead_ ? visit.read_->target : visit.target_;
+    const FolderBase targetBase = keep(target, visit.read_->targetBase);
+    {
+        std::lock_guard lock(workers_.mutex());
+        for (const std::string& name : names)
+            waiting_.push_back(QueuedFolder{folder + name, below(source, name), below(targetBase, name)});
+    }
+    if (workers_.running())
+        workers_.wake().notify_all();
+}
+
 FolderVisit ReadAhead::take() {
-    std::string entry;
-    Read read = takeReadAhead(entry);
+    QueuedFolder queued;
+    Read read = takeReadAhead(queued);
     if (!read)
-        read = readNow(std::move(entry));
+        read = readNow(std::move(queued));
     if (workers_.running())
         workers_.wake().notify_all();
     // Only this thread sets current_.
@@ -234,11 +300,11 @@ FolderVisit ReadAhead::take() {
 }
 
 // The front of the window if it may serve, else null with the entry to read now.
-ReadAhead::Read ReadAhead::takeReadAhead(std::string& entry) {
+ReadAhead::Read ReadAhead::takeReadAhead(QueuedFolder& queued) {
     std::unique_lock lock(workers_.mutex());
     dropCurrent();
     if (window_.empty()) {
-        entry = std::move(waiting_.front());
+        queued = std::move(waiting_.front());
         waiting_.pop_front();
         return nullptr;
     }
@@ -247,7 +313,7 @@ ReadAhead::Read ReadAhead::takeReadAhead(std::string& entry) {
     listed_.wait(lock, [&] { return read->listed; });
     if (read->failed || read->error != 0 || read->changes != fs::changesMade()) {
         bytes_ -= read->bytes;
-        entry = read->entry;
+        queued = read->queued();
         return nullptr;
     }
     current_ = read;
@@ -255,15 +321,15 @@ ReadAhead::Read ReadAhead::takeReadAhead(std::string& entry) {
 }
 
 // With readers about, they look at the files of a folder the walk read itself as at those they read.
-ReadAhead::Read ReadAhead::readNow(std::string entry) {
-    auto read = std::make_shared<FolderRead>(std::move(entry), roots_);
+ReadAhead::Read ReadAhead::readNow(QueuedFolder queued) {
+    auto read = std::make_shared<FolderRead>(std::move(queued), roots_);
     if (!workers_.running()) {
         ahead::openAndList(*read);
         return read;
     }
     ahead::readAhead(*read, temporaries_, workers_);
     if (fs::isShortage(read->error) && giveUp()) {
-        read = std::make_shared<FolderRead>(read->entry, roots_);
+        read = std::make_shared<FolderRead>(read->queued(), roots_);
         ahead::openAndList(*read);
         return read;
     }
@@ -286,7 +352,7 @@ void ReadAhead::stop() {
     // Folders read ahead go back to the queue unread, letting go of their descriptors.
     while (!window_.empty()) {
         bytes_ -= window_.back()->bytes;
-        waiting_.push_front(std::move(window_.back()->entry));
+        waiting_.push_front(window_.back()->queued());
         window_.pop_back();
     }
 }

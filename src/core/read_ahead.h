@@ -7,6 +7,7 @@
 // just read. Bounds and the rules for ending and giving up are those of all work ahead (work_ahead.h).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -26,6 +27,20 @@ namespace kvl {
 std::string folderOf(const std::string& entry);
 // TargetRoot & RelFolder for a folder of the walk, given as folderOf gives it.
 std::string targetFolderOf(const Roots& roots, const std::string& currentFolder);
+
+// Where a queued folder is opened from: a folder kept open above it (the one it was listed in, as a rule) and
+// the names below that, each followed by a separator; with none kept, from its root's path.
+struct FolderBase {
+    std::shared_ptr<const fs::Folder> folder;
+    std::string below;
+};
+
+// A folder waiting for its turn: its path, for the lines, and where each side of it is opened from.
+struct QueuedFolder {
+    std::string entry;
+    FolderBase source;
+    FolderBase target;
+};
 
 // The temporaries in a target folder (fs::listTemporaries), or why they could not be listed.
 struct Temporaries {
@@ -65,6 +80,8 @@ public:
     const fs::Folder* targetReadAhead() const;
     // The temporaries in the counterpart that openTarget gave, listed ahead with it or now.
     const Temporaries& temporaries();
+    // Where the counterpart is opened from.
+    const FolderBase& targetBase() const;
     // The walk has come to the file at index.
     Looks arrive(std::size_t index);
 
@@ -77,7 +94,7 @@ private:
     // Whether the readers work on it too.
     bool shared_;
     bool targetAhead_ = false;
-    fs::Folder target_;
+    std::shared_ptr<fs::Folder> target_;
     Temporaries temporaries_;
 };
 
@@ -91,7 +108,10 @@ public:
     ~ReadAhead();
 
     bool empty();
-    void push(std::string entry);
+    // The walk's first folder, opened by its path.
+    void push(std::string root);
+    // The subfolders of the folder in the walk's hands, whose path is folder; each is opened from it.
+    void pushSubfolders(const FolderVisit& visit, const std::string& folder);
     // The next folder, opened and listed, ahead or now.
     FolderVisit take();
     // Ends the readers at once; the folders still queued are read in their turn.
@@ -104,8 +124,11 @@ private:
     void work();
     bool lookAhead(std::unique_lock<std::mutex>& lock);
     bool listAhead(std::unique_lock<std::mutex>& lock);
-    Read takeReadAhead(std::string& entry);
-    Read readNow(std::string entry);
+    Read takeReadAhead(QueuedFolder& queued);
+    Read readNow(QueuedFolder queued);
+    // The base for the folders below an open one: that folder, kept within the bound, else the base it was
+    // opened from.
+    FolderBase keep(const std::shared_ptr<fs::Folder>& folder, const FolderBase& openedFrom);
     void dropCurrent();
     // After a shortage met while reading ahead may hold what ran short; false when nothing was held.
     bool giveUp();
@@ -117,10 +140,12 @@ private:
     std::condition_variable listed_;
     // Under the workers' lock: the entries no one has started on, the folders read or being read ahead in
     // queue order, the folder in the walk's hands, and the bytes the last two hold.
-    std::deque<std::string> waiting_;
+    std::deque<QueuedFolder> waiting_;
     std::deque<Read> window_;
     Read current_;
     std::size_t bytes_ = 0;
+    // Folders kept open for the folders queued below them, counted up to ahead::FoldersKept.
+    std::shared_ptr<std::atomic<std::size_t>> kept_;
 };
 
 } // namespace kvl

@@ -47,11 +47,11 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
 // Cancel at a folder's prompt leaves out its whole subtree without asking again for each folder below it, and
 // every folder left uncreated gets a line, so that the run never ends as if the trees agreed.
 bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
-                        const std::string& TargetFolder, const fs::Folder* opened) {
+                        const std::string& TargetFolder, const TargetPlace& place) {
     const bool below = std::ranges::any_of(
         cancelled, [&](const std::string& folder) { return TargetFolder.starts_with(folder); });
     if (!below) {
-        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, opened))
+        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, place))
             return true;
         // Stopped while it asked: the stop line, already written, stays the last.
         if (run.window.runState() == RunState::Idle)
@@ -105,8 +105,8 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
 
 void UpdateTree(const RunContext& run) {
     std::vector<std::string> cancelled;
-    auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder, const fs::Folder* opened) {
-        return ensureTargetFolder(run, cancelled, TargetFolder, opened);
+    auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder, const TargetPlace& place) {
+        return ensureTargetFolder(run, cancelled, TargetFolder, place);
     };
     CopyAhead ahead;
     UpdateFolders folders(run, ahead);

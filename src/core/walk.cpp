@@ -69,15 +69,18 @@ private:
         if (run_.tally)
             run_.tally->folder = currentFolder_;
         showProgress();
-        for (const std::string& name : listing.subfolders)
-            queue_.push(currentFolder_ + name);
         std::string TargetFolder = targetFolderOf(run_.roots, currentFolder_);
-        if (hook_ && !hook_(TargetFolder, visit.targetReadAhead()))
-            return false;
         const fs::Folder* target = nullptr;
-        if (!openTarget(visit, target))
-            return false;
-        return visitFiles(visit, *target, TargetFolder);
+        const bool visitable =
+            (!hook_ || hook_(TargetFolder, targetPlace(visit))) && openTarget(visit, target);
+        // Queued once its counterpart is open, so that the folders below are opened from both.
+        queue_.pushSubfolders(visit, currentFolder_);
+        return visitable && visitFiles(visit, *target, TargetFolder);
+    }
+
+    static TargetPlace targetPlace(const FolderVisit& visit) {
+        const FolderBase& base = visit.targetBase();
+        return TargetPlace{visit.targetReadAhead(), base.folder.get(), base.below};
     }
 
     // Below the root only real folders count, in both runs: the update refuses to copy through a link (its

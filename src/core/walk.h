@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "compare.h"
+#include "folder_copy.h"
 #include "read_ahead.h"
 #include "roots.h"
 #include "work_ahead.h"
@@ -66,9 +67,9 @@ public:
     virtual void leave() = 0;
 };
 
-// Answers whether the folder's files are to be visited. opened is the folder as read ahead, when nothing has
-// been changed since; otherwise null.
-using FolderHook = std::function<bool(const std::string& TargetFolder, const fs::Folder* opened)>;
+// Answers whether the folder's files are to be visited. place.opened is the folder as read ahead, when
+// nothing has been changed since; otherwise null.
+using FolderHook = std::function<bool(const std::string& TargetFolder, const TargetPlace& place)>;
 using FileAction = std::function<void(const WalkFile& file)>;
 
 void WalkTree(const RunContext& run, std::string_view CaptionPrefix, const FolderHook& hook,

@@ -28,6 +28,9 @@ namespace kvl::ahead {
 inline constexpr std::size_t MostReaders = 8;
 // Folders opened and listed ahead of the walk, each holding two descriptors.
 inline constexpr std::size_t FoldersAhead = 64;
+// Folders kept open while the folders below them wait in the queue, each side one descriptor, so that each
+// folder is opened from the one it was listed in; beyond them a folder is opened from the nearest kept above.
+inline constexpr std::size_t FoldersKept = 256;
 // Names and facts held ahead of the walk.
 inline constexpr std::size_t BytesAhead = 4 * 1024 * 1024;
 // Files of one folder whose facts are held ahead of the walk.

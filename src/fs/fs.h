@@ -14,7 +14,7 @@
 //   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable
 //   file_system.cpp   fileSystemName, the name timeResolutionOf looks up
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
-//                     folderBelowEnterable, makeFolderBelow
+//                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder)
 //   temporaries.cpp   listTemporaries, removeTemporary
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
@@ -114,20 +114,26 @@ public:
     // root & relative where every folder below root is a real one (see folderBelowExists); a link among
     // them fails with an error that isLinkInTheWay knows.
     static Folder openBelow(const std::string& root, std::string_view relative, NativeError& error);
+    // The same below a folder already open: the names one by one from it, so nothing above it is looked at
+    // again and a folder put in the place of another since it was listed is never looked through.
+    static Folder openBelow(const Folder& from, std::string_view relative, NativeError& error);
     bool isOpen() const;
     const std::string& path() const { return path_; }
-    // That of the file system the folder lies on, found when it was opened.
+    // That of the file system the folder lies on, found when it was opened; a folder opened below another
+    // on the same device takes the other's.
     TimeResolution timeResolution() const { return resolution_; }
 
     // Platform handle: a descriptor on POSIX; unused on Windows, where path_ is used.
     std::intptr_t handle() const { return handle_; }
 
 private:
-    Folder(std::intptr_t handle, std::string path, TimeResolution resolution)
-        : handle_(handle), path_(std::move(path)), resolution_(resolution) {}
+    Folder(std::intptr_t handle, std::string path, TimeResolution resolution, std::uint64_t device = 0)
+        : handle_(handle), path_(std::move(path)), resolution_(resolution), device_(device) {}
     std::intptr_t handle_ = -1;
     std::string path_;
     TimeResolution resolution_;
+    // The device it lies on (POSIX), for the folders opened below it.
+    std::uint64_t device_ = 0;
 };
 
 // The name of the file system an open folder lies on, as timeResolutionOf takes it; never empty.
@@ -208,10 +214,12 @@ NativeError clearAttributes(const Folder& folder, std::string_view name);
 // any length work.
 // Whether root & relative is such a folder and could be made the current folder.
 bool folderBelowExists(const std::string& root, std::string_view relative);
+bool folderBelowExists(const Folder& from, std::string_view relative);
 // The same for a folder already opened as Folder::openBelow opens it: a look at its permission only.
 bool folderBelowEnterable(const Folder& folder);
 // Creates the last folder of root & relative; its parent must exist as above.
 NativeError makeFolderBelow(const std::string& root, std::string_view relative);
+NativeError makeFolderBelow(const Folder& from, std::string_view relative);
 
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is

@@ -24,11 +24,14 @@ struct EnsureFolderCase {
     bool existsAfter;            // as a real folder below the root
 };
 
-// Each row runs twice: as the walk asks with nothing read ahead, and with the folder as the read-ahead opened
-// it, where it could; both must answer alike.
+// Each row runs three times: as the walk asks with nothing read ahead, with the folder as the read-ahead
+// opened it where it could, and from the folder above as the walk keeps it open; all must answer alike.
 inline void expectEnsureFolder(const EnsureFolderCase& row) {
-    for (bool openedAhead : {false, true}) {
-        SCOPED_TRACE(std::string(row.name) + (openedAhead ? ", opened ahead" : ""));
+    enum class Asked { ByPath, OpenedAhead, FromTheFolderAbove };
+    for (Asked asked : {Asked::ByPath, Asked::OpenedAhead, Asked::FromTheFolderAbove}) {
+        SCOPED_TRACE(std::string(row.name) + (asked == Asked::OpenedAhead          ? ", opened ahead"
+                                              : asked == Asked::FromTheFolderAbove ? ", from the folder above"
+                                                                                   : ""));
         TempTree tree;
         const std::string root = tree.folder("target") + fs::FolderSeparator;
         row.make(tree);
@@ -38,9 +41,16 @@ inline void expectEnsureFolder(const EnsureFolderCase& row) {
         const std::string folder = separated(row.folder);
         const std::string path = root + folder;
         fs::NativeError error = 0;
-        const fs::Folder ahead = openedAhead ? fs::Folder::openBelow(root, folder, error) : fs::Folder();
+        const fs::Folder ahead =
+            asked == Asked::OpenedAhead ? fs::Folder::openBelow(root, folder, error) : fs::Folder();
+        const std::size_t cut = folder.find_last_of(fs::FolderSeparator, folder.size() - 2);
+        const std::string above = cut == std::string::npos ? std::string() : folder.substr(0, cut + 1);
+        const fs::Folder from =
+            asked == Asked::FromTheFolderAbove ? fs::Folder::openBelow(root, above, error) : fs::Folder();
+        TargetPlace place{ahead.isOpen() ? &ahead : nullptr, from.isOpen() ? &from : nullptr,
+                          std::string_view(folder).substr(above.size())};
 
-        EXPECT_EQ(EnsureFolder(root, path, desktop, ahead.isOpen() ? &ahead : nullptr), row.folderThere);
+        EXPECT_EQ(EnsureFolder(root, path, desktop, place), row.folderThere);
         ASSERT_EQ(desktop.messages.size(), row.answers.size());
         for (const MessageBoxRequest& prompt : desktop.messages) {
             EXPECT_EQ(prompt.text, folderErrorText(path));

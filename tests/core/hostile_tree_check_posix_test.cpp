@@ -11,6 +11,7 @@
 #include "faults/real_faults.h"
 #include "hostile_check_cases.h"
 #include "posix_tree_support.h"
+#include "walk_faults_posix.h"
 
 namespace kvl::test {
 namespace {
@@ -142,6 +143,49 @@ const std::vector<HostileCase> Cases = {
 TEST(HostileTreeCheck, EachCaseEndsWithTheLinesItMust) {
     for (const HostileCase& row : Cases)
         expectTheLinesOf(row);
+}
+
+// A source folder swapped for a link to a folder outside after its parent was listed: nothing outside is
+// compared, and the folder is one that could not be read.
+TEST(HostileTreeCheck, ASourceFolderSwappedForALinkIsNotWalkedInto) {
+    ASSERT_TRUE(faults::shimLoaded());
+    CheckFixture f;
+    f.tree.file("src/swapped/inside.txt", "abc", Base);
+    f.tree.file("dst/swapped/inside.txt", "abc", Base);
+    f.tree.file("outside/secret.txt", "abc", Base);
+    f.tree.file("src/z.txt", "abc", Base);
+    f.tree.file("dst/z.txt", "abc", Base);
+    SwapAtOpen swap(f.src("swapped"), "swapped", f.tree.path("outside"), f.tree.path("moved"));
+
+    f.check();
+
+    EXPECT_TRUE(swap.swapped()) << "the folder was not swapped as the walk opened it";
+    EXPECT_TRUE(std::filesystem::is_symlink(f.src("swapped")));
+    EXPECT_EQ(f.window.lines(), expanded(f, {"×目录无法读取!!! Sswapped/"}));
+}
+
+// Each folder is opened from the one it was listed in, on both sides: a chain four times as deep costs about
+// four times the opens (from the root each time, sixteen times).
+TEST(HostileTreeCheck, AChainOfFoldersCostsOpensInProportionToItsDepth) {
+    ASSERT_TRUE(faults::shimLoaded());
+    auto opensAt = [](int depth) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        CheckFixture f;
+        makeChain(f.tree.path("src"), depth, Base);
+        makeChain(f.tree.path("dst"), depth, Base);
+        f.desktop.answer(Answer::Ok);
+        const int opens = openatCalls([&] { f.check(); });
+        EXPECT_TRUE(f.window.lines().empty());
+        EXPECT_EQ(f.desktop.messages.size(), 1u);
+        EXPECT_EQ(f.window.progress.back().value, depth + 1);
+        removeChains(f.tree);
+        return opens;
+    };
+    const int shallow = opensAt(1000);
+    const int deep = opensAt(4000);
+    EXPECT_GE(deep, 4000) << "the shim saw too few opens to have counted them";
+    EXPECT_LE(deep, 4 * shallow + 100) << shallow << " opens at 1,000 deep";
+    EXPECT_LE(deep, 4 * 4000) << "more than four opens a folder";
 }
 
 // The two folder-size cases are portable but kept off the wine run: wine looks every new name up in its

@@ -13,6 +13,7 @@
 #include "faults/real_faults.h"
 #include "posix_tree_support.h"
 #include "update_fixture.h"
+#include "walk_faults_posix.h"
 
 namespace kvl::test {
 namespace {
@@ -56,6 +57,64 @@ TEST(HostileUpdate, NothingIsCopiedThroughALinkedTargetFolder) {
     EXPECT_EQ(trees.tree.read("outside/a.txt"), "outside");
     EXPECT_EQ(namesIn(trees.tree.path("outside")), (std::vector<std::string>{"a.txt", "deeper"}));
     EXPECT_TRUE(namesIn(trees.tree.path("outside/deeper")).empty());
+}
+
+// A source folder swapped for a link to a folder outside after its parent was listed: nothing of what the
+// link leads to is copied, and the folder is one that could not be read.
+TEST(HostileUpdate, ASourceFolderSwappedForALinkIsNotWalkedInto) {
+    ASSERT_TRUE(faults::shimLoaded());
+    Trees trees;
+    trees.tree.file("src/swapped/inside.txt", "inside", New);
+    trees.tree.file("outside/secret.txt", "secret", New);
+    trees.tree.folder("dst");
+    SwapAtOpen swap(trees.tree.path("src/swapped"), "swapped", trees.tree.path("outside"),
+                    trees.tree.path("moved"));
+
+    trees.update();
+
+    EXPECT_TRUE(swap.swapped()) << "the folder was not swapped as the walk opened it";
+    EXPECT_EQ(trees.window.lines(),
+              std::vector<std::string>{line("×目录无法读取!!! ", trees.source("swapped/"))});
+    EXPECT_FALSE(std::filesystem::exists(trees.target("swapped/secret.txt")));
+    EXPECT_FALSE(std::filesystem::exists(trees.target("swapped/inside.txt")));
+    EXPECT_EQ(trees.tree.read("outside/secret.txt"), "secret");
+}
+
+// Each folder is made, opened and looked at from the one above it, on both sides: a chain four times as deep
+// costs about four times the opens, whether the update makes it or finds it up to date.
+TEST(HostileUpdate, AChainOfFoldersCostsOpensInProportionToItsDepth) {
+    ASSERT_TRUE(faults::shimLoaded());
+    struct Opens {
+        int made = 0;
+        int upToDate = 0;
+    };
+    auto opensAt = [](int depth) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        Trees trees;
+        makeChain(trees.tree.path("src"), depth, New);
+        std::string chain;
+        for (int level = 0; level < depth; ++level)
+            chain += "d/";
+        Opens opens;
+        opens.made = openatCalls([&] { trees.update(); });
+        EXPECT_EQ(trees.window.lines(),
+                  std::vector<std::string>{line("√更新正确 ", trees.source(chain + "end.txt"))});
+        trees.desktop.answer(Answer::Ok);
+        opens.upToDate = openatCalls([&] { trees.update(); });
+        EXPECT_TRUE(trees.window.lines().empty());
+        EXPECT_EQ(trees.desktop.messages.size(), 1u);
+        removeChains(trees.tree);
+        return opens;
+    };
+    const Opens shallow = opensAt(1000);
+    const Opens deep = opensAt(4000);
+    for (auto [name, atShallow, atDeep] : {std::tuple{"made", shallow.made, deep.made},
+                                           std::tuple{"up to date", shallow.upToDate, deep.upToDate}}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(atDeep, 4000) << "the shim saw too few opens to have counted them";
+        EXPECT_LE(atDeep, 4 * atShallow + 100) << atShallow << " opens at 1,000 deep";
+        EXPECT_LE(atDeep, 6 * 4000) << "more than six opens a folder";
+    }
 }
 
 std::string changingSource;

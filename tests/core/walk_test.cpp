@@ -41,11 +41,17 @@ TEST(WalkTree, VisitsBreadthFirstWithTheHookBeforeEachFolderFiles) {
     f.desktop.answer(Answer::Ok);
     Lines events;
     f.desktop.onYield = [&](int) { events.push_back("yield"); };
-    auto hook = [&](const std::string& TargetFolder, const fs::Folder* opened) {
+    auto hook = [&](const std::string& TargetFolder, const TargetPlace& place) {
         events.push_back("hook " + TargetFolder);
-        // Read ahead, the hook is handed that very folder.
-        if (opened != nullptr) {
-            EXPECT_EQ(opened->path(), TargetFolder);
+        // Read ahead, the hook is handed that very folder; below the root, the folder above kept open.
+        if (place.opened != nullptr) {
+            EXPECT_EQ(place.opened->path(), TargetFolder);
+        }
+        if (TargetFolder != f.T) {
+            EXPECT_NE(place.from, nullptr) << TargetFolder;
+        }
+        if (place.from != nullptr) {
+            EXPECT_EQ(place.from->path() + std::string(place.below), TargetFolder);
         }
         return TargetFolder != f.T + "b" + f.sep();
     };

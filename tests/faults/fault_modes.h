@@ -8,4 +8,5 @@ enum {
     kvl_fault_stop = 4,  // moves half, then stops the process (SIGSTOP) so that a test can kill it mid-copy
     kvl_fault_hook = 5,  // calls the test's hook first, then goes on normally: for changes made mid-copy
     kvl_fault_kill = 6,  // kills the process (SIGKILL) before the call is made: a kill at a chosen call
+    kvl_fault_count = 7, // lets the call through: only counts it
 };

@@ -28,21 +28,41 @@ NativeError folderOpenError(int parent, const std::string& name, NativeError err
     return ELOOP;
 }
 
-// Opens root, then the first count names below it one by one, never following a link.
+// Opens the first count names below the open folder start one by one, never following a link; start itself
+// stays open and is opened anew where count is 0.
+NativeError openNames(int start, const std::vector<std::string>& names, std::size_t count, int& fd) {
+    int at = start;
+    for (std::size_t i = 0; i < count; ++i) {
+        int next = ::openat(at, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        NativeError error = next < 0 ? folderOpenError(at, names[i], errno) : 0;
+        if (at != start)
+            ::close(at);
+        if (next < 0)
+            return error;
+        at = next;
+    }
+    fd = at != start ? at : ::openat(start, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return fd < 0 ? errno : 0;
+}
+
+// Opens root, then the first count names below it as openNames does.
 NativeError openBelow(const std::string& root, const std::vector<std::string>& names, std::size_t count,
                       int& fd) {
     fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    for (std::size_t i = 0; i < count; ++i) {
-        int next = ::openat(fd, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        NativeError error = next < 0 ? folderOpenError(fd, names[i], errno) : 0;
-        ::close(fd);
-        fd = next;
-        if (fd < 0)
-            return error;
-    }
-    return 0;
+    if (fd < 0 || count == 0)
+        return fd < 0 ? errno : 0;
+    Descriptor top(fd);
+    return openNames(top.get(), names, count, fd);
+}
+
+bool enterable(int fd) {
+    return ::faccessat(fd, ".", X_OK, AT_EACCESS) == 0;
+}
+
+std::string pathBelow(const std::string& folder, std::string_view relative) {
+    if (folder.empty() || folder.back() == '/')
+        return folder + std::string(relative);
+    return folder + '/' + std::string(relative);
 }
 
 // Whether the permissions let the running user write the file, as the kernel decides it for this process:
@@ -137,7 +157,24 @@ Folder Folder::openBelow(const std::string& root, std::string_view relative, Nat
     error = ::kvl::fs::openBelow(root, names, names.size(), fd);
     if (error)
         return Folder();
-    return Folder(fd, root + std::string(relative), posix::timeResolutionAt(fd));
+    return Folder(fd, root + std::string(relative), posix::timeResolutionAt(fd), posix::deviceOf(fd));
+}
+
+// Below an open folder the kind of file system is looked up again only where a mount lies between.
+Folder Folder::openBelow(const Folder& from, std::string_view relative, NativeError& error) {
+    if (!from.isOpen()) {
+        error = EBADF;
+        return Folder();
+    }
+    std::vector<std::string> names = folderNames(relative, "/");
+    int fd = -1;
+    error = openNames(descriptor(from), names, names.size(), fd);
+    if (error)
+        return Folder();
+    std::uint64_t device = posix::deviceOf(fd);
+    TimeResolution resolution =
+        device != 0 && device == from.device_ ? from.resolution_ : posix::timeResolutionAt(fd);
+    return Folder(fd, pathBelow(from.path(), relative), resolution, device);
 }
 
 bool folderBelowExists(const std::string& root, std::string_view relative) {
@@ -146,11 +183,20 @@ bool folderBelowExists(const std::string& root, std::string_view relative) {
     if (openBelow(root, names, names.size(), fd) != 0)
         return false;
     Descriptor folder(fd);
-    return ::faccessat(folder.get(), ".", X_OK, AT_EACCESS) == 0;
+    return enterable(folder.get());
+}
+
+bool folderBelowExists(const Folder& from, std::string_view relative) {
+    std::vector<std::string> names = folderNames(relative, "/");
+    int fd = -1;
+    if (!from.isOpen() || openNames(descriptor(from), names, names.size(), fd) != 0)
+        return false;
+    Descriptor folder(fd);
+    return enterable(folder.get());
 }
 
 bool folderBelowEnterable(const Folder& folder) {
-    return folder.isOpen() && ::faccessat(descriptor(folder), ".", X_OK, AT_EACCESS) == 0;
+    return folder.isOpen() && enterable(descriptor(folder));
 }
 
 NativeError makeFolderBelow(const std::string& root, std::string_view relative) {
@@ -160,6 +206,22 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative) 
         return ::mkdir(root.c_str(), 0777) == 0 ? 0 : errno;
     int fd = -1;
     if (NativeError error = openBelow(root, names, names.size() - 1, fd))
+        return error;
+    Descriptor parent(fd);
+    return ::mkdirat(parent.get(), names.back().c_str(), 0777) == 0 ? 0 : errno;
+}
+
+NativeError makeFolderBelow(const Folder& from, std::string_view relative) {
+    CountedChange counted;
+    std::vector<std::string> names = folderNames(relative, "/");
+    if (!from.isOpen())
+        return EBADF;
+    if (names.empty())
+        return EEXIST;
+    if (names.size() == 1)
+        return ::mkdirat(descriptor(from), names.back().c_str(), 0777) == 0 ? 0 : errno;
+    int fd = -1;
+    if (NativeError error = openNames(descriptor(from), names, names.size() - 1, fd))
         return error;
     Descriptor parent(fd);
     return ::mkdirat(parent.get(), names.back().c_str(), 0777) == 0 ? 0 : errno;

@@ -38,6 +38,11 @@ NativeError TemporaryFile::replace(const std::string& target) {
     return 0;
 }
 
+std::uint64_t deviceOf(int fd) {
+    struct stat facts {};
+    return ::fstat(fd, &facts) == 0 ? static_cast<std::uint64_t>(facts.st_dev) : 0;
+}
+
 namespace {
 
 bool isDotEntry(const char* name) {

@@ -64,6 +64,9 @@ inline struct timespec timespecOf(FileTime time) {
 // looks; the answer is the failure that ended the reading, if any.
 NativeError forEachEntry(const Folder& folder, const std::function<void(int fd, const dirent& entry)>& visit);
 
+// The device the open file fd lies on; 0 where fstat fails.
+std::uint64_t deviceOf(int fd);
+
 // The name of the file system the open folder fd lies on (fileSystemName), and its resolution.
 std::string fileSystemNameAt(int fd);
 TimeResolution timeResolutionAt(int fd);

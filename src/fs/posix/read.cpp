@@ -128,7 +128,8 @@ Kind kindOfEntry(int folder, const dirent& entry) {
 } // namespace
 
 Folder::Folder(Folder&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), resolution_(other.resolution_) {
+    : handle_(other.handle_), path_(std::move(other.path_)), resolution_(other.resolution_),
+      device_(other.device_) {
     other.handle_ = -1;
 }
 
@@ -139,6 +140,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
         handle_ = other.handle_;
         path_ = std::move(other.path_);
         resolution_ = other.resolution_;
+        device_ = other.device_;
         other.handle_ = -1;
     }
     return *this;
@@ -159,7 +161,7 @@ Folder Folder::open(const std::string& path, NativeError& error) {
         return Folder();
     }
     error = 0;
-    return Folder(fd, path, posix::timeResolutionAt(fd));
+    return Folder(fd, path, posix::timeResolutionAt(fd), posix::deviceOf(fd));
 }
 
 Folder Folder::openParent(const std::string& path, std::string& name, NativeError& error) {

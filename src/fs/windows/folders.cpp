@@ -80,6 +80,30 @@ Folder Folder::openBelow(const std::string& root, std::string_view relative, Nat
     return open(root + std::string(relative), error);
 }
 
+// Reparse points are never walked through, so no other volume lies below a folder: it keeps its resolution.
+Folder Folder::openBelow(const Folder& from, std::string_view relative, NativeError& error) {
+    if (!from.isOpen()) {
+        error = ERROR_PATH_NOT_FOUND;
+        return Folder();
+    }
+    std::vector<std::string> names = folderNames(relative, "\\/");
+    std::string path;
+    error = realFoldersBelow(from.path(), names, names.size(), path);
+    if (error)
+        return Folder();
+    return Folder(0, joined(from.path(), relative), from.resolution_);
+}
+
+bool folderBelowExists(const Folder& from, std::string_view relative) {
+    return from.isOpen() && folderBelowExists(from.path(), relative);
+}
+
+NativeError makeFolderBelow(const Folder& from, std::string_view relative) {
+    if (!from.isOpen())
+        return ERROR_PATH_NOT_FOUND;
+    return makeFolderBelow(from.path(), relative);
+}
+
 bool folderBelowExists(const std::string& root, std::string_view relative) {
     std::vector<std::string> names = folderNames(relative, "\\/");
     std::string path;

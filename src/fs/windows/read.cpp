@@ -55,7 +55,8 @@ void addEntry(const WIN32_FIND_DATAW& entry, Listing& out) {
 } // namespace
 
 Folder::Folder(Folder&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), resolution_(other.resolution_) {
+    : handle_(other.handle_), path_(std::move(other.path_)), resolution_(other.resolution_),
+      device_(other.device_) {
     other.handle_ = -1;
 }
 
@@ -63,6 +64,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
     handle_ = other.handle_;
     path_ = std::move(other.path_);
     resolution_ = other.resolution_;
+    device_ = other.device_;
     other.handle_ = -1;
     return *this;
 }
