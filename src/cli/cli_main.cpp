@@ -2,15 +2,16 @@
 #include "cli_output.h"
 #include "cli_run.h"
 #include "command_line.h"
-#include "texts/texts.h"
 #include "interrupt.h"
 #include "process_arguments.h"
+#include "texts/texts.h"
 
-int main(int argc, char** argv) {
-    using namespace kvl::cli;
-    namespace texts = kvl::texts;
-    Parsed parsed = parseCommandLine(commandLineArguments(argc, argv));
-    Output output;
+namespace {
+
+using namespace kvl::cli;
+namespace texts = kvl::texts;
+
+ExitStatus answer(const Parsed& parsed, Output& output) {
     switch (parsed.request) {
     case Request::Help:
         output.print(texts::CliHelp);
@@ -27,4 +28,18 @@ int main(int argc, char** argv) {
     }
     catchInterrupts();
     return runCommand(parsed.options, output);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Parsed parsed = parseCommandLine(commandLineArguments(argc, argv));
+    Output output;
+    ExitStatus status = answer(parsed, output);
+    output.endProgress();
+    output.flush();
+    if (!output.failed())
+        return status;
+    output.tellFailure();
+    return OutputUnwritable;
 }

@@ -1,6 +1,8 @@
 #include "cli_output.h"
 
 #include "console.h"
+#include "fs/fs.h"
+#include "texts/texts.h"
 
 namespace kvl::cli {
 
@@ -47,7 +49,7 @@ void Output::message(std::string_view text) {
     for (char& c : lines)
         if (c == '\r')
             c = '\n';
-    write(Stream::Err, lines + "\n");
+    send(Stream::Err, lines + "\n");
 }
 
 void Output::progress(const RunTally& tally) {
@@ -61,8 +63,25 @@ void Output::endProgress() {
 }
 
 void Output::flush() {
-    write(Stream::Out, pending_);
+    send(Stream::Out, pending_);
     pending_.clear();
+}
+
+void Output::send(Stream stream, std::string_view text) {
+    if (text.empty() || (failure_ && failure_->stream == stream))
+        return;
+    if (int error = write(stream, text); error && !failure_)
+        failure_ = Failure{stream, error};
+}
+
+void Output::tellFailure() {
+    if (!failure_)
+        return;
+    const bool outFailed = failure_->stream == Stream::Out;
+    const Stream other = outFailed ? Stream::Err : Stream::Out;
+    std::string text(outFailed ? texts::CliOutputUnwritable : texts::CliErrorUnwritable);
+    text += fs::systemMessage(failure_->error) + "\n";
+    write(other, text);
 }
 
 } // namespace kvl::cli

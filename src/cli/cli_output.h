@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console.h"
 #include "progress_line.h"
 
 namespace kvl::cli {
@@ -29,12 +30,24 @@ public:
     // Puts out what standard output holds back.
     void flush();
 
+    // Whether a write to standard output or standard error has failed; nothing more goes to that stream.
+    bool failed() const { return failure_.has_value(); }
+    // Tells of the failure on the other stream, where it can still be written.
+    void tellFailure();
+
 private:
+    struct Failure {
+        Stream stream;
+        int error;
+    };
+
     void passOn();
+    void send(Stream stream, std::string_view text);
 
     bool outToTerminal_;
     std::optional<ProgressLine> progress_;
     std::string pending_;
+    std::optional<Failure> failure_;
 };
 
 } // namespace kvl::cli

@@ -6,6 +6,7 @@
 
 #include "cli_policy.h"
 #include "interrupt.h"
+#include "texts/texts.h"
 
 namespace kvl::cli {
 
@@ -24,6 +25,24 @@ bool pauseBeforeRetry() {
         std::this_thread::sleep_for(InterruptTest);
     }
     return !interruptRequested();
+}
+
+// A question answered without the user: its text on one line with the file it is about, so that a job's log
+// shows the cause beside the report line.
+std::string answeredLine(const Question& question) {
+    std::string line = question.path + std::string(texts::CliAnsweredSeparator);
+    bool afterBreak = false;
+    for (char c : MessageBoxFor(question).text) {
+        if (c == '\r') {
+            afterBreak = true;
+            continue;
+        }
+        if (afterBreak)
+            line += ' ';
+        afterBreak = false;
+        line += c;
+    }
+    return line;
 }
 
 } // namespace
@@ -52,10 +71,20 @@ void CliSeams::runAborted() {
 }
 
 Answer CliSeams::ask(const Question& question) {
-    switch (PolicyFor(question.kind)) {
-    case QuestionPolicy::Tell:
+    if (PolicyFor(question.kind) == QuestionPolicy::Tell) {
         output_.message(MessageBoxFor(question).text);
         return Answer::Ok;
+    }
+    output_.message(answeredLine(question));
+    return answerByPolicy(question);
+}
+
+Answer CliSeams::answerByPolicy(const Question& question) {
+    switch (PolicyFor(question.kind)) {
+    case QuestionPolicy::Tell:
+        return Answer::Ok;
+    case QuestionPolicy::CreateTarget:
+        return options_.createTarget ? Answer::Yes : Answer::No;
     case QuestionPolicy::ProtectedTarget:
         return options_.protectedTargets == Protected::Replace ? Answer::Ok : Answer::Cancel;
     case QuestionPolicy::CopyError:
@@ -97,7 +126,8 @@ bool CliSeams::mayRetry(const Question& question) {
 }
 
 void CliSeams::yield() {
-    if (interruptRequested())
+    // A run whose report can no longer be written out ends as one stopped.
+    if (interruptRequested() || output_.failed())
         stop();
     output_.progress(tally_);
 }

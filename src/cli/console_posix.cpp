@@ -25,16 +25,18 @@ int terminalColumns() {
     return size.ws_col;
 }
 
-void write(Stream stream, std::string_view text) {
+int write(Stream stream, std::string_view text) {
     while (!text.empty()) {
         ssize_t written = ::write(descriptor(stream), text.data(), text.size());
         if (written < 0 && errno == EINTR)
             continue;
-        // Nowhere left to tell of a stream that cannot be written; a closed pipe ends the process itself.
-        if (written <= 0)
-            return;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return EIO;
         text.remove_prefix(static_cast<std::size_t>(written));
     }
+    return 0;
 }
 
 } // namespace kvl::cli

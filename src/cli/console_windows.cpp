@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "fs/windows/native.h"
+#include "fs/wide_text.h"
 
 namespace kvl::cli {
 
@@ -17,14 +17,17 @@ bool isConsole(HANDLE handle) {
     return handle != INVALID_HANDLE_VALUE && handle != nullptr && ::GetConsoleMode(handle, &mode) != 0;
 }
 
-// Calls writeSome until all of text is out, or it fails or takes nothing.
-template <typename Text, typename WriteSome> void writeWhole(Text text, WriteSome writeSome) {
+// Calls writeSome until all of text is out; the failure that stopped it, or 0.
+template <typename Text, typename WriteSome> int writeWhole(Text text, WriteSome writeSome) {
     while (!text.empty()) {
         DWORD written = 0;
-        if (!writeSome(text, written) || written == 0)
-            return;
+        if (!writeSome(text, written))
+            return static_cast<int>(::GetLastError());
+        if (written == 0)
+            return ERROR_WRITE_FAULT;
         text.remove_prefix(written);
     }
+    return 0;
 }
 
 } // namespace
@@ -40,19 +43,18 @@ int terminalColumns() {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
-void write(Stream stream, std::string_view text) {
+int write(Stream stream, std::string_view text) {
     HANDLE handle = handleOf(stream);
     if (isConsole(handle)) {
         // Every text here is UTF-8: names come from the layer in UTF-8, and the rest from the texts.
         std::wstring wide;
         fs::windows::widen(text, wide);
-        writeWhole(std::wstring_view(wide), [handle](std::wstring_view rest, DWORD& written) {
+        return writeWhole(std::wstring_view(wide), [handle](std::wstring_view rest, DWORD& written) {
             return ::WriteConsoleW(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr);
         });
-        return;
     }
     // Redirected: the UTF-8 bytes, line ends untouched.
-    writeWhole(text, [handle](std::string_view rest, DWORD& written) {
+    return writeWhole(text, [handle](std::string_view rest, DWORD& written) {
         return ::WriteFile(handle, rest.data(), static_cast<DWORD>(rest.size()), &written, nullptr);
     });
 }

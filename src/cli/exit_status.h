@@ -12,6 +12,7 @@ enum ExitStatus : int {
     ProjectUnusable = 65,
     RootsRefused = 66,
     ReportUnwritable = 73,
+    OutputUnwritable = 74, // standard output or standard error could not be written
 };
 
 } // namespace kvl::cli

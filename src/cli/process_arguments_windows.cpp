@@ -4,7 +4,7 @@
 
 #include <shellapi.h>
 
-#include "fs/windows/native.h"
+#include "fs/wide_text.h"
 
 namespace kvl::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/walk.h"
+#include "core/run.h"
 
 namespace kvl::cli {
 

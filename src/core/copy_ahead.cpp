@@ -23,6 +23,7 @@ void CopyAhead::enter(const VisitedFolder& folder) {
     source_ = &folder.source;
     target_ = &folder.target;
     names_ = &folder.files;
+    ahead::Workers::Hold hold(worker_);
     runAt_ = 0;
     next_ = 0;
     isBusy_ = false;
@@ -33,7 +34,10 @@ void CopyAhead::enter(const VisitedFolder& folder) {
 void CopyAhead::start(std::size_t index) {
     if (worker_.running() || source_ == nullptr || givenUp_)
         return;
-    runAt_ = index;
+    {
+        ahead::Workers::Hold hold(worker_);
+        runAt_ = index;
+    }
     if (worker_.start(1, [this] { work(); }) == 0)
         source_ = nullptr;
 }
@@ -46,16 +50,14 @@ void CopyAhead::arrive(std::size_t index) {
     if (!worker_.running())
         return;
     std::deque<Prepared> passed;
-    {
-        std::lock_guard lock(worker_.mutex());
-        runAt_ = index;
-        while (!prepared_.empty() && prepared_.front().index < index) {
-            preparedBytes_ -= prepared_.front().copy.length();
-            passed.push_back(std::move(prepared_.front()));
-            prepared_.pop_front();
-        }
+    ahead::Workers::Hold hold(worker_);
+    runAt_ = index;
+    while (!prepared_.empty() && prepared_.front().index < index) {
+        preparedBytes_ -= prepared_.front().copy.length();
+        passed.push_back(std::move(prepared_.front()));
+        prepared_.pop_front();
     }
-    worker_.wake().notify_one();
+    worker_.wakeOneWorker();
 }
 
 fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target) {
@@ -83,8 +85,9 @@ fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const 
 }
 
 CopyAhead::Prepared CopyAhead::take(std::size_t index) {
-    std::unique_lock lock(worker_.mutex());
-    runWake_.wait(lock, [&] { return !isBusy_ || busy_ != index; });
+    ahead::Workers::Hold hold(worker_);
+    while (isBusy_ && busy_ == index)
+        worker_.awaitWorkers(hold);
     Prepared taken{index, fs::PreparedCopy(), 0, true};
     auto found = std::find_if(prepared_.begin(), prepared_.end(),
                               [index](const Prepared& prepared) { return prepared.index == index; });
@@ -93,16 +96,18 @@ CopyAhead::Prepared CopyAhead::take(std::size_t index) {
         taken = std::move(*found);
         prepared_.erase(found);
     }
-    lock.unlock();
-    worker_.wake().notify_one();
+    worker_.wakeOneWorker();
     return taken;
 }
 
 void CopyAhead::stop() {
     worker_.stop();
     std::deque<Prepared> unused;
-    std::swap(unused, prepared_);
-    preparedBytes_ = 0;
+    {
+        ahead::Workers::Hold hold(worker_);
+        std::swap(unused, prepared_);
+        preparedBytes_ = 0;
+    }
     names_ = nullptr;
     source_ = nullptr;
     target_ = nullptr;
@@ -119,17 +124,18 @@ void CopyAhead::work() {
     } catch (...) {
         // A worker that cannot go on leaves the remaining copies to the run.
     }
-    std::lock_guard lock(worker_.mutex());
+    ahead::Workers::Hold hold(worker_);
     isBusy_ = false;
-    runWake_.notify_all();
+    worker_.wakeRun();
 }
 
 // One file: false once the folder holds nothing more for the worker.
 bool CopyAhead::prepareNext() {
     std::size_t index = 0;
     {
-        std::unique_lock lock(worker_.mutex());
-        worker_.wake().wait(lock, [&] { return worker_.stopping() || mayPrepare(); });
+        ahead::Workers::Hold hold(worker_);
+        while (!worker_.stopping() && !mayPrepare())
+            worker_.awaitWork(hold);
         index = std::max(next_, runAt_ + CopyLead);
         if (worker_.stopping() || index >= names_->size())
             return false;
@@ -152,15 +158,13 @@ bool CopyAhead::prepareNext() {
     }
     if (wanted)
         prepared.error = fs::prepareCopy(*source_, name, *target_, prepared.copy, prepared.declined);
-    {
-        std::lock_guard lock(worker_.mutex());
-        isBusy_ = false;
-        if (wanted && index >= runAt_) {
-            preparedBytes_ += prepared.copy.length();
-            prepared_.push_back(std::move(prepared));
-        }
+    ahead::Workers::Hold hold(worker_);
+    isBusy_ = false;
+    if (wanted && index >= runAt_) {
+        preparedBytes_ += prepared.copy.length();
+        prepared_.push_back(std::move(prepared));
     }
-    runWake_.notify_all();
+    worker_.wakeRun();
     return true;
 }
 

@@ -4,7 +4,6 @@
 // giving up are those of all work ahead (work_ahead.h).
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "compare.h"
+#include "thread_annotations.h"
 #include "walk.h"
 #include "work_ahead.h"
 
@@ -24,14 +24,14 @@ public:
     CopyAhead& operator=(const CopyAhead&) = delete;
     ~CopyAhead() override;
 
-    void enter(const VisitedFolder& folder) override;
-    void leave() override;
+    void enter(const VisitedFolder& folder) override EXCLUDES(worker_);
+    void leave() override EXCLUDES(worker_);
 
     // The run has come to the file at index of the current folder; what lies before it is of no more use.
-    void arrive(std::size_t index);
+    void arrive(std::size_t index) EXCLUDES(worker_);
     // The copy step's first try for the file at index: commits its prepared copy when the source is still the
     // file it was made from, answers the failure met in preparing it, or copies it now.
-    fs::NativeError copy(std::size_t index, const FileRef& source, const FileRef& target);
+    fs::NativeError copy(std::size_t index, const FileRef& source, const FileRef& target) EXCLUDES(worker_);
 
 private:
     struct Prepared {
@@ -41,12 +41,12 @@ private:
         bool declined;
     };
 
-    void start(std::size_t index);
-    void work();
-    bool prepareNext();
-    bool mayPrepare() const;
-    Prepared take(std::size_t index);
-    void stop();
+    void start(std::size_t index) EXCLUDES(worker_);
+    void work() EXCLUDES(worker_);
+    bool prepareNext() EXCLUDES(worker_);
+    bool mayPrepare() const REQUIRES(worker_);
+    Prepared take(std::size_t index) EXCLUDES(worker_);
+    void stop() EXCLUDES(worker_);
 
     // Two threads: the run's, which calls every public function, and the worker, which runs work() from the
     // folder's first copy until stop() joins it. Each member below says who writes it and what guards it.
@@ -61,18 +61,16 @@ private:
     const fs::Folder* source_ = nullptr;
     const fs::Folder* target_ = nullptr;
     const std::vector<std::string>* names_ = nullptr;
-    // The worker, whose lock guards everything after it while it runs (enter() and stop() reset them when it
-    // does not); its wake-up is how the run tells the worker that it moved on, took a copy or wants it to
-    // stop.
+    // The worker, whose lock guards everything after it. Waking the worker is how the run tells it that it
+    // moved on, took a copy or wants it to stop; the worker wakes the run when the file it was busy with is
+    // done.
     ahead::Workers worker_;
-    // The worker tells the run that the file it was busy with is done.
-    std::condition_variable runWake_;
-    std::size_t runAt_ = 0;           // written by the run: the file it has come to
-    std::size_t next_ = 0;            // written by the worker: the next file it may prepare
-    std::size_t busy_ = 0;            // written by the worker: the file it prepares now, while isBusy_
-    bool isBusy_ = false;             // written by the worker
-    std::deque<Prepared> prepared_;   // the worker appends; the run takes out
-    std::uint64_t preparedBytes_ = 0; // both, with prepared_
+    std::size_t runAt_ GUARDED_BY(worker_) = 0;           // written by the run: the file it has come to
+    std::size_t next_ GUARDED_BY(worker_) = 0;            // the next file the worker may prepare
+    std::size_t busy_ GUARDED_BY(worker_) = 0;            // the file the worker prepares now, while isBusy_
+    bool isBusy_ GUARDED_BY(worker_) = false;             // written by the worker
+    std::deque<Prepared> prepared_ GUARDED_BY(worker_);   // the worker appends; the run takes out
+    std::uint64_t preparedBytes_ GUARDED_BY(worker_) = 0; // both, with prepared_
 };
 
 } // namespace kvl

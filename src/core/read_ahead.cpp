@@ -48,7 +48,8 @@ struct FolderRead {
     std::string entry;
     FolderBase sourceBase;
     FolderBase targetBase;
-    const std::string& targetRoot;
+    // A copy: a reader's folder may outlive the queue that made it.
+    std::string targetRoot;
     std::string targetFolder;
     // Changes made before the folder was opened.
     std::uint64_t changes = 0;
@@ -64,7 +65,7 @@ struct FolderRead {
     std::size_t bytes = 0;
     // Files the walk has come to, so that no one looks at them ahead any more.
     std::atomic<std::size_t> arrived{0};
-    // Under the workers' lock.
+    // Under the lock of the queue's workers.
     bool listed = false;
     bool failed = false;
     std::size_t claimed = 0;
@@ -229,17 +230,15 @@ ReadAhead::~ReadAhead() {
 }
 
 bool ReadAhead::empty() {
-    std::lock_guard lock(workers_.mutex());
+    ahead::Workers::Hold hold(workers_);
     return waiting_.empty() && window_.empty();
 }
 
 void ReadAhead::push(std::string root) {
-    {
-        std::lock_guard lock(workers_.mutex());
-        waiting_.push_back(QueuedFolder{std::move(root), {}, {}});
-    }
+    ahead::Workers::Hold hold(workers_);
+    waiting_.push_back(QueuedFolder{std::move(root), {}, {}});
     if (workers_.running())
-        workers_.wake().notify_one();
+        workers_.wakeOneWorker();
 }
 
 namespace {
@@ -279,13 +278,11 @@ void ReadAhead::pushSubfolders(const FolderVisit& visit, const std::string& fold
     const FolderBase source = keep(visit.read_->source, visit.read_->sourceBase);
     const std::shared_ptr<fs::Folder>& target = visit.targetAhead_ ? visit.read_->target : visit.target_;
     const FolderBase targetBase = keep(target, visit.read_->targetBase);
-    {
-        std::lock_guard lock(workers_.mutex());
-        for (const std::string& name : names)
-            waiting_.push_back(QueuedFolder{folder + name, below(source, name), below(targetBase, name)});
-    }
+    ahead::Workers::Hold hold(workers_);
+    for (const std::string& name : names)
+        waiting_.push_back(QueuedFolder{folder + name, below(source, name), below(targetBase, name)});
     if (workers_.running())
-        workers_.wake().notify_all();
+        workers_.wakeAllWorkers();
 }
 
 FolderVisit ReadAhead::take() {
@@ -293,15 +290,15 @@ FolderVisit ReadAhead::take() {
     Read read = takeReadAhead(queued);
     if (!read)
         read = readNow(std::move(queued));
+    ahead::Workers::Hold hold(workers_);
     if (workers_.running())
-        workers_.wake().notify_all();
-    // Only this thread sets current_.
+        workers_.wakeAllWorkers();
     return FolderVisit(*this, read, read == current_);
 }
 
 // The front of the window if it may serve, else null with the entry to read now.
 ReadAhead::Read ReadAhead::takeReadAhead(QueuedFolder& queued) {
-    std::unique_lock lock(workers_.mutex());
+    ahead::Workers::Hold hold(workers_);
     dropCurrent();
     if (window_.empty()) {
         queued = std::move(waiting_.front());
@@ -310,7 +307,8 @@ ReadAhead::Read ReadAhead::takeReadAhead(QueuedFolder& queued) {
     }
     Read read = std::move(window_.front());
     window_.pop_front();
-    listed_.wait(lock, [&] { return read->listed; });
+    while (!read->listed)
+        workers_.awaitWorkers(hold);
     if (read->failed || read->error != 0 || read->changes != fs::changesMade()) {
         bytes_ -= read->bytes;
         queued = read->queued();
@@ -333,7 +331,7 @@ ReadAhead::Read ReadAhead::readNow(QueuedFolder queued) {
         ahead::openAndList(*read);
         return read;
     }
-    std::lock_guard lock(workers_.mutex());
+    ahead::Workers::Hold hold(workers_);
     read->listed = true;
     bytes_ += read->bytes;
     current_ = read;
@@ -348,7 +346,7 @@ void ReadAhead::dropCurrent() {
 
 void ReadAhead::stop() {
     workers_.stop();
-    std::lock_guard lock(workers_.mutex());
+    ahead::Workers::Hold hold(workers_);
     // Folders read ahead go back to the queue unread, letting go of their descriptors.
     while (!window_.empty()) {
         bytes_ -= window_.back()->bytes;
@@ -366,21 +364,25 @@ bool ReadAhead::giveUp() {
 
 // Readers may be waiting for the walk to make room in a large folder's ring.
 void ReadAhead::walkerMoved(std::size_t arrived) {
-    if (arrived % ahead::FilesPerTurn == 0 && workers_.running())
-        workers_.wake().notify_all();
+    if (arrived % ahead::FilesPerTurn != 0 || !workers_.running())
+        return;
+    // The walk's place is an atomic that readers test under the lock: the lock held here keeps the wake-up
+    // from falling between a reader's test and its wait.
+    ahead::Workers::Hold hold(workers_);
+    workers_.wakeAllWorkers();
 }
 
 void ReadAhead::work() {
-    std::unique_lock lock(workers_.mutex());
+    ahead::Workers::Hold hold(workers_);
     while (!workers_.stopping()) {
-        if (lookAhead(lock) || listAhead(lock))
+        if (lookAhead(hold) || listAhead(hold))
             continue;
-        workers_.wake().wait(lock);
+        workers_.awaitWork(hold);
     }
 }
 
 // Takes a turn of files to look at, nearest the walk first: the walk's own folder, then those read ahead.
-bool ReadAhead::lookAhead(std::unique_lock<std::mutex>& lock) {
+bool ReadAhead::lookAhead(ahead::Workers::Hold& hold) {
     // A folder read before a change the run made since is read again in its turn: looks at its files would
     // go unused.
     const std::uint64_t changes = fs::changesMade();
@@ -414,22 +416,22 @@ bool ReadAhead::lookAhead(std::unique_lock<std::mutex>& lock) {
     }
     if (!read)
         return false;
-    lock.unlock();
+    workers_.release(hold);
     for (std::size_t index = begin; index < end && !workers_.stopping(); ++index)
         if (index >= read->arrived.load(std::memory_order_acquire))
             ahead::look(*read, index);
-    lock.lock();
+    workers_.reacquire(hold);
     return true;
 }
 
 // Opens and lists the next queued folder, while the window has room.
-bool ReadAhead::listAhead(std::unique_lock<std::mutex>& lock) {
+bool ReadAhead::listAhead(ahead::Workers::Hold& hold) {
     if (waiting_.empty() || window_.size() >= ahead::FoldersAhead || bytes_ >= ahead::BytesAhead)
         return false;
     auto read = std::make_shared<FolderRead>(waiting_.front(), roots_);
     window_.push_back(read);
     waiting_.pop_front();
-    lock.unlock();
+    workers_.release(hold);
     bool failed = false;
     try {
         ahead::readAhead(*read, temporaries_, workers_);
@@ -437,11 +439,11 @@ bool ReadAhead::listAhead(std::unique_lock<std::mutex>& lock) {
         // Left to the walk, which must not wait for it.
         failed = true;
     }
-    lock.lock();
+    workers_.reacquire(hold);
     read->failed = failed || workers_.stopping();
     read->listed = true;
     bytes_ += read->bytes;
-    listed_.notify_all();
+    workers_.wakeRun();
     return true;
 }
 

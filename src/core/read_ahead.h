@@ -18,6 +18,8 @@
 #include "compare.h"
 #include "fs/fs.h"
 #include "roots.h"
+#include "temporaries.h"
+#include "thread_annotations.h"
 #include "work_ahead.h"
 
 namespace kvl {
@@ -40,12 +42,6 @@ struct QueuedFolder {
     std::string entry;
     FolderBase source;
     FolderBase target;
-};
-
-// The temporaries in a target folder (fs::listTemporaries), or why they could not be listed.
-struct Temporaries {
-    fs::NativeError error = 0;
-    std::vector<std::string> names;
 };
 
 namespace ahead {
@@ -107,43 +103,44 @@ public:
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead();
 
-    bool empty();
+    bool empty() EXCLUDES(workers_);
     // The walk's first folder, opened by its path.
-    void push(std::string root);
+    void push(std::string root) EXCLUDES(workers_);
     // The subfolders of the folder in the walk's hands, whose path is folder; each is opened from it.
-    void pushSubfolders(const FolderVisit& visit, const std::string& folder);
+    void pushSubfolders(const FolderVisit& visit, const std::string& folder) EXCLUDES(workers_);
     // The next folder, opened and listed, ahead or now.
-    FolderVisit take();
+    FolderVisit take() EXCLUDES(workers_);
     // Ends the readers at once; the folders still queued are read in their turn.
-    void stop();
+    void stop() EXCLUDES(workers_);
 
 private:
     friend class FolderVisit;
     using Read = std::shared_ptr<ahead::FolderRead>;
 
-    void work();
-    bool lookAhead(std::unique_lock<std::mutex>& lock);
-    bool listAhead(std::unique_lock<std::mutex>& lock);
-    Read takeReadAhead(QueuedFolder& queued);
-    Read readNow(QueuedFolder queued);
+    void work() EXCLUDES(workers_);
+    bool lookAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
+    bool listAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
+    Read takeReadAhead(QueuedFolder& queued) EXCLUDES(workers_);
+    Read readNow(QueuedFolder queued) EXCLUDES(workers_);
     // The base for the folders below an open one: that folder, kept within the bound, else the base it was
     // opened from.
     FolderBase keep(const std::shared_ptr<fs::Folder>& folder, const FolderBase& openedFrom);
-    void dropCurrent();
+    void dropCurrent() REQUIRES(workers_);
     // After a shortage met while reading ahead may hold what ran short; false when nothing was held.
-    bool giveUp();
-    void walkerMoved(std::size_t arrived);
+    bool giveUp() EXCLUDES(workers_);
+    void walkerMoved(std::size_t arrived) EXCLUDES(workers_);
 
-    const Roots& roots_;
+    // The readers' own copy, so that nothing a caller does to its roots reaches them.
+    const Roots roots_;
     const bool temporaries_;
+    // Its lock guards what follows, and the listed, failed and claimed of each FolderRead.
     ahead::Workers workers_;
-    std::condition_variable listed_;
-    // Under the workers' lock: the entries no one has started on, the folders read or being read ahead in
-    // queue order, the folder in the walk's hands, and the bytes the last two hold.
-    std::deque<QueuedFolder> waiting_;
-    std::deque<Read> window_;
-    Read current_;
-    std::size_t bytes_ = 0;
+    // The entries no one has started on, the folders read or being read ahead in queue order, the folder in
+    // the walk's hands, and the bytes the last two hold.
+    std::deque<QueuedFolder> waiting_ GUARDED_BY(workers_);
+    std::deque<Read> window_ GUARDED_BY(workers_);
+    Read current_ GUARDED_BY(workers_);
+    std::size_t bytes_ GUARDED_BY(workers_) = 0;
     // Folders kept open for the folders queued below them, counted up to ahead::FoldersKept.
     std::shared_ptr<std::atomic<std::size_t>> kept_;
 };

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,32 +9,11 @@
 
 #include "compare.h"
 #include "folder_copy.h"
-#include "read_ahead.h"
-#include "roots.h"
-#include "work_ahead.h"
+#include "fs/fs.h"
+#include "run.h"
+#include "temporaries.h"
 
 namespace kvl {
-
-class Prompt;
-class RunWindow;
-
-// What a run has done so far, for a front end that shows it as it goes; kept on the run's own thread.
-struct RunTally {
-    std::uint64_t filesLookedAt = 0;
-    std::uint64_t filesCopied = 0;
-    std::uint64_t bytesCopied = 0;
-    std::string folder; // the source folder in hand
-};
-
-// Everything a run works with; the roots belong to the run from validation to its end. readers: the threads
-// that read the trees, the run's own included (one reads nothing ahead).
-struct RunContext {
-    const Roots& roots;
-    RunWindow& window;
-    Prompt& prompt;
-    RunTally* tally = nullptr;
-    std::size_t readers = ahead::defaultReaders();
-};
 
 // One file handed to a run's action: its full paths, the open folders they lie in, and its place in the
 // folder's files.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "run.h"
+
 namespace kvl::ahead {
 
 // Readers spend most of their time waiting for the kernel or the disk, so two for each processor.
@@ -34,10 +36,10 @@ std::size_t Workers::start(std::size_t count, const std::function<void()>& work)
 
 void Workers::stop() {
     {
-        std::lock_guard lock(mutex_);
+        Hold hold(*this);
         stopping_.store(true, std::memory_order_release);
+        wakeAllWorkers();
     }
-    wake_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
     threads_.clear();

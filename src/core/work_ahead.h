@@ -5,6 +5,10 @@
 //   is used where the run, doing the work now, would come to the same; otherwise the run does it itself.
 // - Bounded: a few threads, and a window of work ahead counted in entries (each may hold descriptors) and
 //   in bytes, both below.
+// - Waking: whoever changes what a waiting thread waits for, be it a member under the lock or an atomic it
+//   tests under the lock, wakes it while holding the lock. A waiter tests and begins to wait under the lock,
+//   so a wake-up cannot fall between the two and be lost. Workers' wake-ups require the lock held, and Clang
+//   checks that (thread_annotations.h), as it checks every member the lock guards.
 // - Ending: a stop, the end of the run, or the end of what the work was for ends the workers at once. The
 //   flag is set under the lock, waiting workers wake, each tests it before every file-system call, and the
 //   run's thread goes on only once all have ended; nothing is read or written ahead after that.
@@ -21,6 +25,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "thread_annotations.h"
 
 namespace kvl::ahead {
 
@@ -48,33 +54,55 @@ inline constexpr std::uint64_t LargestPrepared = 1024 * 1024;
 // than the run waiting for the very file the worker is making.
 inline constexpr std::size_t CopyLead = 8;
 
-// Readers for a run on this machine, from its processors, at most MostReaders.
-std::size_t defaultReaders();
-
-// The threads of one kind of work ahead, with the lock and the wake-up they share with the run's thread.
-class Workers {
+// The threads of one kind of work ahead, and the lock and the two waits they share with the run's thread: the
+// workers wait for work, the run waits for what a worker is busy with. It is itself the lock that guards the
+// members both sides share.
+class CAPABILITY("mutex") Workers {
 public:
+    // Holds the lock for a scope.
+    class SCOPED_CAPABILITY Hold {
+    public:
+        explicit Hold(Workers& workers) ACQUIRE(workers) : lock_(workers.mutex_) {}
+        ~Hold() RELEASE() = default;
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        friend class Workers;
+        std::unique_lock<std::mutex> lock_;
+    };
+
     Workers() = default;
     Workers(const Workers&) = delete;
     Workers& operator=(const Workers&) = delete;
     ~Workers();
 
     // Starts up to count threads running work; answers how many run. A worker that throws just ends.
-    std::size_t start(std::size_t count, const std::function<void()>& work);
+    std::size_t start(std::size_t count, const std::function<void()>& work) EXCLUDES(this);
     // Ends them all as above; stopping() holds until the next start.
-    void stop();
+    void stop() EXCLUDES(this);
+    // On the run's thread.
     bool running() const { return !threads_.empty(); }
     // Tested by the workers between file-system calls, with or without the lock.
     bool stopping() const { return stopping_.load(std::memory_order_acquire); }
 
-    std::mutex& mutex() { return mutex_; }
-    // What idle workers wait on; whoever gives them work notifies it under or after the lock.
-    std::condition_variable& wake() { return wake_; }
+    // A worker lets go of the lock around its file-system calls, and takes it again after them.
+    void release(Hold& hold) RELEASE(this) NO_THREAD_SAFETY_ANALYSIS { hold.lock_.unlock(); }
+    void reacquire(Hold& hold) ACQUIRE(this) NO_THREAD_SAFETY_ANALYSIS { hold.lock_.lock(); }
+    // A worker waits for work, or for the stop, until woken; it tests what it waits for before and after.
+    void awaitWork(Hold& hold) REQUIRES(this) { work_.wait(hold.lock_); }
+    void wakeOneWorker() REQUIRES(this) { work_.notify_one(); }
+    void wakeAllWorkers() REQUIRES(this) { work_.notify_all(); }
+    // The run waits for a worker to finish what the run needs, until woken.
+    void awaitWorkers(Hold& hold) REQUIRES(this) { done_.wait(hold.lock_); }
+    void wakeRun() REQUIRES(this) { done_.notify_all(); }
 
 private:
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable work_;
+    std::condition_variable done_;
     std::atomic<bool> stopping_{false};
+    // The run's thread alone.
     std::vector<std::thread> threads_;
 };
 

@@ -2,19 +2,28 @@
 // one accessor through which everything refers to it. The toolkit's widgets are a ReportWindowView.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "desktop.h"
 #include "report/key_operation.h"
 #include "report/report_list.h"
 #include "report_window_view.h"
+#include "throttle.h"
 
 namespace kvl {
 
 class ReportWindowSlot;
+
+// An item of the list's context menu: its caption, and the control key whose work it does.
+struct ReportMenuItem {
+    std::string_view caption;
+    int characterCode;
+};
 
 class ReportWindow {
 public:
@@ -23,6 +32,13 @@ public:
     static constexpr int CtrlI = 9;
     static constexpr int CtrlC = 3;
     static constexpr int CtrlS = 19;
+
+    // The list's context menu, in its order. A front end shows these captions and passes a chosen item's
+    // character code to onKeyPress, as if its key had been typed.
+    static const std::array<ReportMenuItem, 4> ContextMenu;
+    // The smallest client area the window may be given: its OK button stays in view under a list of a few
+    // lines.
+    static constexpr TwipsSize MinimumClientSize{2400, 1800};
 
     ReportWindow(const ReportWindow&) = delete;
     ReportWindow& operator=(const ReportWindow&) = delete;
@@ -45,7 +61,7 @@ public:
     void onSaveLines();
     // OK, or Enter: hides this window, then shows the main window.
     void onOk();
-    // The close box: QueryUnload, then the window goes with its lines.
+    // The close box: as OK. The lines stay until a new run clears them, so that F5 shows them again.
     void onClose();
     // Runs before every unload, which it never cancels: presses OK.
     void QueryUnload();
@@ -60,6 +76,7 @@ private:
     bool runKeyOperation(KeyOperation operation);
     void beginKeyOperation(std::size_t count);
     void endKeyOperation();
+    void showProgress(std::size_t index);
 
     ReportWindowSlot& slot_;
     ReportList lines_;
@@ -68,6 +85,9 @@ private:
     std::unique_ptr<ReportWindowView> view_;
     // Nested key operations keep the list hidden until the outermost one ends.
     int operationDepth_ = 0;
+    // The bar shows the first and the last line of a pass, and between them a line now and then.
+    Throttle progressShown_{Throttle::ReportProgressInterval};
+    std::size_t progressMaximum_ = 0;
     // Expires with this window: a key operation tells by it, after each yield, that it must not go on.
     std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
@@ -88,8 +108,6 @@ public:
 
 private:
     friend class ReportWindow;
-    // The close box, after its QueryUnload: the window goes at once.
-    void forget(ReportWindow& window);
 
     Desktop& desktop_;
     ViewMaker makeView_;

@@ -1,10 +1,10 @@
 // Ctrl+S of the report window: its lines saved as a UTF-8 text file with CR LF after every line, written
 // fail-safe as a project file is.
-#include "texts/texts.h"
 #include "desktop.h"
 #include "fs/fs.h"
 #include "report/report_text.h"
 #include "report_window.h"
+#include "texts/texts.h"
 
 namespace kvl {
 
@@ -15,6 +15,7 @@ void ReportWindow::onSaveLines() {
     saveDialog_.flags = Explorer | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt;
     saveDialog_.filter = texts::ReportFileFilter;
     saveDialog_.filterIndex = 1;
+    saveDialog_.defaultExtension = texts::ReportFileExtension;
     saveDialog_.fileName.clear();
     const std::weak_ptr<int> alive = alive_;
     std::optional<std::string> chosen = desktop.showFileDialog(FileDialogKind::Save, saveDialog_);

@@ -9,6 +9,7 @@
 //   time_resolution.cpp  timeResolutionOf, the one table of file systems that keep coarse times
 //   temporary_names.cpp  the pattern of the layer's temporary names
 //   changes.cpp       changesMade, the count of changes that every writing function below adds to
+//   wide_text.h       widen, narrow: UTF-8 and UTF-16 for the Windows callers beside the layer
 // Then one folder per platform, posix/ and windows/, with the same file names, so that a function's
 // counterpart is found by its file name:
 //   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable
@@ -18,12 +19,12 @@
 //   temporaries.cpp   listTemporaries, removeTemporary
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
-//   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, the project text's code page
+//   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing
 //   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
 //   nesting.cpp       pathBeginsWith, folderAndParents
-//   help.cpp          helpLaunch
-//   places.cpp        folderWritable, userSettingsFolder, makeFolders: where a user's files may be kept
+//   places.cpp        folderWritable, makeFolders: the folders a user's files are kept in
 //   native.h/.cpp     what that platform's files share, for them only
+//   permissions.cpp   (POSIX only) owner, permission bits with ACLs and user attributes, as copies carry them
 //
 // A Folder is an open descriptor of the folder on POSIX (O_PATH where it may be searched but not read), so
 // files are reached by name below it with the *at calls; on Windows it is the folder's path, found to be a
@@ -43,6 +44,14 @@ namespace kvl::fs {
 inline constexpr char FolderSeparator = '\\';
 #else
 inline constexpr char FolderSeparator = '/';
+#endif
+
+// Windows drops the blanks at the end of a name, so a folder box's trailing blanks name nothing there; on
+// POSIX they are part of the name, and "backup " is not "backup".
+#ifdef _WIN32
+inline constexpr bool TrailingBlanksDropped = true;
+#else
+inline constexpr bool TrailingBlanksDropped = false;
 #endif
 
 // errno on POSIX, GetLastError() on Windows; 0 is success.
@@ -294,16 +303,13 @@ NativeError readFile(const std::string& path, const std::function<bool(std::stri
 // Whether path names an ordinary file: not a folder, not hidden, not a system file.
 bool ordinaryFileExists(const std::string& path);
 // Replaces the file with bytes, fail-safe: they go to a temporary file beside it that is renamed over it, so
-// on any failure the old file is untouched and no temporary file is left. Where no temporary file can be made
-// beside it (a folder the user may not write to), a file already there is written in place instead. opened
-// answers whether the file could be opened for writing at all (its folder exists, it is no folder, and a file
-// already there may be written); when it is false nothing was done.
+// on any failure the old file is untouched and no temporary file is left. Only a regular file is ever
+// replaced: a link is followed to its file, which is replaced in its own folder; a terminal, a device such
+// as /dev/null or a pipe (POSIX) is written through; a folder or anything else fails. Where no temporary
+// file can be made beside it (a folder the user may not write to), a file already there is written in place
+// instead. opened answers whether the file could be opened for writing at all (its folder exists, it is no
+// folder, and a file already there may be written); when it is false nothing was done.
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
-// Project file text: the system's ANSI code page on Windows, the bytes unchanged on POSIX. toProjectText
-// answers false for a text the code page cannot hold.
-bool toProjectText(const std::string& text, std::string& out);
-std::string fromProjectText(const std::string& bytes);
-
 // A source whose length or time changed while it was copied: the layer's own finding, no platform's error.
 inline constexpr NativeError SourceChanged = -1;
 
@@ -313,30 +319,9 @@ int fileErrorNumber(NativeError error, bool parentFolderExists);
 // The system's own text for a failure, in the user's language where the system has it, without a line end.
 std::string systemMessage(NativeError error);
 
-// How help is shown: a viewer program started with its arguments (Windows: the HTML Help viewer with the
-// help file as one argument, so a program folder with blanks works), or, when program is empty, a document
-// opened with the desktop's default viewer. Neither is checked for existence, but for the choice on POSIX of
-// the page beside the program or, where none lies there, the one installed under PREFIX/share/korvalinde.
-struct HelpLaunch {
-    std::string program;
-    std::vector<std::string> arguments;
-    std::string document;
-};
-// The names of the help's files and viewer, which belong to the program's texts, not to this layer.
-struct HelpNames {
-    std::string_view viewer;   // the HTML Help viewer (Windows)
-    std::string_view compiled; // the compiled help file beside the program (Windows)
-    std::string_view page;     // the help page (elsewhere)
-};
-HelpLaunch helpLaunch(const std::string& appPath, const HelpNames& names);
-
-// Places for what the program keeps for a user where an installed program's own folder may not be written.
+// Folders for what the program keeps for a user where an installed program's own folder may not be written.
 // Whether the process may make files in the folder.
 bool folderWritable(const std::string& path);
-// This program's folder among the user's settings: $XDG_CONFIG_HOME/korvalinde (by default
-// ~/.config/korvalinde) on POSIX, %APPDATA%\Korvalinde on Windows; empty when the environment names no such
-// place. It may not exist yet.
-std::string userSettingsFolder();
 // Makes the folder and whichever of its parents are missing; a folder already there is no failure.
 NativeError makeFolders(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "default_project_place.h"
 
 #include "fs/fs.h"
+#include "platform/settings_folder.h"
 
 namespace kvl {
 
@@ -22,7 +23,7 @@ bool installedByInstaller(const std::string& appPath) {
 std::string DefaultProjectFolder(const std::string& appPath) {
     if (fs::folderWritable(appPath) && !installedByInstaller(appPath))
         return appPath;
-    std::string settings = fs::userSettingsFolder();
+    std::string settings = platform::userSettingsFolder();
     return settings.empty() ? appPath : settings;
 }
 

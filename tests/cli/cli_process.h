@@ -9,8 +9,8 @@ namespace kvl::test {
 
 struct CliCall {
     std::vector<std::string> arguments;
-    std::vector<std::string> environment; // NAME=value, added to the test's own
-    std::string workingFolder;            // empty: the test's own
+    std::vector<std::string> environment = {}; // NAME=value, added to the test's own
+    std::string workingFolder = {};            // empty: the test's own
     // Standard error on a terminal of its own (a pseudo-terminal), as in an interactive shell.
     bool errorOnTerminal = false;
     unsigned short terminalColumns = 80;
@@ -18,13 +18,19 @@ struct CliCall {
     bool withFaultShim = false;
     // Root without the capabilities that override file permissions, so that a mode stops it as any user.
     bool withoutFileCapabilities = false;
+    // Where standard output or standard error go instead of files read back (a device node of the test's).
+    std::string outputTo = {};
+    std::string errorTo = {};
+    // The program's address space in bytes (RLIMIT_AS); 0 leaves it as it is.
+    unsigned long long addressSpaceLimit = 0;
 };
 
 struct CliResult {
     std::string out;
     std::string err;
-    int status = -1; // the exit status when the program exited
-    int signal = 0;  // the signal that ended it otherwise
+    int status = -1;        // the exit status when the program exited
+    int signal = 0;         // the signal that ended it otherwise
+    long peakMemoryKiB = 0; // its largest resident set
 };
 
 class CliProcess {
@@ -49,6 +55,7 @@ private:
     std::string terminalText_;
     bool ended_ = false;
     int waitStatus_ = 0;
+    long peakMemoryKiB_ = 0;
 };
 
 CliResult runCli(const CliCall& call);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,14 +63,22 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }
 
 [[noreturn]] void startChild(const CliCall& call, const std::string& folder, int terminal) {
-    int out = ::open((folder + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err =
-        terminal >= 0 ? terminal : ::open((folder + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    auto opened = [](const std::string& given, const std::string& own) {
+        return given.empty() ? ::open(own.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                             : ::open(given.c_str(), O_WRONLY);
+    };
+    int out = opened(call.outputTo, folder + "/out");
+    int err = terminal >= 0 ? terminal : opened(call.errorTo, folder + "/err");
     int in = ::open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
         ::_exit(126);
     if (!call.workingFolder.empty() && ::chdir(call.workingFolder.c_str()) != 0)
         ::_exit(126);
+    if (call.addressSpaceLimit != 0) {
+        const rlimit limit{call.addressSpaceLimit, call.addressSpaceLimit};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(126);
+    }
     // Out of the bounding set, the capabilities are gone for good once the program is started, root or not.
     if (call.withoutFileCapabilities)
         for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
@@ -147,10 +156,12 @@ CliResult CliProcess::finish() {
         if (terminal_ >= 0)
             readTerminal(false);
         int status = 0;
-        pid_t ended = ::waitpid(pid_, &status, terminal_ >= 0 ? WNOHANG : 0);
+        rusage usage{};
+        pid_t ended = ::wait4(pid_, &status, terminal_ >= 0 ? WNOHANG : 0, &usage);
         if (ended == pid_) {
             ended_ = true;
             waitStatus_ = status;
+            peakMemoryKiB_ = usage.ru_maxrss;
         } else if (ended == 0) {
             ::usleep(10'000);
         } else if (errno != EINTR) {
@@ -163,6 +174,7 @@ CliResult CliProcess::finish() {
     CliResult result;
     result.out = readWhole(folder_ + "/out");
     result.err = terminal_ >= 0 ? terminalText_ : readWhole(folder_ + "/err");
+    result.peakMemoryKiB = peakMemoryKiB_;
     if (WIFEXITED(waitStatus_))
         result.status = WEXITSTATUS(waitStatus_);
     else if (WIFSIGNALED(waitStatus_))

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -114,6 +115,21 @@ std::function<bool(const Copy&)> struck(const std::string& call) {
     return [call](const Copy&) { return faults::fired(call) > 0; };
 }
 
+// A write into the source during its copy that leaves its length and time as they were, as a write within
+// the same second does on a file system of whole-second times: only the change time tells.
+std::string touchedSource;
+void rewriteSourceKeepingItsTime() {
+    int fd = ::open(touchedSource.c_str(), O_RDWR);
+    char first = 0;
+    if (fd < 0 || ::pread(fd, &first, 1, 0) != 1 || ::pwrite(fd, &first, 1, 0) != 1)
+        std::abort();
+    ::close(fd);
+    const struct timespec times[2] = {{0, UTIME_OMIT},
+                                      {SourceTime.seconds, static_cast<long>(SourceTime.nanoseconds)}};
+    if (::utimensat(AT_FDCWD, touchedSource.c_str(), times, 0) != 0)
+        std::abort();
+}
+
 // Where unnamed files are refused the copy goes through a temporary name; both ways must be as safe.
 void refuseUnnamedFiles() {
     faults::arm("openat", "O_TMPFILE", kvl_fault_fail, EOPNOTSUPP);
@@ -153,6 +169,16 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
          100 * 1024,
          {},
          [](const Copy& c) { return armed(c, "copy_file_range", kvl_fault_end, 0); },
+         struck("copy_file_range"),
+         "错误1000#,源文件在复制过程中被改动"},
+        {"source written during the copy, its length and time kept",
+         100 * 1024,
+         {},
+         [](const Copy& c) {
+             touchedSource = c.tree.path("source/f");
+             faults::setHook(rewriteSourceKeepingItsTime);
+             return armed(c, "copy_file_range", kvl_fault_hook, 0);
+         },
          struck("copy_file_range"),
          "错误1000#,源文件在复制过程中被改动"},
         {"rename refused (immutable target)",

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/prompt.h"
 #include "core/roots.h"
 #include "support/scripted_desktop.h"
@@ -17,29 +19,31 @@ std::string separated(std::string_view text) {
     return out;
 }
 
-TEST(NormalizeFolder, TrimsTrailingBlanksAndEndsInOneSeparator) {
+TEST(NormalizeFolder, EndsInOneSeparatorAndTrimsTrailingBlanksOnlyWhereNamesDropThem) {
     struct Row {
         const char* name;
         std::string_view path;
-        std::string_view normalised;
+        std::string_view onWindows;
+        std::string_view onPosix;
     };
     const Row rows[] = {
-        {"trailing blanks removed, separator added", "data/in  ", "data/in/"},
-        {"only blanks become empty", "   ", ""},
-        {"empty stays empty", "", ""},
-        {"existing trailing separator kept single", "data/in/", "data/in/"},
-        {"blanks after a trailing separator", "data/in/  ", "data/in/"},
-        {"leading blanks kept", "  data", "  data/"},
-        {"doubled separators and case kept", "Data//IN", "Data//IN/"},
-        {"blank before the separator kept", "data /  ", "data /"},
-        {"a tab is not a blank", "data\t", "data\t/"},
-        {"the file-system root unchanged", "/", "/"},
-        {"a drive root unchanged", "C:/", "C:/"},
-        {"relative path kept", "data", "data/"},
+        {"trailing blanks, separator added", "data/in  ", "data/in/", "data/in  /"},
+        {"only blanks", "   ", "", "   /"},
+        {"empty stays empty", "", "", ""},
+        {"existing trailing separator kept single", "data/in/", "data/in/", "data/in/"},
+        {"blanks after a trailing separator", "data/in/  ", "data/in/", "data/in/  /"},
+        {"leading blanks kept", "  data", "  data/", "  data/"},
+        {"doubled separators and case kept", "Data//IN", "Data//IN/", "Data//IN/"},
+        {"blank before the separator kept", "data /  ", "data /", "data /  /"},
+        {"a tab is not a blank", "data\t", "data\t/", "data\t/"},
+        {"the file-system root unchanged", "/", "/", "/"},
+        {"a drive root unchanged", "C:/", "C:/", "C:/"},
+        {"relative path kept", "data", "data/", "data/"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(NormalizeFolder(separated(row.path)), separated(row.normalised));
+        EXPECT_EQ(NormalizeFolder(separated(row.path)),
+                  separated(fs::TrailingBlanksDropped ? row.onWindows : row.onPosix));
     }
 }
 
@@ -48,6 +52,8 @@ protected:
     void SetUp() override {
         for (const char* name : {"src", "SRC", "dst", "a", "ab", "a/sub"})
             tree.folder(name);
+        if (!fs::TrailingBlanksDropped)
+            tree.folder("a ");
         tree.folder(mirrored("src"));
         tree.file("f.txt", "x", test::timeAt(1'600'000'000));
     }
@@ -91,15 +97,11 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
         std::optional<std::string_view> title = std::nullopt;
     };
     const std::string_view emptyTitle = "路径为空";
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {"empty source", "", "@dst", "路径不得为空,请选择路径后再操作", Icon::None, emptyTitle},
         {"empty target", "@src", "", "路径不得为空,请选择路径后再操作", Icon::None, emptyTitle},
         {"both empty", "", "", "路径不得为空,请选择路径后再操作", Icon::None, emptyTitle},
-        {"both only blanks are equal", "  ", "   ", "源路径与目标路径相同,请换路径"},
-        {"target of blanks lies within every source", "@src", "  ", "源路径是目标路径中的子目录,请换路径!!"},
-        {"source of blanks lies within every target", "  ", "@dst", "目标路径是源路径中的子目录,请换路径!!"},
         {"differ only in a trailing separator", "@src", "@src/", "源路径与目标路径相同,请换路径"},
-        {"differ only in trailing blanks", "@src  ", "@src", "源路径与目标路径相同,请换路径"},
         {"source below target", "@a/sub", "@a", "源路径是目标路径中的子目录,请换路径!!"},
         {"target below source", "@a", "@a/sub", "目标路径是源路径中的子目录,请换路径!!"},
         {"file-system root as source", "^", "@dst", "目标路径是源路径中的子目录,请换路径!!"},
@@ -112,10 +114,32 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
         {"a file named as source", "@f.txt", "@dst", "源路径不存在,请重新选择源路径"},
         {"missing source and target: only the source box", "@none1", "@none2",
          "源路径不存在,请重新选择源路径"},
-        {"missing target", "@src", "@none", "目标路径不存在,请重新选择目标路径", Icon::Exclamation},
+        {"missing target and its parent", "@src", "@gone/none", "目标路径不存在,请重新选择目标路径",
+         Icon::Exclamation},
         {"a file named as target", "@src", "@f.txt", "目标路径不存在,请重新选择目标路径", Icon::Exclamation},
         {"two existing separate folders", "@src", "@dst", ""},
     };
+    // Windows drops trailing blanks, so they name the folder without them; on POSIX they are part of a name.
+    if (fs::TrailingBlanksDropped)
+        rows.insert(rows.end(),
+                    {
+                        {"both only blanks are equal", "  ", "   ", "源路径与目标路径相同,请换路径"},
+                        {"target of blanks lies within every source", "@src", "  ",
+                         "源路径是目标路径中的子目录,请换路径!!"},
+                        {"source of blanks lies within every target", "  ", "@dst",
+                         "目标路径是源路径中的子目录,请换路径!!"},
+                        {"differ only in trailing blanks", "@src  ", "@src", "源路径与目标路径相同,请换路径"},
+                    });
+    else
+        rows.insert(
+            rows.end(),
+            {
+                {"blanks name a folder of that name", "  ", "@dst", "源路径不存在,请重新选择源路径"},
+                {"a target of blanks too", "@src", "  ", "目标路径不存在,请重新选择目标路径",
+                 Icon::Exclamation},
+                {"a trailing blank names a sibling of its own", "@a ", "@a", ""},
+                {"a missing name with a trailing blank", "@src  ", "@src", "源路径不存在,请重新选择源路径"},
+            });
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string source = box(row.source);
@@ -147,10 +171,68 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
     }
 }
 
+// A new backup folder on a stick: a missing target whose parent is there is offered, and made on Yes, one
+// level only; No gives the refusal of a missing target.
+TEST_F(ValidatePathsTest, AMissingTargetWhoseParentExistsIsOfferedAndMadeOnYes) {
+    struct Row {
+        const char* name;
+        std::string_view target;
+        Answer answer;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"yes makes it", "@新备份", Answer::Yes, true},
+        {"yes, with a blank in the name and a separator", "@new backup/", Answer::Yes, true},
+        {"no refuses", "@not made", Answer::No, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string target = box(row.target);
+        const std::string root = NormalizeFolder(target);
+        test::ScriptedDesktop desktop;
+        desktop.answer(row.answer);
+        if (!row.accepted)
+            desktop.answer(Answer::Ok);
+        Roots roots;
+
+        EXPECT_EQ(ValidatePaths(box("@src"), target, roots, desktop), row.accepted);
+
+        ASSERT_EQ(desktop.messages.size(), row.accepted ? 1u : 2u);
+        const MessageBoxRequest& offer = desktop.messages[0];
+        EXPECT_EQ(offer.text, "目标路径不存在,是否创建?");
+        EXPECT_EQ(offer.buttons, Buttons::YesNo);
+        EXPECT_EQ(offer.defaultButton, Answer::Yes);
+        EXPECT_EQ(offer.icon, Icon::None);
+        EXPECT_EQ(offer.title, std::nullopt);
+        if (!row.accepted) {
+            EXPECT_EQ(desktop.messages[1].text, "目标路径不存在,请重新选择目标路径");
+            EXPECT_EQ(desktop.messages[1].icon, Icon::Exclamation);
+        }
+        EXPECT_EQ(FolderExists(root), row.accepted);
+        EXPECT_EQ(roots.TargetRoot, root);
+    }
+}
+
+// Nothing is offered where the parent is missing (a drive that is not there) or a file stands at the name:
+// those get the refusal at once, and nothing is made.
+TEST_F(ValidatePathsTest, NoOfferWhereTheParentIsMissingOrAFileIsInTheWay) {
+    for (std::string_view target : {"@gone/none", "@gone/deeper/none", "@f.txt"}) {
+        SCOPED_TRACE(target);
+        test::ScriptedDesktop desktop;
+        desktop.answer(Answer::Ok);
+        Roots roots;
+        EXPECT_FALSE(ValidatePaths(box("@src"), box(target), roots, desktop));
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].text, "目标路径不存在,请重新选择目标路径");
+        EXPECT_FALSE(tree.exists("gone"));
+    }
+}
+
 TEST_F(ValidatePathsTest, ReadPathBoxesNormalisesEachBoxOnItsOwn) {
     Roots roots = ReadPathBoxes(tree.path("src") + "  ", "   ");
-    EXPECT_EQ(roots.SourceRoot, tree.path("src") + fs::FolderSeparator);
-    EXPECT_EQ(roots.TargetRoot, "");
+    const std::string kept = fs::TrailingBlanksDropped ? "" : "  ";
+    EXPECT_EQ(roots.SourceRoot, tree.path("src") + kept + fs::FolderSeparator);
+    EXPECT_EQ(roots.TargetRoot, fs::TrailingBlanksDropped ? "" : "   " + std::string(1, fs::FolderSeparator));
 }
 
 } // namespace

@@ -111,6 +111,7 @@ TEST(RunControl, RefusedStartKeepsThePreviousReportAndTheIdleWindow) {
     ASSERT_EQ(previous.size(), 3u);
     h.window().reportWindow().get().onClose();
     ASSERT_TRUE(h.view.shown);
+    h.window().report().ClearReport();
     h.window().report().AddReportLine("kept");
 
     h.window().setFolderText(TargetSide, trees.source());
@@ -143,6 +144,24 @@ TEST(RunControl, ARunThatFindsNothingSaysSoAndStaysInTheMainWindow) {
     expectIdle(h);
 }
 
+// The display paints at most every so often, and the harness's clock stands still: without a flush before the
+// box, the status box would still show the first file while the box asks about the folder after the last.
+TEST(RunControl, TheRunDisplayIsPaintedBeforeEveryQuestion) {
+    RunTrees trees;
+    trees.tree.file("src/x/d.txt", "d", timeAt(1'700'000'000));
+    trees.tree.file("dst/x", "a file where the folder goes", timeAt(1'700'000'000));
+    FormHarness h;
+    setBoxes(h, trees);
+    h.desktop.answer(Answer::Cancel, [&] {
+        EXPECT_EQ(h.view.status, "正在COPY:" + trees.source() + "c.txt");
+        EXPECT_FALSE(h.view.paintTimerRunning) << "nothing left pending behind the box";
+    });
+    h.window().onUpdate();
+    ASSERT_EQ(h.desktop.messages.size(), 1u);
+    EXPECT_EQ(h.desktop.messages[0].text,
+              "建立目录:[ " + trees.target() + "x" + fs::FolderSeparator + "]出错!");
+}
+
 TEST(RunControl, ShowReportShowsTheReportWindowAtAnyTime) {
     RunTrees trees;
     FormHarness h;
@@ -170,6 +189,7 @@ TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
     FormHarness h;
     setBoxes(h, trees);
     h.desktop.answer(Answer::Ok);
+    h.desktop.answer(Answer::Ok);
     h.atYield(1, [&] {
         h.window().onSwapFolders();
         h.window().onHelp();
@@ -177,8 +197,8 @@ TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
     });
     h.window().onCheck();
 
-    EXPECT_EQ(h.desktop.documents.size() + h.desktop.processes.size(), 1u) << "help";
-    ASSERT_EQ(h.desktop.messages.size(), 1u) << "the about box";
+    ASSERT_EQ(h.desktop.messages.size(), 2u) << "help's (no help file lies here), then the about box";
+    EXPECT_TRUE(h.desktop.messages[0].text.starts_with("找不到帮助文件:"));
     EXPECT_EQ(h.window().folderText(SourceSide), trees.target()) << "swapped during the run";
     EXPECT_EQ(h.view.folderTexts[SourceSide], trees.target());
     EXPECT_EQ(h.window().roots().SourceRoot, trees.source());

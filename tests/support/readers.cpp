@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/work_ahead.h"
+#include "core/run.h"
 
 namespace kvl::test {
 

@@ -1,6 +1,5 @@
 // The report window of the real program: lines selected with Ctrl+A and Ctrl+I, copied with Ctrl+C to the
-// Windows clipboard with CR LF, Enter back to the main window with the lines kept, the close box without
-// them.
+// Windows clipboard with CR LF, Enter and the close box back to the main window with the lines kept.
 #include <gtest/gtest.h>
 
 #include "driver/clipboard.h"
@@ -76,8 +75,9 @@ TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
     shown.key('C', driver::Modifier::Control);
     EXPECT_TRUE(driver::waitUntil([&] { return driver::clipboardText() == a + c; }));
 
-    // Nothing selected: Ctrl+C leaves the clipboard as it was. Nothing tells when that pass is over, so it
-    // is given the time a pass over three lines takes many times over.
+    // Nothing selected: Ctrl+C leaves the clipboard as it was. The keys are handled in their order, so the
+    // pass is over once the Enter typed after it has taken the window back to the main window (and Enter
+    // selects nothing, should it come inside the pass).
     shown.key('I', driver::Modifier::Control);
     shown.key('I', driver::Modifier::Control);
     ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 2; }));
@@ -87,11 +87,12 @@ TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
     ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 0; }));
     driver::putOnClipboard("before");
     shown.key('C', driver::Modifier::Control);
-    ::Sleep(500);
+    shown.key(VK_RETURN);
+    ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(shown.program->mainWindow()); }));
     EXPECT_EQ(driver::clipboardText(), "before");
 }
 
-TEST(ReportWindow, EnterGoesBackToTheMainWindowWithTheLinesKeptAndTheCloseBoxWithoutThem) {
+TEST(ReportWindow, EnterAndTheCloseBoxGoBackToTheMainWindowWithTheLinesKept) {
     ReportShown shown;
     ASSERT_NE(shown.report, nullptr);
 
@@ -104,13 +105,30 @@ TEST(ReportWindow, EnterGoesBackToTheMainWindowWithTheLinesKeptAndTheCloseBoxWit
     EXPECT_EQ(shown.list->count(), 3);
     EXPECT_EQ(driver::windowText(shown.report), "检查文件新旧情况报告..3条信息");
 
+    // The close box does what OK does: F5 shows the same report again.
     ::PostMessageW(shown.report, WM_CLOSE, 0, 0);
     ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(shown.program->mainWindow()); }));
+    EXPECT_FALSE(driver::isVisible(shown.report));
     shown.program->key(VK_F5);
-    HWND fresh = shown.program->waitForReportWindow();
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(driver::windowText(fresh), "检查文件新旧情况报告..");
-    EXPECT_EQ(shown.program->reportList(fresh)->count(), 0);
+    ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(shown.report); }));
+    EXPECT_EQ(driver::windowText(shown.report), "检查文件新旧情况报告..3条信息");
+    EXPECT_EQ(shown.list->count(), 3);
+}
+
+// However small it is made, the OK button stays whole in the client area below a few lines of the list.
+TEST(ReportWindow, AMinimumSizeKeepsTheOkButtonInView) {
+    ReportShown shown;
+    ASSERT_NE(shown.report, nullptr);
+    ::SetWindowPos(shown.report, nullptr, 0, 0, 40, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT client = driver::clientScreenRect(shown.report);
+    const RECT ok = driver::screenRect(::GetDlgItem(shown.report, ReportId::OkButton));
+    const RECT list = driver::screenRect(::GetDlgItem(shown.report, ReportId::List));
+    EXPECT_GE(client.right - client.left, 160) << "2400 twips at 96 dpi";
+    EXPECT_GE(client.bottom - client.top, 120) << "1800 twips at 96 dpi";
+    EXPECT_GE(ok.top, list.bottom);
+    EXPECT_LE(ok.bottom, client.bottom);
+    EXPECT_LE(ok.right, client.right);
+    EXPECT_GT(list.bottom - list.top, 50);
 }
 
 TEST(ReportWindow, CtrlSSavesTheLinesAsUtf8TextWithCrLfThroughTheSaveDialog) {

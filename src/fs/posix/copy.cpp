@@ -17,7 +17,6 @@ namespace kvl::fs {
 namespace {
 
 using posix::copyThrough;
-using posix::currentUmask;
 using posix::Descriptor;
 using posix::descriptor;
 using posix::linkInPlace;
@@ -30,10 +29,13 @@ bool refusesFileRange(int error) {
     return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
 }
 
-NativeError copyByReadWrite(int in, int out, std::uint64_t& copied) {
+// Up to length bytes from both files' offsets on.
+NativeError copyByReadWrite(int in, int out, std::uint64_t length, std::uint64_t& copied) {
     static thread_local std::array<char, 256 * 1024> buffer;
-    for (;;) {
-        ssize_t got = ::read(in, buffer.data(), buffer.size());
+    while (copied < length) {
+        std::size_t wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, buffer.size()));
+        ssize_t got = ::read(in, buffer.data(), wanted);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -45,10 +47,12 @@ NativeError copyByReadWrite(int in, int out, std::uint64_t& copied) {
             return error;
         copied += static_cast<std::uint64_t>(got);
     }
+    return 0;
 }
 
-// Copies up to length bytes; copied tells how many arrived, so that a source cut short is seen.
-NativeError copyBytes(int in, int out, std::uint64_t length, std::uint64_t& copied) {
+// Copies up to length bytes from both files' offsets on; copied tells how many arrived, so that a source cut
+// short is seen.
+NativeError copyRange(int in, int out, std::uint64_t length, std::uint64_t& copied) {
     copied = 0;
     while (copied < length) {
         std::uint64_t wanted = std::min<std::uint64_t>(length - copied, 1u << 30);
@@ -62,31 +66,107 @@ NativeError copyBytes(int in, int out, std::uint64_t length, std::uint64_t& copi
         if (errno == EINTR)
             continue;
         if (copied == 0 && refusesFileRange(errno))
-            return copyByReadWrite(in, out, copied);
+            return copyByReadWrite(in, out, length, copied);
         return errno;
     }
     return 0;
+}
+
+// Fewer blocks than its length needs: the file has holes (a disk image, a database). Packed or inline data
+// may look so too, and costs then only the look for its holes.
+bool hasHoles(const struct stat& source) {
+    return source.st_blocks < (source.st_size + 511) / 512;
+}
+
+// Only the data is copied, each stretch to its own place; the holes between stay holes, and the length given
+// at the end keeps a hole at the end one too.
+NativeError copySparse(int in, int out, std::uint64_t length, std::uint64_t& copied) {
+    const off_t end = static_cast<off_t>(length);
+    for (off_t at = 0; at < end;) {
+        off_t data = ::lseek(in, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;
+        if (data < 0)
+            return errno;
+        if (data >= end)
+            break;
+        off_t hole = ::lseek(in, data, SEEK_HOLE);
+        if (hole < 0)
+            return errno;
+        hole = std::min(hole, end);
+        if (::lseek(in, data, SEEK_SET) < 0 || ::lseek(out, data, SEEK_SET) < 0)
+            return errno;
+        std::uint64_t wanted = static_cast<std::uint64_t>(hole - data);
+        std::uint64_t moved = 0;
+        if (NativeError error = copyRange(in, out, wanted, moved))
+            return error;
+        if (moved != wanted)
+            return SourceChanged;
+        at = hole;
+    }
+    if (::ftruncate(out, end) != 0)
+        return errno;
+    copied = length;
+    return 0;
+}
+
+NativeError copyBytes(int in, int out, const struct stat& source, std::uint64_t& copied) {
+    copied = 0;
+    std::uint64_t length = static_cast<std::uint64_t>(source.st_size);
+    return hasHoles(source) ? copySparse(in, out, length, copied) : copyRange(in, out, length, copied);
 }
 
 bool sameInstant(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The source must still be what it was when the copy began, or the copy's contents would not match its time.
-NativeError confirmUnchanged(int in, const struct stat& before) {
-    struct stat after {};
-    if (::fstat(in, &after) != 0)
+// The bytes at offset in both files, as far as the shorter length; whether they agree.
+NativeError sameBytes(int in, int out, off_t offset, std::size_t length, bool& same) {
+    static thread_local std::array<char, 64 * 1024> source;
+    static thread_local std::array<char, 64 * 1024> copy;
+    ssize_t a = ::pread(in, source.data(), length, offset);
+    if (a < 0)
         return errno;
-    if (after.st_size != before.st_size || !sameInstant(after.st_mtim, before.st_mtim))
-        return SourceChanged;
+    ssize_t b = ::pread(out, copy.data(), length, offset);
+    if (b < 0)
+        return errno;
+    same = a == b && std::equal(source.begin(), source.begin() + a, copy.begin());
     return 0;
 }
 
-// A file system without modes (fusefat answers ENOSYS) keeps none to give.
-NativeError giveFacts(int out, const struct stat& source) {
-    mode_t mode = source.st_mode & 0777;
-    if ((mode & currentUmask()) != 0 && ::fchmod(out, mode) != 0 && errno != ENOSYS)
+// Where the source's file system keeps no change count and whole seconds at best (exFAT, FAT), a write
+// within the second of the copy leaves its time and length as they were: its first and last 64 KiB, read
+// again, must still be the copy's. A change between them cannot be seen there.
+NativeError confirmEndsUnchanged(int in, int out, const struct stat& source) {
+    constexpr off_t Span = 64 * 1024;
+    const off_t length = source.st_size;
+    const off_t head = std::min(length, Span);
+    bool same = true;
+    if (NativeError error = sameBytes(in, out, 0, static_cast<std::size_t>(head), same))
+        return error;
+    if (same && length > head) {
+        const off_t tail = std::max(head, length - Span);
+        if (NativeError error = sameBytes(in, out, tail, static_cast<std::size_t>(length - tail), same))
+            return error;
+    }
+    return same ? 0 : SourceChanged;
+}
+
+// The source must still be what it was when the copy began, or the copy's contents would not match its time.
+// Its change time moves with every write, even one within the same tick of its modification time.
+NativeError confirmUnchanged(int in, int out, const struct stat& before, bool coarseSource) {
+    struct stat after {};
+    if (::fstat(in, &after) != 0)
         return errno;
+    if (after.st_size != before.st_size || !sameInstant(after.st_mtim, before.st_mtim) ||
+        !sameInstant(after.st_ctim, before.st_ctim))
+        return SourceChanged;
+    return coarseSource ? confirmEndsUnchanged(in, out, before) : 0;
+}
+
+NativeError giveFacts(int in, int out, const struct stat& source) {
+    if (NativeError error = posix::carryPermissions(in, source, out, false))
+        return error;
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     if (::futimens(out, times) != 0)
         return errno;
@@ -154,8 +234,8 @@ NativeError linkUnderTemporaryName(int fd, int folder, std::string& name) {
 }
 
 // For file systems without unnamed files: a temporary name of our own from the start.
-NativeError copyNamed(int in, const struct stat& source, int folder, const std::string& target,
-                      TimeResolution resolution) {
+NativeError copyNamed(int in, const struct stat& source, bool coarseSource, int folder,
+                      const std::string& target, TimeResolution resolution) {
     int fd = -1;
     std::string name;
     // The source's bits from the start: a change is needed only where the umask took some away.
@@ -163,7 +243,7 @@ NativeError copyNamed(int in, const struct stat& source, int folder, const std::
         return created;
     Descriptor out(fd);
     TemporaryFile temporary(folder, name);
-    if (NativeError copied = copyThrough(in, source, out.get()))
+    if (NativeError copied = copyThrough(in, source, out.get(), coarseSource))
         return copied;
     FileTime modified = posix::timeOf(source.st_mtim);
     if (NativeError kept = confirmTimeKept(out.get(), modified, resolution))
@@ -201,22 +281,21 @@ NativeError openSource(int folder, std::string_view name, int& fd, struct stat& 
     return 0;
 }
 
-NativeError copyThrough(int in, const struct stat& source, int out) {
-    std::uint64_t length = static_cast<std::uint64_t>(source.st_size);
+NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource) {
     std::uint64_t copied = 0;
-    if (NativeError error = copyBytes(in, out, length, copied))
+    if (NativeError error = copyBytes(in, out, source, copied))
         return error;
-    if (copied != length)
+    if (copied != static_cast<std::uint64_t>(source.st_size))
         return SourceChanged;
-    if (NativeError error = confirmUnchanged(in, source))
+    if (NativeError error = confirmUnchanged(in, out, source, coarseSource))
         return error;
-    return giveFacts(out, source);
+    return giveFacts(in, out, source);
 }
 
 // A file without a name until it is complete: a kill leaves nothing behind, and a missing target costs one
 // link.
 int openUnnamed(int folder, const struct stat& source) {
-    return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, source.st_mode & 0777);
+    return ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, source.st_mode & 0777);
 }
 
 // A link never replaces, so a target that exists is replaced through a temporary name.
@@ -259,10 +338,11 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
     int folder = descriptor(targetFolder);
     std::string target = nameText(targetName);
     TimeResolution resolution = targetFolder.timeResolution();
+    bool coarseSource = sourceFolder.timeResolution() != ExactTimes;
     Descriptor out(openUnnamed(folder, source));
     if (out.get() < 0)
-        return copyNamed(in.get(), source, folder, target, resolution);
-    if (NativeError copied = copyThrough(in.get(), source, out.get()))
+        return copyNamed(in.get(), source, coarseSource, folder, target, resolution);
+    if (NativeError copied = copyThrough(in.get(), source, out.get(), coarseSource))
         return copied;
     return linkInPlace(out, folder, target, posix::timeOf(source.st_mtim), resolution);
 }

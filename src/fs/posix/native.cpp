@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,7 +18,7 @@ std::string temporaryName() {
 NativeError createTemporary(int folder, mode_t mode, int& fd, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = temporaryName();
-        fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0)
             return 0;
         if (errno != EEXIST)
@@ -36,6 +37,24 @@ NativeError TemporaryFile::replace(const std::string& target) {
         return errno;
     kept_ = true;
     return 0;
+}
+
+NativeError TemporaryFile::replaceRegular(const std::string& target) {
+    struct stat facts {};
+    if (::fstatat(folder_, target.c_str(), &facts, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (NativeError error = notRegularError(facts.st_mode))
+            return error;
+        return replace(target);
+    }
+    if (errno != ENOENT)
+        return errno;
+    // Nothing there: nothing may be replaced that comes meanwhile. Some file systems (FUSE drivers) know no
+    // such rename; there the name was free a moment ago.
+    if (::renameat2(folder_, name_.c_str(), folder_, target.c_str(), RENAME_NOREPLACE) == 0) {
+        kept_ = true;
+        return 0;
+    }
+    return errno == EINVAL || errno == ENOSYS ? replace(target) : errno;
 }
 
 std::uint64_t deviceOf(int fd) {

@@ -105,6 +105,9 @@ public:
 
     // The rename replaces a link at the target itself, never what it points to.
     NativeError replace(const std::string& target);
+    // The same where only a regular file, or nothing, may stand at the target: whatever else has come to
+    // stand there since it was looked at is left as it is.
+    NativeError replaceRegular(const std::string& target);
 
 private:
     int folder_;
@@ -121,11 +124,18 @@ mode_t currentUmask();
 // Opens a regular file for reading and answers its facts; anything else fails, a FIFO without hanging.
 NativeError openSource(int folder, std::string_view name, int& fd, struct stat& facts);
 
+// Gives out the source's owner and group (where the running user may), permission bits with any POSIX ACL,
+// and user.* extended attributes, each as far as out's file system holds it. madePrivate: out was made with
+// fewer bits than the source's (a folder made 0700), so the bits are always given.
+NativeError carryPermissions(int in, const struct stat& source, int out, bool madePrivate);
+
 // A file without a name in the folder, with the source's permission bits; -1 with errno where there is none.
 int openUnnamed(int folder, const struct stat& source);
 
-// The bytes, the proof that the source held still meanwhile, then its mode and times.
-NativeError copyThrough(int in, const struct stat& source, int out);
+// The bytes (holes kept as holes), the proof that the source held still meanwhile, then what carryPermissions
+// gives and its times. coarseSource: the source lies where no change time is kept (FAT, exFAT), so its first
+// and last bytes are read again and compared with the copy's.
+NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource);
 
 // Puts a complete file without a name at the target's name, replacing whatever is there; out is closed.
 // Where the folder keeps coarse times (resolution), the time is the source's, modified, on the final name.

@@ -1,6 +1,5 @@
-// The POSIX half of the places kept for a user: the XDG base directory rule.
+// Folders for what the program keeps: whether one may be written, and making one with its parents.
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,29 +10,6 @@
 namespace kvl::fs {
 
 namespace {
-
-// The folder name of this program among the user's settings, lower case as the others there are.
-constexpr std::string_view SettingsName = "korvalinde";
-
-// Only an absolute path counts: the rule says to ignore a relative one.
-const char* absoluteVariable(const char* name) {
-    const char* value = std::getenv(name);
-    return value && value[0] == '/' ? value : nullptr;
-}
-
-std::string withoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && path.back() == FolderSeparator)
-        path.pop_back();
-    return path;
-}
-
-std::string configHome() {
-    if (const char* config = absoluteVariable("XDG_CONFIG_HOME"))
-        return withoutTrailingSeparators(config);
-    if (const char* home = absoluteVariable("HOME"))
-        return withoutTrailingSeparators(home) + "/.config";
-    return {};
-}
 
 bool isFolder(const std::string& path) {
     struct stat facts {};
@@ -46,15 +22,6 @@ bool folderWritable(const std::string& path) {
     // The effective identity and capabilities decide, as they do for the write itself; a read-only mount
     // answers EROFS.
     return !path.empty() && ::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
-std::string userSettingsFolder() {
-    std::string base = configHome();
-    if (base.empty())
-        return base;
-    if (base.back() != FolderSeparator)
-        base += FolderSeparator;
-    return base + std::string(SettingsName);
 }
 
 NativeError makeFolders(const std::string& path) {

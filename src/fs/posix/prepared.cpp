@@ -73,7 +73,7 @@ NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName,
     Descriptor unnamed(posix::openUnnamed(descriptor(targetFolder), source));
     if (unnamed.get() < 0)
         return errno;
-    error = posix::copyThrough(in.get(), source, unnamed.get());
+    error = posix::copyThrough(in.get(), source, unnamed.get(), sourceFolder.timeResolution() != ExactTimes);
     declined = isShortage(error);
     if (error)
         return error;

@@ -1,5 +1,5 @@
-// What the Windows files of the file-system layer share, for them only: text conversion, the paths handed to
-// Win32, times, handles and temporary names (native.cpp).
+// What the Windows files of the file-system layer share, for them only: the paths handed to Win32, times,
+// handles and temporary names (native.cpp), beside the text conversion of wide_text.h.
 #pragma once
 
 #include <string>
@@ -8,12 +8,9 @@
 #include <windows.h>
 
 #include "fs/fs.h"
+#include "fs/wide_text.h"
 
 namespace kvl::fs::windows {
-
-// UTF-8 to UTF-16; false for bytes that are not UTF-8.
-bool widen(std::string_view text, std::wstring& out);
-std::string narrow(std::wstring_view text);
 
 // The path as Win32 calls take it, with the \\?\ prefix that the callers of the layer never see: an absolute
 // path with nothing to resolve gets it as written, so that listed names are the files they name; any other

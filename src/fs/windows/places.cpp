@@ -1,4 +1,4 @@
-// The Windows half of the places kept for a user: the roaming application data folder.
+// Folders for what the program keeps: whether one may be written, and making one with its parents.
 #include "fs/changes.h"
 #include "fs/windows/native.h"
 
@@ -7,19 +7,6 @@ namespace kvl::fs {
 namespace {
 
 using namespace windows;
-
-// The folder name of this program among the user's application data, as Windows programs name theirs.
-constexpr std::string_view SettingsName = "Korvalinde";
-
-std::string environmentVariable(const wchar_t* name) {
-    DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
-    if (size <= 1)
-        return {};
-    std::wstring value(size, L'\0');
-    size = ::GetEnvironmentVariableW(name, value.data(), size);
-    value.resize(size);
-    return narrow(value);
-}
 
 bool isFolder(const std::string& path) {
     std::wstring wide;
@@ -42,11 +29,6 @@ bool folderWritable(const std::string& path) {
                               FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
                               nullptr));
     return file.valid();
-}
-
-std::string userSettingsFolder() {
-    std::string base = environmentVariable(L"APPDATA");
-    return base.empty() ? base : joined(base, SettingsName);
 }
 
 NativeError makeFolders(const std::string& path) {

@@ -6,10 +6,12 @@
 #include <QPushButton>
 
 #include "display_text.h"
+#include "forms/run_display.h"
 #include "qt_main_window.h"
 #include "qt_report_window.h"
-#include "forms/run_display.h"
+#include "run_painter.h"
 #include "twips.h"
+#include "wrapped_tip.h"
 
 namespace kvl {
 
@@ -20,7 +22,7 @@ void QtMainWindow::setTitle(const std::string& title) {
 // The box shows only what fits of a long path, so the tooltip gives all of it (the disk's name too).
 void QtMainWindow::setFolderText(int side, const std::string& text) {
     folderBoxes_[side]->setText(toDisplay(text));
-    folderBoxes_[side]->setToolTip(toDisplay(text));
+    folderBoxes_[side]->setToolTip(wrappedTip(toDisplay(text), *folderBoxes_[side]));
 }
 
 void QtMainWindow::setButtonCaption(RunControl button, std::string_view caption) {
@@ -45,22 +47,15 @@ void QtMainWindow::setEnabled(RunControl control, bool enabled) {
     }
 }
 
-void QtMainWindow::setStatus(const std::string& text) {
-    runDisplay_->setStatus(text);
-}
-
-void QtMainWindow::setProgress(float value, float maximum) {
-    runDisplay_->setProgress(value, maximum);
+RunDisplay::Painter& QtMainWindow::runPainter() {
+    return *runPainter_;
 }
 
 void QtMainWindow::setProgressVisible(bool visible) {
-    if (visible)
-        runDisplay_->flush();
     progressBar_->setVisible(visible);
 }
 
 void QtMainWindow::setOuterHeight(int twips) {
-    runDisplay_->flush();
     // Qt's window height leaves out the frame that the window manager draws, so only the menu bar is added.
     setFixedSize(twipsX(*this, MainWindow::ClientWidth),
                  menuBar()->sizeHint().height() + twipsY(*this, twips - MainWindow::FrameAndMenuHeight));

@@ -5,13 +5,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
-#include "texts/texts.h"
 #include "display_text.h"
 #include "report_selection.h"
+#include "texts/texts.h"
 #include "twips.h"
 
 namespace kvl {
@@ -35,7 +36,10 @@ std::optional<int> controlCharacterOf(const QKeyEvent& key) {
 QtReportWindow::QtReportWindow(ReportWindow& form) : model(form.list()), form_(&form) {
     setObjectName("reportWindow");
     resize(twipsX(*this, DesignClientWidth), twipsY(*this, DesignClientHeight));
+    setMinimumSize(twipsX(*this, ReportWindow::MinimumClientSize.width),
+                   twipsY(*this, ReportWindow::MinimumClientSize.height));
     createControls();
+    createContextMenu();
 }
 
 QtReportWindow::~QtReportWindow() {
@@ -67,6 +71,21 @@ void QtReportWindow::createControls() {
     progressBar->setObjectName("progressBar");
     progressBar->setRange(0, 100);
     progressBar->setTextVisible(false);
+}
+
+void QtReportWindow::createContextMenu() {
+    contextMenu = new QMenu(this);
+    contextMenu->setObjectName("reportMenu");
+    for (const ReportMenuItem& item : ReportWindow::ContextMenu) {
+        QAction* action = contextMenu->addAction(toDisplay(item.caption));
+        connect(action, &QAction::triggered, this, [this, code = item.characterCode] {
+            if (form_)
+                form_->onKeyPress(code);
+        });
+    }
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QListView::customContextMenuRequested, this,
+            [this](const QPoint& at) { contextMenu->popup(list->viewport()->mapToGlobal(at)); });
 }
 
 void QtReportWindow::letGoOfLines() {
@@ -116,11 +135,8 @@ void QtReportWindow::showEvent(QShowEvent* event) {
 
 void QtReportWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (!form_)
-        return;
-    insideCloseEvent_ = true;
-    form_->onClose();
-    insideCloseEvent_ = false;
+    if (form_)
+        form_->onClose();
 }
 
 QtReportView::QtReportView(ReportWindow& form) : widget_(new QtReportWindow(form)) {}
@@ -129,12 +145,7 @@ QtReportView::~QtReportView() {
     if (!widget_)
         return;
     widget_->letGoOfLines();
-    if (widget_->insideCloseEvent()) {
-        widget_->hide();
-        widget_->deleteLater();
-    } else {
-        delete widget_.data();
-    }
+    delete widget_.data();
 }
 
 std::unique_ptr<ReportWindowView> makeQtReportView(ReportWindow& window) {
@@ -171,22 +182,10 @@ void QtReportView::setListVisible(bool visible) {
 
 void QtReportView::setProgressMaximum(float maximum) {
     widget_->progressBar->setMaximum(static_cast<int>(maximum));
-    sinceProgressShown_.start();
 }
 
 void QtReportView::setProgressValue(float value) {
-    // A repaint of the bar on every line would cost ten times the rest of the pass.
-    constexpr qint64 RepaintMs = 30;
-    // The clock is read every so many lines only: on a million lines the reading alone would cost a tenth of
-    // a second.
-    constexpr int LinesPerClockRead = 64;
-    QProgressBar& bar = *widget_->progressBar;
-    const int index = static_cast<int>(value);
-    const bool ends = index == 0 || index + 1 == bar.maximum();
-    if (!ends && (index % LinesPerClockRead != 0 || sinceProgressShown_.elapsed() < RepaintMs))
-        return;
-    bar.setValue(index);
-    sinceProgressShown_.restart();
+    widget_->progressBar->setValue(static_cast<int>(value));
 }
 
 void QtReportView::showSelection() {

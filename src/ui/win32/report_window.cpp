@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <commctrl.h>
 
@@ -26,7 +27,6 @@ constexpr UINT_PTR NewLinesTimer = 1;
 // New lines show this soon after they are appended; a repaint of the bar on every line would cost more than
 // the pass.
 constexpr UINT NewLinesMs = 50;
-constexpr auto ProgressRepaint = std::chrono::milliseconds(30);
 
 // The control characters the window's key handler acts on.
 bool isHandledCode(WPARAM code) {
@@ -134,12 +134,51 @@ LRESULT Win32ReportWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CLOSE:
-        // Unloads the window: this object is gone when onClose returns.
         form_.onClose();
+        return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == list_) {
+            showContextMenu(lParam);
+            return 0;
+        }
+        return ::DefWindowProcW(window_, message, wParam, lParam);
+    case WM_GETMINMAXINFO:
+        // Only once the window knows its DPI; CreateWindowExW asks before.
+        if (dpi_ == 0)
+            return ::DefWindowProcW(window_, message, wParam, lParam);
+        limitSize(*reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     default:
         return ::DefWindowProcW(window_, message, wParam, lParam);
     }
+}
+
+// At the mouse, or below the list's top left corner when it came from the keyboard (Shift+F10, the menu
+// key). The chosen item does what its key does.
+void Win32ReportWindow::showContextMenu(LPARAM at) {
+    POINT where{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        where = {0, 0};
+        ::ClientToScreen(list_, &where);
+    }
+    HMENU menu = ::CreatePopupMenu();
+    for (std::size_t place = 0; place < ReportWindow::ContextMenu.size(); ++place)
+        ::AppendMenuW(menu, MF_STRING, FirstMenuItem + place,
+                      wide(ReportWindow::ContextMenu[place].caption).c_str());
+    const int chosen = static_cast<int>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                         where.x, where.y, 0, window_, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen < FirstMenuItem)
+        return;
+    const std::size_t place = static_cast<std::size_t>(chosen - FirstMenuItem);
+    if (place < ReportWindow::ContextMenu.size())
+        form_.onKeyPress(ReportWindow::ContextMenu[place].characterCode);
+}
+
+void Win32ReportWindow::limitSize(MINMAXINFO& limits) const {
+    const SIZE smallest = outerSizeFor(window_, twipsToPixels(ReportWindow::MinimumClientSize.width, dpi_),
+                                       twipsToPixels(ReportWindow::MinimumClientSize.height, dpi_), dpi_);
+    limits.ptMinTrackSize = {smallest.cx, smallest.cy};
 }
 
 bool Win32ReportWindow::previewKey(const MSG& message) {
@@ -300,18 +339,11 @@ void Win32ReportWindow::setListVisible(bool visible) {
 }
 
 void Win32ReportWindow::setProgressMaximum(float maximum) {
-    progressMaximum_ = static_cast<int>(maximum);
-    ::SendMessageW(control(ProgressBar), PBM_SETRANGE32, 0, progressMaximum_);
-    lastProgressPaint_ = std::chrono::steady_clock::now();
+    ::SendMessageW(control(ProgressBar), PBM_SETRANGE32, 0, static_cast<LPARAM>(maximum));
 }
 
 void Win32ReportWindow::setProgressValue(float value) {
-    const int index = static_cast<int>(value);
-    const auto now = std::chrono::steady_clock::now();
-    if (index != 0 && index + 1 != progressMaximum_ && now - lastProgressPaint_ < ProgressRepaint)
-        return;
-    ::SendMessageW(control(ProgressBar), PBM_SETPOS, static_cast<WPARAM>(index), 0);
-    lastProgressPaint_ = now;
+    ::SendMessageW(control(ProgressBar), PBM_SETPOS, static_cast<WPARAM>(value), 0);
 }
 
 void Win32ReportWindow::showSelection() {

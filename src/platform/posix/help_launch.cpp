@@ -1,6 +1,8 @@
+#include "platform/help_launch.h"
+
 #include "fs/fs.h"
 
-namespace kvl::fs {
+namespace kvl::platform {
 
 namespace {
 
@@ -8,7 +10,7 @@ namespace {
 constexpr std::string_view InstalledPageFolder = "share/korvalinde";
 
 std::string parentOf(const std::string& folder) {
-    std::size_t cut = folder.rfind(FolderSeparator);
+    std::size_t cut = folder.rfind(fs::FolderSeparator);
     return cut == std::string::npos ? std::string(".") : folder.substr(0, cut);
 }
 
@@ -18,11 +20,12 @@ std::string parentOf(const std::string& folder) {
 // program (a build folder, an unpacked archive) comes first; where none lies there, the installed one.
 HelpLaunch helpLaunch(const std::string& appPath, const HelpNames& names) {
     const std::string page(names.page);
-    std::string beside = appPath + FolderSeparator + page;
-    std::string installed =
-        parentOf(appPath) + FolderSeparator + std::string(InstalledPageFolder) + FolderSeparator + page;
-    const bool useInstalled = !ordinaryFileExists(beside) && ordinaryFileExists(installed);
-    return {{}, {}, useInstalled ? std::move(installed) : std::move(beside)};
+    std::string beside = appPath + fs::FolderSeparator + page;
+    std::string installed = parentOf(appPath) + fs::FolderSeparator + std::string(InstalledPageFolder) +
+                            fs::FolderSeparator + page;
+    const bool useInstalled = !fs::ordinaryFileExists(beside) && fs::ordinaryFileExists(installed);
+    std::string shown = useInstalled ? std::move(installed) : std::move(beside);
+    return {{}, {}, shown, shown};
 }
 
-} // namespace kvl::fs
+} // namespace kvl::platform

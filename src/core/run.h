@@ -1,0 +1,40 @@
+// What a front end needs of a run: what it works with, and what it has done so far.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "roots.h"
+
+namespace kvl {
+
+class Prompt;
+class RunWindow;
+
+namespace ahead {
+// Threads that read the trees for a run on this machine, from its processors, at most MostReaders
+// (work_ahead.h).
+std::size_t defaultReaders();
+} // namespace ahead
+
+// What a run has done so far, for a front end that shows it as it goes; kept on the run's own thread.
+struct RunTally {
+    std::uint64_t filesLookedAt = 0;
+    std::uint64_t filesCopied = 0;
+    std::uint64_t bytesCopied = 0;
+    std::string folder; // the source folder in hand
+};
+
+// Everything a run works with. The run holds its own roots, so that nothing the front end does to its copy
+// during the run reaches the run or the threads that read ahead for it. readers: the threads that read the
+// trees, the run's own included (one reads nothing ahead).
+struct RunContext {
+    Roots roots;
+    RunWindow& window;
+    Prompt& prompt;
+    RunTally* tally = nullptr;
+    std::size_t readers = ahead::defaultReaders();
+};
+
+} // namespace kvl
