@@ -51,7 +51,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setConstants() {
     AppName = texts::AppName;
-    ProjectSignature = AppName + std::string(texts::ProjectExtension);
+    ProjectSignature = OurProjectSignature();
     TitleText = texts::TitleText;
 }
 

@@ -308,6 +308,17 @@ const Row Rows[] = {
      2,
      FailE,
      3},
+    {"copy errors, each file retried as often as the option says",
+     mixedTree,
+     {"update", "--on-error=retry:1", "{S}", "{T}"},
+     "×更新出错!!! {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
+     "×更新出错!!! {S}/e.txt\n×更新出错!!! {S}/sub/f.txt\n",
+     "{T}/a.txt: 错误57#,设备I/O错误 请选择是否重试?\n{T}/a.txt: 错误57#,设备I/O错误 请选择是否重试?\n"
+     "{T}/e.txt: 错误57#,设备I/O错误 请选择是否重试?\n{T}/e.txt: 错误57#,设备I/O错误 请选择是否重试?\n"
+     "{T}/sub/f.txt: 错误57#,设备I/O错误 请选择是否重试?\n{T}/sub/f.txt: 错误57#,设备I/O错误 请选择是否重试?\n",
+     2,
+     "copy_file_range:1:5:0:0:src/",
+     6},
     {"copy error, a full disk",
      tinyTargetTree,
      {"update", "{S}", "{T}"},
