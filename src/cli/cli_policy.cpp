@@ -10,6 +10,8 @@ QuestionPolicy PolicyFor(QuestionKind kind) {
         return QuestionPolicy::ProtectedTarget;
     case QuestionKind::FolderNotCreated:
         return QuestionPolicy::FolderError;
+    case QuestionKind::CreateTarget:
+        return QuestionPolicy::CreateTarget;
     case QuestionKind::RefusedEmpty:
     case QuestionKind::RefusedSame:
     case QuestionKind::RefusedTargetWithinSource:
@@ -23,6 +25,7 @@ QuestionPolicy PolicyFor(QuestionKind kind) {
     case QuestionKind::ProjectNotWritten:
     case QuestionKind::ReportNotWritten:
     case QuestionKind::HelpCannotStart:
+    case QuestionKind::HelpMissing:
     case QuestionKind::About:
         return QuestionPolicy::Tell;
     }

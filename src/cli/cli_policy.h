@@ -14,6 +14,7 @@ enum class QuestionPolicy {
     ProtectedTarget, // --protected: replace answers OK, skip Cancel
     CopyError,       // --on-error: Ignore, Abort, or Retry up to N times and then Ignore
     FolderError,     // --on-error: Retry up to N times, then Cancel; abort stops the run as well
+    CreateTarget,    // --create-target answers Yes, else No
 };
 
 QuestionPolicy PolicyFor(QuestionKind kind);

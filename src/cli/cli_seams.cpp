@@ -27,6 +27,24 @@ bool pauseBeforeRetry() {
     return !interruptRequested();
 }
 
+// A question answered without the user: its text on one line with the file it is about, so that a job's log
+// shows the cause beside the report line.
+std::string answeredLine(const Question& question) {
+    std::string line = question.path + std::string(texts::CliAnsweredSeparator);
+    bool afterBreak = false;
+    for (char c : MessageBoxFor(question).text) {
+        if (c == '\r') {
+            afterBreak = true;
+            continue;
+        }
+        if (afterBreak)
+            line += ' ';
+        afterBreak = false;
+        line += c;
+    }
+    return line;
+}
+
 } // namespace
 
 CliSeams::CliSeams(const Options& options, Output& output, const RunTally& tally)
@@ -53,10 +71,20 @@ void CliSeams::runAborted() {
 }
 
 Answer CliSeams::ask(const Question& question) {
-    switch (PolicyFor(question.kind)) {
-    case QuestionPolicy::Tell:
+    if (PolicyFor(question.kind) == QuestionPolicy::Tell) {
         output_.message(MessageBoxFor(question).text);
         return Answer::Ok;
+    }
+    output_.message(answeredLine(question));
+    return answerByPolicy(question);
+}
+
+Answer CliSeams::answerByPolicy(const Question& question) {
+    switch (PolicyFor(question.kind)) {
+    case QuestionPolicy::Tell:
+        return Answer::Ok;
+    case QuestionPolicy::CreateTarget:
+        return options_.createTarget ? Answer::Yes : Answer::No;
     case QuestionPolicy::ProtectedTarget:
         return options_.protectedTargets == Protected::Replace ? Answer::Ok : Answer::Cancel;
     case QuestionPolicy::CopyError:

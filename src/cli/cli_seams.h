@@ -37,6 +37,7 @@ public:
     void yield() override;
 
 private:
+    Answer answerByPolicy(const Question& question);
     Answer answerCopyError(const Question& question);
     Answer answerFolderError(const Question& question);
     bool mayRetry(const Question& question);

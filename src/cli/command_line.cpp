@@ -121,6 +121,8 @@ Parsed parseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[index];
         if (!optionsEnded && argument == EndOfOptions) {
             optionsEnded = true;
+        } else if (!optionsEnded && argument == "--create-target") {
+            parsed.options.createTarget = true;
         } else if (!optionsEnded && looksLikeOption(argument)) {
             if (std::optional<std::string> error = takeOption(arguments, index, parsed.options))
                 return usageError(*error);

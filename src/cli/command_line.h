@@ -19,6 +19,7 @@ struct Options {
     OnError onError = OnError::Ignore;
     unsigned retries = 0; // with OnError::Retry
     Protected protectedTargets = Protected::Skip;
+    bool createTarget = false; // a missing target folder whose parent exists is made
     std::optional<std::string> reportFile;
 };
 

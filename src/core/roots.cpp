@@ -43,6 +43,30 @@ bool refuse(Prompt& prompt, QuestionKind why) {
     return false;
 }
 
+// Whether nothing at all stands at the root's name in a folder that is there: a file there is no folder
+// that could be made.
+bool onlyTheRootIsMissing(const std::string& root) {
+    const std::size_t end = root.find_last_not_of(fs::FolderSeparator);
+    // A name without a folder before it names none that could be seen to be there.
+    if (end == std::string::npos || root.rfind(fs::FolderSeparator, end) == std::string::npos)
+        return false;
+    std::string name;
+    fs::NativeError error = 0;
+    const fs::Folder parent = fs::Folder::openParent(root.substr(0, end + 1), name, error);
+    bool taken = true;
+    return error == 0 && parent.isOpen() && fs::findFile(parent, name, taken) == 0 && !taken;
+}
+
+// A new backup folder on a stick: a missing target whose parent is there is made, one level, when the user
+// says so. A missing parent is more likely a drive that is not there, so nothing is offered.
+bool targetMadeOnRequest(const std::string& target, Prompt& prompt) {
+    if (!onlyTheRootIsMissing(target))
+        return false;
+    if (prompt.ask({QuestionKind::CreateTarget, target}) != Answer::Yes)
+        return false;
+    return fs::makeFolderBelow(target, {}) == 0 && FolderExists(target);
+}
+
 } // namespace
 
 std::string NormalizeFolder(std::string_view path) {
@@ -77,7 +101,7 @@ bool ValidatePaths(const std::string& sourceBox, const std::string& targetBox, R
         return refuse(prompt, QuestionKind::RefusedSourceWithinTarget);
     if (!FolderExists(roots.SourceRoot))
         return refuse(prompt, QuestionKind::RefusedSourceMissing);
-    if (!FolderExists(roots.TargetRoot))
+    if (!FolderExists(roots.TargetRoot) && !targetMadeOnRequest(roots.TargetRoot, prompt))
         return refuse(prompt, QuestionKind::RefusedTargetMissing);
     return true;
 }

@@ -24,7 +24,8 @@ bool FolderExists(const std::string& path);
 Roots ReadPathBoxes(const std::string& sourceBox, const std::string& targetBox);
 
 // True when a run may start, false when refused (after its one message box). Reloads roots from the boxes
-// once both hold text, also when a later test refuses.
+// once both hold text, also when a later test refuses. A missing target whose parent exists is offered to be
+// made first; Yes makes it and the run may start.
 bool ValidatePaths(const std::string& sourceBox, const std::string& targetBox, Roots& roots, Prompt& prompt);
 
 } // namespace kvl

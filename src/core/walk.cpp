@@ -60,7 +60,7 @@ private:
     bool visitFolder(FolderVisit visit) {
         if (visit.error() != 0) {
             showProgress();
-            reportUnlistable(visit.entry(), visit.error());
+            reportUnlistable(visit.entry());
             return false;
         }
         const fs::Listing& listing = visit.listing();
@@ -116,11 +116,9 @@ private:
         return !files.empty();
     }
 
-    // A folder gone since it was queued stays silent; one that is there but cannot be listed is reported, so
-    // that a run never ends by saying the trees agree when it could not look.
-    void reportUnlistable(const std::string& entry, fs::NativeError error) {
-        if (fs::isNotFound(error))
-            return;
+    // Every folder the walk could not look into is reported, one gone since it was queued (renamed,
+    // removed, swapped for a link) as well, so that a run never ends by saying the trees agree.
+    void reportUnlistable(const std::string& entry) {
         run_.window.report().AddReportLine({LineKind::FolderUnreadable, folderOf(entry)});
     }
 

@@ -35,6 +35,9 @@ struct FileDialogSettings {
     std::string filter;        // "description|pattern"
     int filterIndex = 1;
     std::string fileName; // preset name; after a confirmed showing, the full chosen path
+    // With its dot, as ".KVL": a save's name chosen without an extension gets it (Windows' default-extension
+    // rule), before the dialog asks whether to replace a file of that name; empty: the name as chosen.
+    std::string defaultExtension;
 };
 
 class Desktop : public Prompt {

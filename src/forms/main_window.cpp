@@ -20,8 +20,11 @@ std::string boxTextOf(std::string folder) {
     return folder;
 }
 
-void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std::string& folder) {
+// A save's name without an extension gets the filter's; open takes the name as typed.
+void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std::string& folder,
+                      std::string_view defaultExtension) {
     dialog.cancelError = true;
+    dialog.defaultExtension = defaultExtension;
     dialog.flags = flags;
     dialog.initialFolder = folder;
     dialog.filter = texts::ProjectFilter;
@@ -48,7 +51,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setConstants() {
     AppName = texts::AppName;
-    ProjectSignature = AppName + std::string(texts::ProjectExtension);
+    ProjectSignature = OurProjectSignature();
     TitleText = texts::TitleText;
 }
 
@@ -88,7 +91,8 @@ void MainWindow::onSwapFolders() {
 
 void MainWindow::onOpenProject() {
     using namespace dialog_flags;
-    setProjectDialog(commonDialog_, Explorer | FileMustExist | HideReadOnly, DefaultProjectFolder(AppPath));
+    setProjectDialog(commonDialog_, Explorer | FileMustExist | HideReadOnly, DefaultProjectFolder(AppPath),
+                     "");
     std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Open, commonDialog_);
     if (!chosen)
         return;
@@ -98,6 +102,7 @@ void MainWindow::onOpenProject() {
     } else if (opened.verdict == OpenVerdict::Folders) {
         setFolderText(SourceSide, std::move(opened.folders.source));
         setFolderText(TargetSide, std::move(opened.folders.target));
+        settings_ = std::move(opened.folders.settings);
     }
 }
 
@@ -106,7 +111,8 @@ void MainWindow::onSaveProject() {
     Roots saved = ReadPathBoxes(folderText(SourceSide), folderText(TargetSide));
     if (!runUnderway_)
         roots_ = saved;
-    std::optional<std::string> bytes = ProjectFileBytes(ProjectSignature, saved.SourceRoot, saved.TargetRoot);
+    std::optional<std::string> bytes =
+        ProjectFileBytes(ProjectSignature, saved.SourceRoot, saved.TargetRoot, settings_);
     // Before the dialog: no file the user could choose would hold these folders.
     if (!bytes) {
         desktop_.ask({QuestionKind::ProjectCannotHold});
@@ -115,7 +121,8 @@ void MainWindow::onSaveProject() {
     using namespace dialog_flags;
     const std::string folder = MakeDefaultProjectFolder(AppPath);
     setProjectDialog(commonDialog_,
-                     Explorer | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt, folder);
+                     Explorer | NoReadOnlyReturn | PathMustExist | HideReadOnly | OverwritePrompt, folder,
+                     texts::ProjectExtension);
     commonDialog_.fileName.clear();
     std::optional<std::string> chosen = desktop_.showFileDialog(FileDialogKind::Save, commonDialog_);
     if (!chosen)
@@ -131,6 +138,7 @@ void MainWindow::LoadDefaultProject() {
         return;
     setFolderText(SourceSide, std::move(folders->source));
     setFolderText(TargetSide, std::move(folders->target));
+    settings_ = std::move(folders->settings);
 }
 
 void MainWindow::onExit() {
@@ -149,6 +157,11 @@ void MainWindow::onClose() {
 void MainWindow::onHelp() {
     platform::HelpLaunch help =
         platform::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
+    // The viewer would start and show nothing (or an error of its own) for a file that is not there.
+    if (!fs::ordinaryFileExists(help.helpFile)) {
+        desktop_.ask({QuestionKind::HelpMissing, help.helpFile});
+        return;
+    }
     const bool byDocument = help.program.empty();
     const bool started = byDocument ? desktop_.openDocument(help.document)
                                     : desktop_.startProcess(help.program, help.arguments);

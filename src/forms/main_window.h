@@ -14,6 +14,7 @@
 #include "end_guard_desktop.h"
 #include "main_window_layout.h"
 #include "main_window_view.h"
+#include "project/project_settings.h"
 #include "report_window.h"
 #include "run_display.h"
 
@@ -62,6 +63,8 @@ public:
 
     ReportWindowSlot& reportWindow() { return reportWindow_; }
     const Roots& roots() const { return roots_; }
+    // The settings of the project opened or loaded last, which a save writes back.
+    ProjectSettings& settings() { return settings_; }
 
     // RunWindow
     ReportList& report() override;
@@ -96,6 +99,7 @@ private:
     ReportWindowSlot reportWindow_;
     FileDialogSettings commonDialog_;
     std::array<std::string, 2> folderTexts_;
+    ProjectSettings settings_;
 
     // Members of the main window, in the order of its data model
     Roots roots_; // SourceRoot and TargetRoot

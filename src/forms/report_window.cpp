@@ -1,9 +1,16 @@
 #include "report_window.h"
 
-#include "texts/texts.h"
 #include "desktop.h"
+#include "texts/texts.h"
 
 namespace kvl {
+
+const std::array<ReportMenuItem, 4> ReportWindow::ContextMenu{{
+    {texts::ReportMenuSelectAll, CtrlA},
+    {texts::ReportMenuInvert, CtrlI},
+    {texts::ReportMenuCopy, CtrlC},
+    {texts::ReportMenuSave, CtrlS},
+}};
 
 ReportWindow::ReportWindow(ReportWindowSlot& slot) : slot_(slot) {
     view_ = slot_.makeView_(*this);
@@ -36,8 +43,7 @@ void ReportWindow::QueryUnload() {
 }
 
 void ReportWindow::onClose() {
-    QueryUnload();
-    slot_.forget(*this);
+    onOk();
 }
 
 ReportWindowSlot::ReportWindowSlot(Desktop& desktop, ViewMaker makeView, std::function<void()> showMainWindow)
@@ -56,11 +62,6 @@ void ReportWindowSlot::unload() {
         return;
     window_->QueryUnload();
     window_.reset();
-}
-
-void ReportWindowSlot::forget(ReportWindow& window) {
-    if (window_.get() == &window)
-        window_.reset();
 }
 
 } // namespace kvl

@@ -2,10 +2,12 @@
 // one accessor through which everything refers to it. The toolkit's widgets are a ReportWindowView.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "desktop.h"
 #include "report/key_operation.h"
@@ -17,6 +19,12 @@ namespace kvl {
 
 class ReportWindowSlot;
 
+// An item of the list's context menu: its caption, and the control key whose work it does.
+struct ReportMenuItem {
+    std::string_view caption;
+    int characterCode;
+};
+
 class ReportWindow {
 public:
     // The character codes of the three control keys.
@@ -24,6 +32,13 @@ public:
     static constexpr int CtrlI = 9;
     static constexpr int CtrlC = 3;
     static constexpr int CtrlS = 19;
+
+    // The list's context menu, in its order. A front end shows these captions and passes a chosen item's
+    // character code to onKeyPress, as if its key had been typed.
+    static const std::array<ReportMenuItem, 4> ContextMenu;
+    // The smallest client area the window may be given: its OK button stays in view under a list of a few
+    // lines.
+    static constexpr TwipsSize MinimumClientSize{2400, 1800};
 
     ReportWindow(const ReportWindow&) = delete;
     ReportWindow& operator=(const ReportWindow&) = delete;
@@ -46,7 +61,7 @@ public:
     void onSaveLines();
     // OK, or Enter: hides this window, then shows the main window.
     void onOk();
-    // The close box: QueryUnload, then the window goes with its lines.
+    // The close box: as OK. The lines stay until a new run clears them, so that F5 shows them again.
     void onClose();
     // Runs before every unload, which it never cancels: presses OK.
     void QueryUnload();
@@ -93,8 +108,6 @@ public:
 
 private:
     friend class ReportWindow;
-    // The close box, after its QueryUnload: the window goes at once.
-    void forget(ReportWindow& window);
 
     Desktop& desktop_;
     ViewMaker makeView_;

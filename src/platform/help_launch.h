@@ -15,6 +15,7 @@ struct HelpLaunch {
     std::string program;
     std::vector<std::string> arguments;
     std::string document;
+    std::string helpFile; // the help file either shows: the one to look for before starting anything
 };
 // The names of the help's files and viewer, which belong to the program's texts.
 struct HelpNames {

@@ -1,6 +1,9 @@
 #include "project_file.h"
 
-#include "platform/code_page.h"
+#include <algorithm>
+
+#include "project_text.h"
+#include "texts/texts.h"
 
 namespace kvl {
 
@@ -8,68 +11,86 @@ namespace {
 
 constexpr char CarriageReturn = '\r';
 constexpr char LineFeed = '\n';
-constexpr std::string_view LineEnd = "\r\n";
+constexpr std::size_t FolderLines = 3;
 
-bool appendLine(std::string& out, const std::string& text) {
-    if (text.find_first_of(LineEnd) != std::string::npos)
-        return false;
-    std::string encoded;
-    if (!platform::toProjectText(text, encoded))
-        return false;
-    out += encoded;
-    out += LineEnd;
-    return true;
+ProjectLines decoded(std::vector<std::string> raw) {
+    std::vector<std::string> lines = DecodeProjectLines(std::move(raw));
+    ProjectLines read;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i < FolderLines)
+            read.lines[i] = std::move(lines[i]);
+        else
+            read.settings.readLine(lines[i]);
+    }
+    read.count = static_cast<int>(std::min(lines.size(), FolderLines));
+    return read;
 }
 
 } // namespace
 
+std::string OurProjectSignature() {
+    return std::string(texts::AppName) + std::string(texts::ProjectExtension);
+}
+
 void ProjectLineReader::endLine() {
-    read_.lines[static_cast<std::size_t>(read_.count++)] = platform::fromProjectText(line_);
+    lines_.push_back(std::move(line_));
     line_.clear();
 }
 
-// false when the reading ends with this byte.
-bool ProjectLineReader::takeByte(char byte) {
-    bool ownLineFeed = afterCarriageReturn_ && byte == LineFeed;
+void ProjectLineReader::take(char byte) {
+    const bool ownLineFeed = afterCarriageReturn_ && byte == LineFeed;
     afterCarriageReturn_ = byte == CarriageReturn;
     if (ownLineFeed)
-        return true;
-    if (byte == CarriageReturn) {
+        return;
+    if (byte == CarriageReturn || byte == LineFeed) {
         endLine();
-        return read_.count < 3;
+        done_ = lines_.size() >= FolderLines + SettingsLineLimit;
+        return;
     }
     line_ += byte;
-    const std::size_t limit = read_.count == 0 ? signatureLength_ : FolderLineLimit;
-    if (line_.size() <= limit)
-        return true;
-    if (read_.count == 0)
+    if (lines_.empty() && line_.size() > signatureLength_ + Utf8ByteOrderMark.size()) {
         endLine();
-    else
-        read_ = {};
-    refused_ = true;
-    return false;
+        done_ = true;
+    } else if (lines_.size() < FolderLines && line_.size() > FolderLineLimit) {
+        lines_.clear();
+        line_.clear();
+        done_ = true;
+    } else if (lines_.size() >= FolderLines && line_.size() > SettingsLineBytes) {
+        // A settings line longer than any setting: what follows is no project's.
+        line_.clear();
+        done_ = true;
+    }
 }
 
 bool ProjectLineReader::feed(std::string_view bytes) {
-    for (char byte : bytes)
-        if (refused_ || read_.count == 3 || !takeByte(byte))
+    for (char byte : bytes) {
+        if (done_)
             return false;
-    return !refused_ && read_.count < 3;
+        take(byte);
+    }
+    return !done_;
 }
 
 ProjectLines ProjectLineReader::finish() {
-    if (!refused_ && read_.count < 3 && !line_.empty())
+    if (!done_ && !line_.empty())
         endLine();
-    return read_;
+    return decoded(lines_);
+}
+
+ProjectLines ProjectLineReader::broken() const {
+    return decoded(lines_);
 }
 
 std::optional<std::string> ProjectFileBytes(std::string_view signature, const std::string& sourceFolder,
-                                            const std::string& targetFolder) {
-    std::string bytes;
-    if (!appendLine(bytes, std::string(signature)) || !appendLine(bytes, sourceFolder) ||
-        !appendLine(bytes, targetFolder))
-        return std::nullopt;
-    return bytes;
+                                            const std::string& targetFolder,
+                                            const ProjectSettings& settings) {
+    std::vector<std::string> lines{std::string(signature), sourceFolder, targetFolder};
+    for (const std::string& line : lines)
+        if (line.find_first_of("\r\n") != std::string::npos)
+            return std::nullopt;
+    for (std::string& line : settings.lines())
+        lines.push_back(std::move(line));
+    return EncodeProjectLines(lines);
 }
 
 } // namespace kvl

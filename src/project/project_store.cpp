@@ -8,31 +8,34 @@ std::string DefaultProjectFile(const std::string& folder, std::string_view signa
     return folder + fs::FolderSeparator + std::string(signature);
 }
 
-ProjectLines ReadProjectFile(const std::string& path, std::string_view signature) {
+ProjectLines ReadProjectFile(const std::string& path, std::string_view signature, bool& failed) {
     ProjectLineReader reader(signature.size());
     fs::NativeError error =
         fs::readFile(path, [&reader](std::string_view bytes) { return reader.feed(bytes); });
+    failed = error != 0;
     return error ? reader.broken() : reader.finish();
 }
 
 OpenedProject OpenProjectFile(const std::string& path, std::string_view signature) {
-    ProjectLines read = ReadProjectFile(path, signature);
-    if (read.count == 0)
-        return {};
-    if (read.lines[0] != signature)
+    bool failed = false;
+    ProjectLines read = ReadProjectFile(path, signature, failed);
+    if (read.count > 0 && read.lines[0] != signature)
         return {OpenVerdict::NotProject, {}};
-    if (read.count < 3)
+    if (failed)
         return {};
-    return {OpenVerdict::Folders, {read.lines[1], read.lines[2]}};
+    if (read.count < 3)
+        return {OpenVerdict::NotProject, {}};
+    return {OpenVerdict::Folders, {read.lines[1], read.lines[2], std::move(read.settings)}};
 }
 
 std::optional<ProjectFolders> LoadProjectFile(const std::string& path, std::string_view signature) {
     if (!fs::ordinaryFileExists(path))
         return std::nullopt;
-    ProjectLines read = ReadProjectFile(path, signature);
+    bool failed = false;
+    ProjectLines read = ReadProjectFile(path, signature, failed);
     if (read.count == 0 || read.lines[0] != signature)
         return std::nullopt;
-    return ProjectFolders{read.lines[1], read.lines[2]};
+    return ProjectFolders{read.lines[1], read.lines[2], std::move(read.settings)};
 }
 
 bool SaveProjectFiles(const std::string& chosenFile, const std::string& defaultFile,

@@ -13,18 +13,20 @@ namespace kvl {
 std::string DefaultProjectFile(const std::string& folder, std::string_view signature);
 
 // The file's lines as far as they could be read (ProjectLineReader, for a file with that signature); none
-// when it cannot be opened.
-ProjectLines ReadProjectFile(const std::string& path, std::string_view signature);
+// when it cannot be opened. failed: when it could not be opened or a read broke off.
+ProjectLines ReadProjectFile(const std::string& path, std::string_view signature, bool& failed);
 
 enum class OpenVerdict {
-    Silent,     // not opened, or ended before the third line: the boxes keep their text
-    NotProject, // the first line is not the signature
+    Silent,     // not opened, or a read failed: the boxes keep their text
+    NotProject, // the first line is not the signature, or the file ends before the third line
     Folders,
 };
 
+// The pair a project keeps, with the settings that follow it in the file.
 struct ProjectFolders {
     std::string source;
     std::string target;
+    ProjectSettings settings;
 };
 
 struct OpenedProject {
@@ -32,7 +34,8 @@ struct OpenedProject {
     ProjectFolders folders;
 };
 
-// Open project: the folders only when all three lines were read.
+// Open project: the folders only when all three lines were read; a file read whole that is not a project
+// file, an empty one too, is NotProject.
 OpenedProject OpenProjectFile(const std::string& path, std::string_view signature);
 
 // Start-up: nullopt leaves the boxes as they are; a line the file lacks is an empty folder.

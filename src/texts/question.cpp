@@ -89,6 +89,9 @@ MessageBoxRequest MessageBoxFor(const Question& question) {
         return notice(std::string(texts::SourceMissing));
     case QuestionKind::RefusedTargetMissing:
         return notice(std::string(texts::TargetMissingFolder), Icon::Exclamation);
+    case QuestionKind::CreateTarget:
+        return {std::string(texts::CreateTargetQuestion), Buttons::YesNo, Answer::Yes, Icon::None,
+                std::nullopt};
     case QuestionKind::TreesAgree:
         return notice(std::string(texts::TreesAgree));
     case QuestionKind::NotProject:
@@ -101,6 +104,8 @@ MessageBoxRequest MessageBoxFor(const Question& question) {
         return notice(concat({texts::NotProjectOpen, question.path, texts::ReportNotWritten}));
     case QuestionKind::HelpCannotStart:
         return notice(concat({texts::HelpCannotStart, question.path}), Icon::Exclamation);
+    case QuestionKind::HelpMissing:
+        return notice(concat({texts::HelpMissing, question.path}), Icon::Exclamation);
     case QuestionKind::About:
         return notice(aboutText(), Icon::None, std::string());
     }

@@ -12,8 +12,8 @@
 namespace kvl {
 
 // The answers a question offers, in the order they are shown.
-enum class Buttons { Ok, OkCancel, RetryCancel, AbortRetryIgnore };
-enum class Answer { Ok, Cancel, Abort, Retry, Ignore };
+enum class Buttons { Ok, OkCancel, RetryCancel, AbortRetryIgnore, YesNo };
+enum class Answer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
 enum class Icon { None, Exclamation };
 
 struct MessageBoxRequest {
@@ -34,12 +34,14 @@ enum class QuestionKind : std::uint8_t {
     RefusedSourceWithinTarget, // ... the source lies within the target
     RefusedSourceMissing,      // ... the source is no folder
     RefusedTargetMissing,      // ... the target is no folder
+    CreateTarget,              // the target is missing but its parent is there: create it? path, the target
     TreesAgree,                // a run found nothing to report
     NotProject,                // the file opened as a project is not one of ours: path, the file
     ProjectCannotHold,         // the folders hold what a project file cannot
     ProjectNotWritten,         // the project could not be saved: path, the chosen file
     ReportNotWritten,          // the report could not be saved: path, the chosen file
     HelpCannotStart,           // path: the help viewer or document that could not be started
+    HelpMissing,               // path: the help file that was looked for and is not there
     About,                     // the about box
 };
 

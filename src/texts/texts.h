@@ -64,12 +64,16 @@ inline constexpr std::string_view HelpFile = "Korvalinde.chm";
 inline constexpr std::string_view HelpPage = "Korvalinde.html";
 // When the help viewer cannot be started at all, followed by what was to be opened (ours to word)
 inline constexpr std::string_view HelpCannotStart = "无法打开帮助:";
+// When the help file is not where it was looked for, followed by its path (ours to word)
+inline constexpr std::string_view HelpMissing = "找不到帮助文件:";
 
 // Message box buttons beyond texts::Ok, with the access keys of the Chinese Windows boxes
 inline constexpr std::string_view Cancel = "取消";
 inline constexpr std::string_view Retry = "重试(&R)";
 inline constexpr std::string_view Abort = "中止(&A)";
 inline constexpr std::string_view Ignore = "忽略(&I)";
+inline constexpr std::string_view Yes = "是(&Y)";
+inline constexpr std::string_view No = "否(&N)";
 
 // Root validation
 inline constexpr std::string_view PathsEmpty = "路径不得为空,请选择路径后再操作";
@@ -79,6 +83,9 @@ inline constexpr std::string_view TargetWithinSource = "源路径是目标路径
 inline constexpr std::string_view SourceWithinTarget = "目标路径是源路径中的子目录,请换路径!!";
 inline constexpr std::string_view SourceMissing = "源路径不存在,请重新选择源路径";
 inline constexpr std::string_view TargetMissingFolder = "目标路径不存在,请重新选择目标路径";
+// A missing target whose parent folder exists is offered to be made (one level); No gives
+// TargetMissingFolder.
+inline constexpr std::string_view CreateTargetQuestion = "目标路径不存在,是否创建?";
 
 // Folder selection dialog
 inline constexpr std::string_view AllFilesFilter = "所有文件 (*.*)|*.*";
@@ -146,6 +153,11 @@ inline constexpr std::string_view ErrorOtherClose = "#,";
 // Report window
 inline constexpr std::string_view ReportDesignCaption = "检查文件新旧情况报告..";
 inline constexpr std::string_view ReportTip = "快捷键:^A全选 ^I取反 ^C复制";
+// The list's context menu: what Ctrl+A, Ctrl+I, Ctrl+C and Ctrl+S do, found without knowing the keys
+inline constexpr std::string_view ReportMenuSelectAll = "全选";
+inline constexpr std::string_view ReportMenuInvert = "取反";
+inline constexpr std::string_view ReportMenuCopy = "复制";
+inline constexpr std::string_view ReportMenuSave = "保存为文本...";
 inline constexpr std::string_view Ok = "确定";
 
 // Project files
@@ -161,6 +173,8 @@ inline constexpr std::string_view ProjectNotWritten = "无法写入,项目没有
 // the chosen file could not be written (ours to word)
 inline constexpr std::string_view ReportFileFilter = "文本文件 (*.txt)|*.txt";
 inline constexpr std::string_view ReportNotWritten = "无法写入,报告没有保存";
+// The extension that dialog gives a name chosen without one
+inline constexpr std::string_view ReportFileExtension = ".txt";
 
 // Command line (ours to word): usage errors, the files it cannot use, the progress line and the help. The
 // help names every option and exit status the program knows; docs/korvalinde-cli.1 says the same.
@@ -175,6 +189,9 @@ inline constexpr std::string_view CliProjectUnreadable = "无法读取项目文�
 inline constexpr std::string_view CliReportUnwritable = "无法写入报告文件:";
 inline constexpr std::string_view CliOutputUnwritable = "无法写入标准输出:";
 inline constexpr std::string_view CliErrorUnwritable = "无法写入标准错误:";
+// A question the options answered, on standard error: the file it is about & this & the box's text on one
+// line.
+inline constexpr std::string_view CliAnsweredSeparator = ": ";
 inline constexpr std::string_view ProgressLookedAt = "已查看 ";
 inline constexpr std::string_view ProgressCopied = " 个文件,已复制 ";
 inline constexpr std::string_view ProgressBytes = " 个文件,";
@@ -197,6 +214,8 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
   --protected=skip|replace
                           目标文件有系统/隐含/只读属性时: skip 不更新并报告(默认);
                           replace 清除属性后更新
+  --create-target         目标目录不存在而其上级目录存在时建立目标目录(只建一级);
+                          默认不建立, 以免在未挂载的 U 盘等的挂载点下写入备份
   --report=FILE           同时把报告行写入 FILE (写入临时文件后替换, 不会留下写了一半的文件;
                           FILE 是链接时替换它指向的文件, 是终端, 设备或管道时直接写入)
   --help                  显示本帮助
@@ -204,7 +223,9 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
   --                      其后的参数都是目录, 即使以 - 开头
 
 报告行与窗口程序的报告窗口相同, 按遍历顺序写到标准输出, UTF-8 编码, 每行以 LF 结束.
-窗口程序用消息框显示的信息写到标准错误. 标准错误是终端时显示进度行.
+窗口程序用消息框显示的信息写到标准错误. 由选项自动回答的提问(复制出错, 受保护的目标文件,
+建立目录出错, 建立目标目录)也写到标准错误, 每次一行: 所涉及的文件, ": ", 提问的全文
+(消息框中的换行变为一个空格). 标准错误是终端时显示进度行.
 Ctrl+C (SIGINT), SIGTERM, Windows 上的 Ctrl+Break 与停止按钮一样中断运行:
 当前文件处理完后停止, 最后一行是 "!!用户中断!!".
 

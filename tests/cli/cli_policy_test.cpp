@@ -23,12 +23,14 @@ TEST(CliPolicy, EveryQuestionKindIsAnsweredByItsKind) {
         {QuestionKind::RefusedSourceWithinTarget, QuestionPolicy::Tell},
         {QuestionKind::RefusedSourceMissing, QuestionPolicy::Tell},
         {QuestionKind::RefusedTargetMissing, QuestionPolicy::Tell},
+        {QuestionKind::CreateTarget, QuestionPolicy::CreateTarget},
         {QuestionKind::TreesAgree, QuestionPolicy::Tell},
         {QuestionKind::NotProject, QuestionPolicy::Tell},
         {QuestionKind::ProjectCannotHold, QuestionPolicy::Tell},
         {QuestionKind::ProjectNotWritten, QuestionPolicy::Tell},
         {QuestionKind::ReportNotWritten, QuestionPolicy::Tell},
         {QuestionKind::HelpCannotStart, QuestionPolicy::Tell},
+        {QuestionKind::HelpMissing, QuestionPolicy::Tell},
         {QuestionKind::About, QuestionPolicy::Tell},
     };
     for (const PolicyRow& row : rows) {

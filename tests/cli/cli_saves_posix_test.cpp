@@ -133,7 +133,7 @@ TEST(CommandLineProject, AHugeProjectFileIsRefusedAfterWhatAProjectCanHold) {
     const Row rows[] = {
         {"no line end at all", "", "文件:" + project + "不是本程序保存的文件\n"},
         {"the signature, then a folder line without end", "Korvalinde.KVL\r\n",
-         "无法读取项目文件:" + project + "\n"},
+         "文件:" + project + "不是本程序保存的文件\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -124,6 +124,15 @@ void reportWritten(const TempTree& tree) {
                                            " 无对应文件 \n" + tree.path("src/sub/f.txt") + " 无对应文件 \n");
 }
 
+void newTargetMade(const TempTree& tree) {
+    EXPECT_EQ(tree.read("新备份/sub/b.txt"), "b");
+}
+
+void newTargetNotMade(const TempTree& tree) {
+    EXPECT_FALSE(tree.exists("none"));
+    EXPECT_FALSE(tree.exists("gone"));
+}
+
 void smallCopiedOnly(const TempTree& tree) {
     EXPECT_EQ(tree.read("dst/small.txt"), "small");
     EXPECT_FALSE(tree.exists("dst/big.bin"));
@@ -211,12 +220,33 @@ const Row Rows[] = {
      "",
      "源路径不存在,请重新选择源路径\n",
      66},
-    {"refused: missing target",
+    {"refused: missing target, not made without --create-target",
      agreeingTree,
      {"update", "{S}", "{R}/none"},
      "",
+     "{R}/none/: 目标路径不存在,是否创建?\n目标路径不存在,请重新选择目标路径\n",
+     66,
+     {},
+     -1,
+     newTargetNotMade},
+    {"missing target made with --create-target",
+     agreeingTree,
+     {"update", "--create-target", "{S}", "{R}/新备份"},
+     "√更新正确 {S}/a.txt\n√更新正确 {S}/sub/b.txt\n",
+     "{R}/新备份/: 目标路径不存在,是否创建?\n",
+     0,
+     {},
+     -1,
+     newTargetMade},
+    {"refused: missing target and its parent, --create-target",
+     agreeingTree,
+     {"check", "--create-target", "{S}", "{R}/gone/none"},
+     "",
      "目标路径不存在,请重新选择目标路径\n",
-     66},
+     66,
+     {},
+     -1,
+     newTargetNotMade},
 
     {"project file", projectTrees, {"check", "--project", "{R}/pair.KVL"}, CheckedMixed, "", 1},
     {"project file given with =",
@@ -239,7 +269,7 @@ const Row Rows[] = {
      projectTrees,
      {"update", "--project", "{R}/short.KVL"},
      "",
-     "无法读取项目文件:{R}/short.KVL\n",
+     "文件:{R}/short.KVL不是本程序保存的文件\n",
      65},
     {"project file missing",
      projectTrees,
@@ -253,7 +283,7 @@ const Row Rows[] = {
      {"update", "{S}", "{T}"},
      "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
      "×更新出错!!! {S}/e.txt\n√更新正确 {S}/sub/f.txt\n",
-     "",
+     "{T}/e.txt: 错误57#,设备I/O错误 请选择是否重试?\n",
      2,
      FailE,
      1},
@@ -262,7 +292,7 @@ const Row Rows[] = {
      {"update", "--on-error=abort", "{S}", "{T}"},
      "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
      "×更新出错,中断!!! {S}/e.txt\n!!用户中断!!\n",
-     "",
+     "{T}/e.txt: 错误57#,设备I/O错误 请选择是否重试?\n",
      3,
      FailE,
      1,
@@ -272,15 +302,28 @@ const Row Rows[] = {
      {"update", "--on-error=retry:2", "{S}", "{T}"},
      "√更新正确 {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
      "×更新出错!!! {S}/e.txt\n√更新正确 {S}/sub/f.txt\n",
-     "",
+     "{T}/e.txt: 错误57#,设备I/O错误 请选择是否重试?\n"
+     "{T}/e.txt: 错误57#,设备I/O错误 请选择是否重试?\n"
+     "{T}/e.txt: 错误57#,设备I/O错误 请选择是否重试?\n",
      2,
      FailE,
      3},
+    {"copy errors, each file retried as often as the option says",
+     mixedTree,
+     {"update", "--on-error=retry:1", "{S}", "{T}"},
+     "×更新出错!!! {S}/a.txt\n×旧文件,未更新 {S}/b.txt\n{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
+     "×更新出错!!! {S}/e.txt\n×更新出错!!! {S}/sub/f.txt\n",
+     "{T}/a.txt: 错误57#,设备I/O错误 请选择是否重试?\n{T}/a.txt: 错误57#,设备I/O错误 请选择是否重试?\n"
+     "{T}/e.txt: 错误57#,设备I/O错误 请选择是否重试?\n{T}/e.txt: 错误57#,设备I/O错误 请选择是否重试?\n"
+     "{T}/sub/f.txt: 错误57#,设备I/O错误 请选择是否重试?\n{T}/sub/f.txt: 错误57#,设备I/O错误 请选择是否重试?\n",
+     2,
+     "copy_file_range:1:5:0:0:src/",
+     6},
     {"copy error, a full disk",
      tinyTargetTree,
      {"update", "{S}", "{T}"},
      "×更新出错!!! {S}/big.bin\n√更新正确 {S}/small.txt\n",
-     "",
+     "{T}/big.bin: 错误61#,磁盘已满 请选择是否重试?\n",
      2,
      {},
      -1,
@@ -320,7 +363,7 @@ const Row Rows[] = {
      linkedFolderTree,
      {"update", "{S}", "{T}"},
      "√更新正确 {S}/z.txt\n×目录未建立 {T}/sub/\n",
-     "",
+     "{T}/sub/: 建立目录:[ {T}/sub/]出错!\n",
      2},
     {"update, a leftover that cannot be removed",
      leftoverTree,
@@ -339,26 +382,27 @@ const Row Rows[] = {
      blockedFolderTree,
      {"update", "{S}", "{T}"},
      "√更新正确 {S}/z.txt\n×目录未建立 {T}/sub/\n",
-     "",
+     "{T}/sub/: 建立目录:[ {T}/sub/]出错!\n",
      2},
     {"folder cannot be created, retried once",
      blockedFolderTree,
      {"update", "--on-error=retry:1", "{S}", "{T}"},
      "√更新正确 {S}/z.txt\n×目录未建立 {T}/sub/\n",
-     "",
+     "{T}/sub/: 建立目录:[ {T}/sub/]出错!\n"
+     "{T}/sub/: 建立目录:[ {T}/sub/]出错!\n",
      2},
     {"folder cannot be created, abort",
      blockedFolderTree,
      {"update", "--on-error", "abort", "{S}", "{T}"},
      "√更新正确 {S}/z.txt\n!!用户中断!!\n",
-     "",
+     "{T}/sub/: 建立目录:[ {T}/sub/]出错!\n",
      3},
 
     {"protected target, skipped by default",
      protectedTree,
      {"update", "{S}", "{T}"},
      "×更新出错!!! {S}/ro.txt\n",
-     "",
+     "{T}/ro.txt: 文件:[ {T}/ro.txt ] 有'系统/隐含/只读'属性,是否更新??\n",
      2,
      {},
      -1,
@@ -367,7 +411,7 @@ const Row Rows[] = {
      protectedTree,
      {"update", "--protected=replace", "{S}", "{T}"},
      "√更新正确 {S}/ro.txt\n",
-     "",
+     "{T}/ro.txt: 文件:[ {T}/ro.txt ] 有'系统/隐含/只读'属性,是否更新??\n",
      0,
      {},
      -1,
@@ -376,7 +420,7 @@ const Row Rows[] = {
      protectedTree,
      {"update", "--protected", "skip", "{S}", "{T}"},
      "×更新出错!!! {S}/ro.txt\n",
-     "",
+     "{T}/ro.txt: 文件:[ {T}/ro.txt ] 有'系统/隐含/只读'属性,是否更新??\n",
      2,
      {},
      -1,

@@ -28,11 +28,11 @@ const std::vector<HostileCase> Cases = {
          return expanded(f, {"Sb 无对应文件 "});
      },
      [](CheckFixture& f) { std::filesystem::remove(f.src("b")); }},
-    {"a source folder gone before it is listed stays silent",
+    {"a source folder gone before it is listed gets a line",
      [](CheckFixture& f) {
          for (const char* name : {"src/a", "src/d/x", "dst/a"})
              f.tree.file(name, "abc", Base);
-         return Lines{};
+         return expanded(f, {"×目录无法读取!!! Sd/"});
      },
      [](CheckFixture& f) { std::filesystem::remove_all(f.src("d")); }},
 };

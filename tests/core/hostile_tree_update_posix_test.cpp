@@ -80,6 +80,49 @@ TEST(HostileUpdate, ASourceFolderSwappedForALinkIsNotWalkedInto) {
     EXPECT_EQ(trees.tree.read("outside/secret.txt"), "secret");
 }
 
+// A queued folder that is gone as its turn comes, however it went, is one the run could not look into:
+// neither run may then say that the trees agree.
+TEST(HostileUpdate, AFolderGoneAsItsTurnComesGetsALineInBothRuns) {
+    ASSERT_TRUE(faults::shimLoaded());
+    struct Case {
+        const char* name;
+        std::function<void(const Trees&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"renamed", [](const Trees& t) { std::filesystem::rename(t.source("gone"), t.source("moved")); }},
+        {"removed", [](const Trees& t) { std::filesystem::remove_all(t.source("gone")); }},
+        {"swapped for a link to a file",
+         [](const Trees& t) {
+             std::filesystem::remove_all(t.source("gone"));
+             std::filesystem::create_symlink(t.source("z.txt"), t.source("gone"));
+         }},
+        {"swapped for a dangling link",
+         [](const Trees& t) {
+             std::filesystem::remove_all(t.source("gone"));
+             std::filesystem::create_symlink(t.source("nowhere"), t.source("gone"));
+         }},
+    };
+    for (const Case& row : cases) {
+        for (bool update : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (update ? ", update" : ", check"));
+            Trees trees;
+            trees.tree.file("src/z.txt", "z", Old);
+            trees.tree.file("dst/z.txt", "z", Old);
+            trees.tree.file("src/gone/f.txt", "f", Old);
+            trees.tree.file("dst/gone/f.txt", "f", Old);
+            ChangeAtOpen change("gone", [&] { row.change(trees); });
+
+            update ? trees.update() : trees.check();
+
+            EXPECT_TRUE(change.changed()) << "the folder was not changed as the walk opened it";
+            EXPECT_EQ(trees.window.lines(),
+                      std::vector<std::string>{line("×目录无法读取!!! ", trees.source("gone/"))});
+            EXPECT_TRUE(trees.desktop.messages.empty());
+            EXPECT_EQ(trees.tree.read("dst/z.txt"), "z");
+        }
+    }
+}
+
 // Each folder is made, opened and looked at from the one above it, on both sides: a chain four times as deep
 // costs about four times the opens, whether the update makes it or finds it up to date.
 TEST(HostileUpdate, AChainOfFoldersCostsOpensInProportionToItsDepth) {

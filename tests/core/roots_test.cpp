@@ -114,7 +114,8 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
         {"a file named as source", "@f.txt", "@dst", "源路径不存在,请重新选择源路径"},
         {"missing source and target: only the source box", "@none1", "@none2",
          "源路径不存在,请重新选择源路径"},
-        {"missing target", "@src", "@none", "目标路径不存在,请重新选择目标路径", Icon::Exclamation},
+        {"missing target and its parent", "@src", "@gone/none", "目标路径不存在,请重新选择目标路径",
+         Icon::Exclamation},
         {"a file named as target", "@src", "@f.txt", "目标路径不存在,请重新选择目标路径", Icon::Exclamation},
         {"two existing separate folders", "@src", "@dst", ""},
     };
@@ -167,6 +168,63 @@ TEST_F(ValidatePathsTest, RefusesWithTheFirstFailingTestsBoxAndReloadsRootsFromS
         const Roots expected = refusedAtStepOne ? before : ReadPathBoxes(source, target);
         EXPECT_EQ(roots.SourceRoot, expected.SourceRoot);
         EXPECT_EQ(roots.TargetRoot, expected.TargetRoot);
+    }
+}
+
+// A new backup folder on a stick: a missing target whose parent is there is offered, and made on Yes, one
+// level only; No gives the refusal of a missing target.
+TEST_F(ValidatePathsTest, AMissingTargetWhoseParentExistsIsOfferedAndMadeOnYes) {
+    struct Row {
+        const char* name;
+        std::string_view target;
+        Answer answer;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"yes makes it", "@新备份", Answer::Yes, true},
+        {"yes, with a blank in the name and a separator", "@new backup/", Answer::Yes, true},
+        {"no refuses", "@not made", Answer::No, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string target = box(row.target);
+        const std::string root = NormalizeFolder(target);
+        test::ScriptedDesktop desktop;
+        desktop.answer(row.answer);
+        if (!row.accepted)
+            desktop.answer(Answer::Ok);
+        Roots roots;
+
+        EXPECT_EQ(ValidatePaths(box("@src"), target, roots, desktop), row.accepted);
+
+        ASSERT_EQ(desktop.messages.size(), row.accepted ? 1u : 2u);
+        const MessageBoxRequest& offer = desktop.messages[0];
+        EXPECT_EQ(offer.text, "目标路径不存在,是否创建?");
+        EXPECT_EQ(offer.buttons, Buttons::YesNo);
+        EXPECT_EQ(offer.defaultButton, Answer::Yes);
+        EXPECT_EQ(offer.icon, Icon::None);
+        EXPECT_EQ(offer.title, std::nullopt);
+        if (!row.accepted) {
+            EXPECT_EQ(desktop.messages[1].text, "目标路径不存在,请重新选择目标路径");
+            EXPECT_EQ(desktop.messages[1].icon, Icon::Exclamation);
+        }
+        EXPECT_EQ(FolderExists(root), row.accepted);
+        EXPECT_EQ(roots.TargetRoot, root);
+    }
+}
+
+// Nothing is offered where the parent is missing (a drive that is not there) or a file stands at the name:
+// those get the refusal at once, and nothing is made.
+TEST_F(ValidatePathsTest, NoOfferWhereTheParentIsMissingOrAFileIsInTheWay) {
+    for (std::string_view target : {"@gone/none", "@gone/deeper/none", "@f.txt"}) {
+        SCOPED_TRACE(target);
+        test::ScriptedDesktop desktop;
+        desktop.answer(Answer::Ok);
+        Roots roots;
+        EXPECT_FALSE(ValidatePaths(box("@src"), box(target), roots, desktop));
+        ASSERT_EQ(desktop.messages.size(), 1u);
+        EXPECT_EQ(desktop.messages[0].text, "目标路径不存在,请重新选择目标路径");
+        EXPECT_FALSE(tree.exists("gone"));
     }
 }
 

@@ -55,7 +55,7 @@ TEST(WindowsValidatePaths, DriveRootsAndFoldersOnThem) {
          "源路径是目标路径中的子目录,请换路径!!"},
         {"forward slashes name the same folders", "C:/windows", "C:\\windows\\system32",
          "目标路径是源路径中的子目录,请换路径!!"},
-        {"the source's path again inside the target: a mirror", "C:\\windows", "C:\\users\\windows",
+        {"the source's path again inside the target: a mirror", "C:\\windows", "C:\\no mirror\\windows",
          "目标路径不存在,请重新选择目标路径"},
         {"a name that begins another's is no parent", "C:\\win", "C:\\windows",
          "源路径不存在,请重新选择源路径"},

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -19,27 +20,26 @@
 
 namespace kvl::test {
 
-// Puts a link to another folder in a folder's place right before the first openat of its name, that is
-// after its parent was listed and as the walk comes to open it.
-class SwapAtOpen {
+// Changes the tree right before the first openat of a name, that is after its parent was listed and as the
+// walk comes to open it: the race of a folder renamed, removed or swapped mid-run, made exact.
+class ChangeAtOpen {
 public:
-    SwapAtOpen(const std::string& folder, const std::string& name, const std::string& linkTarget,
-               const std::string& movedTo) {
-        state() = {folder, linkTarget, movedTo, false};
-        faults::setHook(&SwapAtOpen::swap);
+    ChangeAtOpen(const std::string& name, std::function<void()> change) {
+        state() = {std::move(change), false};
+        faults::setHook(&ChangeAtOpen::fire);
         faults::arm("openat", name, kvl_fault_hook);
     }
-    SwapAtOpen(const SwapAtOpen&) = delete;
-    SwapAtOpen& operator=(const SwapAtOpen&) = delete;
-    ~SwapAtOpen() {
+    ChangeAtOpen(const ChangeAtOpen&) = delete;
+    ChangeAtOpen& operator=(const ChangeAtOpen&) = delete;
+    ~ChangeAtOpen() {
         faults::disarm();
         faults::setHook(nullptr);
     }
-    bool swapped() const { return state().done && faults::fired("openat") > 0; }
+    bool changed() const { return state().done && faults::fired("openat") > 0; }
 
 private:
     struct State {
-        std::string folder, linkTarget, movedTo;
+        std::function<void()> change;
         bool done;
     };
     static State& state() {
@@ -47,14 +47,25 @@ private:
         return shared;
     }
     // Once: the same name is opened again on the target's side.
-    static void swap() {
+    static void fire() {
         State& s = state();
         if (s.done)
             return;
         s.done = true;
-        std::filesystem::rename(s.folder, s.movedTo);
-        std::filesystem::create_directory_symlink(s.linkTarget, s.folder);
+        s.change();
     }
+};
+
+// Puts a link to another folder in a folder's place as the walk comes to open it.
+class SwapAtOpen : public ChangeAtOpen {
+public:
+    SwapAtOpen(const std::string& folder, const std::string& name, const std::string& linkTarget,
+               const std::string& movedTo)
+        : ChangeAtOpen(name, [=] {
+              std::filesystem::rename(folder, movedTo);
+              std::filesystem::create_directory_symlink(linkTarget, folder);
+          }) {}
+    bool swapped() const { return changed(); }
 };
 
 // How many openat calls run makes.

@@ -107,7 +107,8 @@ TEST(WalkTree, ProgressEndsAtFoldersTakenAndKnown) {
             if (count == 1 && row.removeFirst)
                 std::filesystem::remove_all(f.tree.path(std::string("src/") + row.removeFirst));
         };
-        if (row.stopAtYield == 0)
+        // A vanished folder is reported, so only a full walk of what is there ends with the agree box.
+        if (row.stopAtYield == 0 && !row.removeFirst)
             f.desktop.answer(Answer::Ok);
         int files = 0;
         WalkTree(f.run, "p", FolderHook(), [&](const WalkFile&) { ++files; });
@@ -138,16 +139,26 @@ TEST(WalkTree, EndsWithTheReportWindowCaptionCountingItsLines) {
     EXPECT_TRUE(f.desktop.messages.empty());
 }
 
+// The root is the first queued folder: gone before the walk, it is one the walk could not look into.
+TEST(WalkTree, ASourceRootGoneBeforeTheWalkIsReported) {
+    Fixture f;
+    std::filesystem::remove_all(f.tree.path("src"));
+
+    WalkTree(f.run, "p", FolderHook(), [](const WalkFile&) {});
+
+    EXPECT_EQ(f.window.lines(), (Lines{"×目录无法读取!!! " + f.S}));
+    EXPECT_EQ(f.window.events, (Lines{"begin", "end", "showReport"}));
+    EXPECT_TRUE(f.desktop.messages.empty());
+}
+
 TEST(WalkTree, EndsWithTheAgreeBoxWhenNothingWasReported) {
     struct Row {
         const char* name;
         bool emptySource;
-        bool sourceGone;
     };
     const std::vector<Row> rows = {
-        {"files all agree", false, false},
-        {"source root without entries", true, false},
-        {"source root gone before the walk", false, true},
+        {"files all agree", false},
+        {"source root without entries", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -156,8 +167,6 @@ TEST(WalkTree, EndsWithTheAgreeBoxWhenNothingWasReported) {
             std::filesystem::remove_all(f.tree.path("src"));
             f.tree.folder("src");
         }
-        if (row.sourceGone)
-            std::filesystem::remove_all(f.tree.path("src"));
         f.window.list.AddReportLine("left from the last run");
         f.desktop.answer(Answer::Ok);
 

@@ -69,6 +69,11 @@ TEST_F(InstalledProgramTest, ASavedPairIsKeptInTheUsersSettingsAndComesBackAtThe
 }
 
 TEST_F(InstalledProgramTest, HelpOpensThePageBesideTheProgramElseTheInstalledOne) {
+    start();
+    desktop.answer(Answer::Ok);
+    form->onHelp();
+    ASSERT_EQ(desktop.messages.size(), 1u);
+    EXPECT_EQ(desktop.messages[0].text, "找不到帮助文件:" + bin + "/Korvalinde.html") << "neither is there";
     const std::string installed = tree.file("usr/share/korvalinde/Korvalinde.html", "<html/>", Earlier);
     start();
     form->onHelp();

@@ -41,6 +41,20 @@ TEST(MainWindow, AboutBoxShowsSevenLinesUnderAnEmptyTitle) {
     EXPECT_EQ(box.title, std::optional<std::string>(""));
 }
 
+// The help file that F1 shows: the compiled help on Windows, the page elsewhere.
+#ifdef _WIN32
+constexpr std::string_view HelpName = "Korvalinde.chm";
+#else
+constexpr std::string_view HelpName = "Korvalinde.html";
+#endif
+
+std::string layHelpFile(FormHarness& h) {
+    std::string relative = h.appPath().substr(h.appFolder.root().size());
+    if (!relative.empty())
+        relative = relative.substr(1) + "/";
+    return h.appFolder.file(relative + std::string(HelpName), "help", fs::FileTime{1'600'000'000, 0});
+}
+
 struct HelpRow {
     const char* name;
     std::string_view appSubfolder;
@@ -52,6 +66,7 @@ TEST(MainWindow, HelpOpensTheHelpBesideTheProgram) {
     for (const HelpRow& row : rows) {
         SCOPED_TRACE(row.name);
         FormHarness h(row.appSubfolder);
+        layHelpFile(h);
         h.window().onHelp();
 #ifdef _WIN32
         ASSERT_EQ(h.desktop.processes.size(), 1u);
@@ -67,8 +82,28 @@ TEST(MainWindow, HelpOpensTheHelpBesideTheProgram) {
     }
 }
 
+// The program copied out alone, or started from inside its zip: F1 names the file it looked for and starts
+// nothing.
+TEST(MainWindow, HelpFileMissingNamesTheFileLookedFor) {
+    FormHarness h("程序 文件夹");
+    h.desktop.answer(Answer::Ok);
+    h.window().onHelp();
+    ASSERT_EQ(h.desktop.messages.size(), 1u);
+#ifdef _WIN32
+    EXPECT_EQ(h.desktop.messages[0].text, "找不到帮助文件:" + h.appPath() + "\\Korvalinde.chm");
+#else
+    EXPECT_EQ(h.desktop.messages[0].text, "找不到帮助文件:" + h.appPath() + "/Korvalinde.html");
+#endif
+    EXPECT_EQ(h.desktop.messages[0].buttons, Buttons::Ok);
+    EXPECT_EQ(h.desktop.messages[0].icon, Icon::Exclamation);
+    EXPECT_EQ(h.desktop.messages[0].title, std::nullopt);
+    EXPECT_TRUE(h.desktop.processes.empty());
+    EXPECT_TRUE(h.desktop.documents.empty());
+}
+
 TEST(MainWindow, HelpThatCannotBeOpenedSaysSo) {
     FormHarness h;
+    layHelpFile(h);
     h.desktop.processStarts = false;
     h.desktop.answer(Answer::Ok);
     h.window().onHelp();

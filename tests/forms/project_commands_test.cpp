@@ -54,15 +54,18 @@ TEST_F(ProjectCommandsTest, OpenAndStartUpTakeTheFoldersOrRefuseAsTheFileSays) {
         {"three lines", lines("/a/", "/b/"), false, Boxes{"/a/", "/b/"}, Boxes{"/a/", "/b/"}},
         {"the signature in other case", "korvalinde.kvl\r\n/a/\r\n/b/\r\n", true, {}, {}},
         {"the signature with a trailing blank", "Korvalinde.KVL \r\n/a/\r\n/b/\r\n", true, {}, {}},
-        {"LF-only line ends read as one line", "Korvalinde.KVL\n/a/\n/b/\n", true, {}, {}},
+        {"LF-only line ends, as a file edited on Linux has", "Korvalinde.KVL\n/a/\n/b/\n", false,
+         Boxes{"/a/", "/b/"}, Boxes{"/a/", "/b/"}},
+        {"a UTF-8 byte-order mark first", "\xEF\xBB\xBF" + lines("/a/", "/b/"), false, Boxes{"/a/", "/b/"},
+         Boxes{"/a/", "/b/"}},
         {"lone CR line ends", "Korvalinde.KVL\r/a/\r/b/\r", false, Boxes{"/a/", "/b/"}, Boxes{"/a/", "/b/"}},
-        {"only the signature", "Korvalinde.KVL\r\n", false, {}, Boxes{"", ""}},
-        {"ends before line 3", "Korvalinde.KVL\r\n/a/\r\n", false, {}, Boxes{"/a/", ""}},
+        {"only the signature", "Korvalinde.KVL\r\n", true, {}, Boxes{"", ""}},
+        {"ends before line 3", "Korvalinde.KVL\r\n/a/\r\n", true, {}, Boxes{"/a/", ""}},
         {"no line end after line 3", "Korvalinde.KVL\r\n a \r\n/b", false, Boxes{" a ", "/b"},
          Boxes{" a ", "/b"}},
-        {"extra lines ignored", lines("/a/", "/b/") + "/c/\r\nmore", false, Boxes{"/a/", "/b/"},
+        {"settings lines after the third", lines("/a/", "/b/") + "/c/\r\nmore", false, Boxes{"/a/", "/b/"},
          Boxes{"/a/", "/b/"}},
-        {"an empty file", "", false, {}, {}},
+        {"an empty file", "", true, {}, {}},
 #ifndef _WIN32
         // POSIX names are bytes; on Windows the file's code page is read into UTF-8.
         {"path bytes that are not UTF-8", lines("/\xff\xfe/", "/b\xc3/"), false,
@@ -131,6 +134,32 @@ TEST_F(ProjectCommandsTest, OpenAndSaveSetTheSharedDialogAsTheirTableSays) {
     // Open leaves the name the browse left; save empties it.
     EXPECT_EQ(open.settings.fileName, tree.path("app/readme"));
     EXPECT_EQ(save.settings.fileName, "");
+    // A name saved without an extension gets the one the filter shows; open takes the name as typed.
+    EXPECT_EQ(open.settings.defaultExtension, "");
+    EXPECT_EQ(save.settings.defaultExtension, ".KVL");
+
+    desktop.answerDialog(std::nullopt);
+    form->onOpenProject();
+    EXPECT_EQ(desktop.dialogs.back().settings.defaultExtension, "") << "the shared dialog keeps no extension";
+}
+
+TEST_F(ProjectCommandsTest, SettingsLinesOfAnOpenedOrLoadedProjectAreSavedBackUnchanged) {
+    const std::string settings = "Later.Setting=3\r\nOther=a b\r\n";
+    const std::string a = std::string("/a") + Sep;
+    const std::string b = std::string("/b") + Sep;
+    tree.file("app/Korvalinde.KVL", lines(a, b) + settings + "no key\r\n", Earlier);
+    tree.file("projects/plain.KVL", lines(b, a), Earlier);
+    start();
+    desktop.answerDialog(tree.path("projects/saved.KVL"));
+    form->onSaveProject();
+    EXPECT_EQ(tree.read("projects/saved.KVL"), lines(a, b) + settings);
+    EXPECT_EQ(tree.read("app/Korvalinde.KVL"), lines(a, b) + settings);
+
+    desktop.answerDialog(tree.path("projects/plain.KVL"));
+    form->onOpenProject();
+    desktop.answerDialog(tree.path("projects/saved.KVL"));
+    form->onSaveProject();
+    EXPECT_EQ(tree.read("projects/saved.KVL"), lines(b, a)) << "the opened project's settings: none";
 }
 
 TEST_F(ProjectCommandsTest, SaveWritesTheNormalisedFoldersToTheChosenAndTheDefaultFile) {
@@ -187,12 +216,9 @@ TEST_F(ProjectCommandsTest, CancelledSaveWritesNothingButHasRefreshedTheRoots) {
 }
 
 TEST_F(ProjectCommandsTest, SaveRefusesAFolderWithALineEndBeforeWritingAnything) {
-    // Opening a file whose lone LF lies inside a line puts it into a box.
-    tree.file("projects/odd.KVL", "Korvalinde.KVL\r\n/a\n/b/\r\n/c/\r\n", Earlier);
+    // A box holds whatever was typed or dropped into it, a line end too; a file never puts one there.
     start();
-    desktop.answerDialog(tree.path("projects/odd.KVL"));
-    form->onOpenProject();
-    ASSERT_EQ(box(SourceSide), "/a\n/b/");
+    form->setFolderText(SourceSide, "/a\n/b/");
 
     desktop.answer(Answer::Ok);
     form->onSaveProject();
@@ -203,7 +229,7 @@ TEST_F(ProjectCommandsTest, SaveRefusesAFolderWithALineEndBeforeWritingAnything)
     EXPECT_EQ(shown.buttons, Buttons::Ok);
     EXPECT_EQ(shown.icon, Icon::None);
     EXPECT_EQ(shown.title, std::nullopt);
-    EXPECT_EQ(desktop.dialogs.size(), 1u) << "no save dialog after the refusal";
+    EXPECT_TRUE(desktop.dialogs.empty()) << "no save dialog after the refusal";
     EXPECT_FALSE(tree.exists("app/Korvalinde.KVL"));
 }
 

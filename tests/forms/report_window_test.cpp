@@ -152,18 +152,40 @@ TEST_F(ReportWindowTest, OkHidesTheWindowAndKeepsTheLines) {
     EXPECT_EQ(flagsOf(window), std::vector<int>{1});
 }
 
-TEST_F(ReportWindowTest, CloseBoxShowsTheMainWindowAndDiscardsTheReport) {
-    ReportWindow& window = shownWith({"l1", "l2"});
+// A report of 40,000 lines must not be lost to a click on ×: the next F5 shows it again.
+TEST_F(ReportWindowTest, CloseBoxDoesWhatOkDoesAndKeepsTheReport) {
+    ReportWindow& window = shownWith({"l1", "l2"}, {1});
     window.setCaption("检查文件新旧情况报告..2条信息");
     window.onClose();
-    EXPECT_EQ(mainWindowShown, 1);
-    EXPECT_FALSE(slot.exists());
-
-    ReportWindow& fresh = slot.get();
-    EXPECT_EQ(viewsMade, 2);
     EXPECT_FALSE(view->shown);
-    EXPECT_EQ(fresh.list().ReportLineCount(), 0u);
-    EXPECT_EQ(view->caption, "检查文件新旧情况报告..");
+    EXPECT_EQ(mainWindowShown, 1);
+    ASSERT_TRUE(slot.exists());
+    EXPECT_EQ(&slot.get(), &window);
+    EXPECT_EQ(viewsMade, 1);
+    EXPECT_EQ(window.list().ReportLineCount(), 2u);
+    EXPECT_EQ(flagsOf(window), std::vector<int>{1});
+    EXPECT_EQ(view->caption, "检查文件新旧情况报告..2条信息");
+
+    window.show();
+    EXPECT_TRUE(view->shown);
+    EXPECT_EQ(window.list().ReportLineCount(), 2u);
+}
+
+// Only a new run's clearing takes the lines away.
+TEST_F(ReportWindowTest, CloseBoxDuringAKeyOperationLetsItFinish) {
+    ReportWindow& window = shownWith({"l1", "l2", "l3"}, {0, 2});
+    desktop.onYield = [&](int yield) {
+        if (yield == 2)
+            window.onClose();
+    };
+    EXPECT_EQ(window.onKeyPress(CtrlC), 0);
+    desktop.onYield = nullptr;
+    EXPECT_EQ(desktop.yields, 3);
+    EXPECT_EQ(desktop.clipboard, std::vector<std::string>{"l1\r\nl3\r\n"});
+    EXPECT_FALSE(view->shown);
+    EXPECT_TRUE(view->listVisible);
+    EXPECT_EQ(mainWindowShown, 1);
+    EXPECT_EQ(window.list().ReportLineCount(), 3u);
 }
 
 TEST_F(ReportWindowTest, UnloadRunsQueryUnloadThenDestroysAtOnce) {
@@ -319,8 +341,6 @@ TEST_F(ReportWindowTest, WindowUnloadedInsideAYieldEndsTheOperation) {
     const Case cases[] = {
         {"shut-down unloads during a copy", CtrlC, [](ReportWindowSlot& s) { s.unload(); }},
         {"shut-down unloads during select all", CtrlA, [](ReportWindowSlot& s) { s.unload(); }},
-        {"close box during a copy", CtrlC, [](ReportWindowSlot& s) { s.get().onClose(); }},
-        {"close box during invert", CtrlI, [](ReportWindowSlot& s) { s.get().onClose(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,6 +398,7 @@ TEST_F(ReportWindowTest, CtrlSSavesTheLinesAsUtf8TextWithCrLf) {
         EXPECT_EQ(dialog.kind, FileDialogKind::Save);
         EXPECT_EQ(dialog.settings.flags, 0x88806u);
         EXPECT_EQ(dialog.settings.filter, "文本文件 (*.txt)|*.txt");
+        EXPECT_EQ(dialog.settings.defaultExtension, ".txt");
         EXPECT_EQ(dialog.settings.fileName, "");
         if (row.chosen && !row.expected.empty()) {
             EXPECT_EQ(tree.read(row.chosen->substr(tree.root().size() + 1)), row.expected);

@@ -111,6 +111,7 @@ TEST(RunControl, RefusedStartKeepsThePreviousReportAndTheIdleWindow) {
     ASSERT_EQ(previous.size(), 3u);
     h.window().reportWindow().get().onClose();
     ASSERT_TRUE(h.view.shown);
+    h.window().report().ClearReport();
     h.window().report().AddReportLine("kept");
 
     h.window().setFolderText(TargetSide, trees.source());
@@ -188,6 +189,7 @@ TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
     FormHarness h;
     setBoxes(h, trees);
     h.desktop.answer(Answer::Ok);
+    h.desktop.answer(Answer::Ok);
     h.atYield(1, [&] {
         h.window().onSwapFolders();
         h.window().onHelp();
@@ -195,8 +197,8 @@ TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
     });
     h.window().onCheck();
 
-    EXPECT_EQ(h.desktop.documents.size() + h.desktop.processes.size(), 1u) << "help";
-    ASSERT_EQ(h.desktop.messages.size(), 1u) << "the about box";
+    ASSERT_EQ(h.desktop.messages.size(), 2u) << "help's (no help file lies here), then the about box";
+    EXPECT_TRUE(h.desktop.messages[0].text.starts_with("找不到帮助文件:"));
     EXPECT_EQ(h.window().folderText(SourceSide), trees.target()) << "swapped during the run";
     EXPECT_EQ(h.view.folderTexts[SourceSide], trees.target());
     EXPECT_EQ(h.window().roots().SourceRoot, trees.source());

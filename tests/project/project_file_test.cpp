@@ -23,7 +23,7 @@ ProjectLines readBytewise(std::string_view bytes) {
     return reader.finish();
 }
 
-TEST(ProjectLineReader, EndsLinesAtCrLfOrLoneCrAndReadsAtMostThree) {
+TEST(ProjectLineReader, EndsLinesAtCrLfLoneCrOrLoneLf) {
     const std::string folderAtLimit(FolderLineLimit, 'a');
     const std::string atLimit = "sig\r\n" + folderAtLimit + "\r\ny";
     const std::string pastLimit = "sig\r\n" + folderAtLimit + "a\r\ny";
@@ -36,24 +36,26 @@ TEST(ProjectLineReader, EndsLinesAtCrLfOrLoneCrAndReadsAtMostThree) {
     const Row rows[] = {
         {"three lines ending in CR LF", "sig\r\nC:\\a\\\r\nD:\\b\\\r\n", 3, {"sig", "C:\\a\\", "D:\\b\\"}},
         {"lone CR line ends", "sig\rx\ry\r", 3, {"sig", "x", "y"}},
-        {"a lone LF ends no line, and the first line ends the reading one byte past the signature",
-         "sig\nx\ny\n",
-         1,
-         {"sig\n", "", ""}},
-        {"a long first line read no further", "sigXmore\r\nx\r\ny", 1, {"sigX", "", ""}},
+        {"lone LF line ends, as a file edited on Linux has", "sig\nx\ny\n", 3, {"sig", "x", "y"}},
+        {"a long first line read no further", "sigXmoremore\r\nx\r\ny", 1, {"sigXmor", "", ""}},
         {"a folder line at the limit", atLimit, 3, {"sig", folderAtLimit, "y"}},
         {"a folder line past the limit refuses the file", pastLimit, 0, {"", "", ""}},
         {"the target line too", "sig\r\nx\r\n" + folderAtLimit + "z", 0, {"", "", ""}},
+        {"line ends mixed", "sig\nx\r\ny\r", 3, {"sig", "x", "y"}},
         {"last line without a line end", "sig\r\nx\r\ny", 3, {"sig", "x", "y"}},
         {"only the signature", "sig\r\n", 1, {"sig", "", ""}},
         {"only the signature, no line end", "sig", 1, {"sig", "", ""}},
         {"ends before line 3", "sig\r\nx\r\n", 2, {"sig", "x", ""}},
         {"empty file", "", 0, {"", "", ""}},
         {"empty lines count", "\r\n\r\n\r\n", 3, {"", "", ""}},
-        {"lines after the third are not read", "a\r\nb\r\nc\r\nd\r\ne", 3, {"a", "b", "c"}},
+        {"lines after the third are no folders", "a\r\nb\r\nc\r\nd\r\ne", 3, {"a", "b", "c"}},
         {"CR CR LF is a lone CR and then CR LF", "a\r\r\nb", 3, {"a", "", "b"}},
-        {"LF CR keeps the LF in the line", "a\n\rb\r\n", 2, {"a\n", "b", ""}},
+        {"LF CR is two line ends", "a\n\rb\r\n", 3, {"a", "", "b"}},
         {"blanks and tabs kept", "s\r\n \t\r\n \r\n", 3, {"s", " \t", " "}},
+        {"a byte-order mark is not part of the first line",
+         "\xEF\xBB\xBFsig\r\nx\r\ny",
+         3,
+         {"sig", "x", "y"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -96,7 +96,9 @@ TEST(ReadProjectFile, AFifoOrAnUnreadableFileReadsAsNoLines) {
     ASSERT_TRUE(withoutCapabilities.dropped());
     for (const char* name : {"pipe.KVL", "unreadable.KVL"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ReadProjectFile(tree.path(name), "Korvalinde.KVL").count, 0);
+        bool failed = false;
+        EXPECT_EQ(ReadProjectFile(tree.path(name), "Korvalinde.KVL", failed).count, 0);
+        EXPECT_TRUE(failed);
     }
 }
 

@@ -58,7 +58,9 @@ TEST(ReadProjectFile, AFolderOrAMissingFileReadsAsNoLines) {
     tree.folder("folder.KVL");
     for (const char* name : {"folder.KVL", "missing.KVL"}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(ReadProjectFile(tree.path(name), "Korvalinde.KVL").count, 0);
+        bool failed = false;
+        EXPECT_EQ(ReadProjectFile(tree.path(name), "Korvalinde.KVL", failed).count, 0);
+        EXPECT_TRUE(failed);
     }
 }
 

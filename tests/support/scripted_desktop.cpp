@@ -16,6 +16,8 @@ Answer giveUp(Buttons buttons) {
         return Answer::Cancel;
     case Buttons::AbortRetryIgnore:
         return Answer::Abort;
+    case Buttons::YesNo:
+        return Answer::No;
     }
     return Answer::Cancel;
 }

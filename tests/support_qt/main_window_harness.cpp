@@ -1,5 +1,6 @@
 #include "main_window_harness.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <utility>
 
@@ -36,6 +37,12 @@ MainWindowHarness::MainWindowHarness(std::string_view appSubfolder,
 }
 
 MainWindowHarness::~MainWindowHarness() = default;
+
+std::string MainWindowHarness::layHelpPage() {
+    const std::string page = appPath_ + "/Korvalinde.html";
+    std::ofstream(page) << "<html></html>";
+    return page;
+}
 
 QPushButton& MainWindowHarness::button(const char* name) {
     return control<QPushButton>(name);

@@ -35,6 +35,8 @@ public:
     TempTree appFolder;
 
     const std::string& appPath() const { return appPath_; }
+    // Lays the help page beside the program, where F1 looks for it; answers its path.
+    std::string layHelpPage();
     QtMainWindow& window() { return *window_; }
     MainWindow& form() { return window_->form(); }
     template <class Control> Control& control(const char* name) {

@@ -64,23 +64,48 @@ TEST(ProjectFiles, SaveWritesTheChosenAndTheDefaultProjectAndOpenPutsThePairBack
     EXPECT_EQ(program.text(MainId::SourceBox), pair.source);
 }
 
-TEST(ProjectFiles, OpenRefusesAFileThatIsNoProjectOfThisProgram) {
+TEST(ProjectFiles, ANameSavedWithoutAnExtensionGetsTheOneTheFilterShows) {
     Pair pair;
-    const std::string stranger =
-        pair.tree.file("stranger.KVL", "Korvalinde.kvl\r\nC:\\a\\\r\nC:\\b\\\r\n", timeAt(1));
     RunningProgram program({{pair.source, pair.target}});
 
-    program.key('O', driver::Modifier::Control);
-    auto [open, shown] = waitForFileDialog(program);
-    ASSERT_NE(open, nullptr);
-    driver::confirmFileDialog(open, stranger);
-    auto [box, refusal] = program.waitForMessageBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(refusal.text, "文件:" + stranger + "不是本程序保存的文件");
-    EXPECT_EQ(refusal.title, "Korvalinde");
-    EXPECT_EQ(refusal.buttons, std::vector<std::string>{"确定"});
-    ASSERT_TRUE(driver::answerMessageBox(box, "确定"));
-    EXPECT_EQ(program.text(MainId::SourceBox), pair.source);
+    program.key('S', driver::Modifier::Control);
+    auto [save, shown] = waitForFileDialog(program);
+    ASSERT_NE(save, nullptr);
+    driver::confirmFileDialog(save, pair.tree.path("我的 pair"));
+    ASSERT_TRUE(driver::waitUntil([&] { return !::IsWindow(save) && pair.tree.exists("我的 pair.KVL"); }));
+    EXPECT_EQ(pair.tree.read("我的 pair.KVL"),
+              "Korvalinde.KVL\r\n" + pair.source + "\r\n" + pair.target + "\r\n");
+    EXPECT_FALSE(pair.tree.exists("我的 pair"));
+}
+
+TEST(ProjectFiles, OpenRefusesAFileThatIsNoProjectOfThisProgram) {
+    struct Row {
+        const char* name;
+        const char* bytes;
+    };
+    const Row rows[] = {
+        {"stranger.KVL", "Korvalinde.kvl\r\nC:\\a\\\r\nC:\\b\\\r\n"},
+        {"empty.KVL", ""},
+        {"short.KVL", "Korvalinde.KVL\r\nC:\\a\\\r\n"},
+    };
+    Pair pair;
+    RunningProgram program({{pair.source, pair.target}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string stranger = pair.tree.file(row.name, row.bytes, timeAt(1));
+        program.key('O', driver::Modifier::Control);
+        auto [open, shown] = waitForFileDialog(program);
+        ASSERT_NE(open, nullptr);
+        driver::confirmFileDialog(open, stranger);
+        auto [box, refusal] = program.waitForMessageBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(refusal.text, "文件:" + stranger + "不是本程序保存的文件");
+        EXPECT_EQ(refusal.title, "Korvalinde");
+        EXPECT_EQ(refusal.buttons, std::vector<std::string>{"确定"});
+        ASSERT_TRUE(driver::answerMessageBox(box, "确定"));
+        ASSERT_TRUE(driver::waitUntil([&] { return !::IsWindow(box); }));
+        EXPECT_EQ(program.text(MainId::SourceBox), pair.source);
+    }
 }
 
 // The desktop's folder picker, which takes an empty folder too (a new backup disk), typed into its name box.
@@ -120,6 +145,22 @@ TEST(Help, F1StartsTheHelpViewerOnTheHelpFileBesideTheProgram) {
                         viewer = window;
         return viewer != nullptr;
     })) << "no help viewer showed the help file";
+}
+
+// The program copied out alone: F1 names the file it looked for, and no viewer starts.
+TEST(Help, F1WithoutTheHelpFileNamesTheFileItLookedFor) {
+    RunningProgram program(std::nullopt, RunningProgram::Help::Missing);
+
+    program.key(VK_F1);
+    auto [box, shown] = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(shown.text, "找不到帮助文件:" + program.programFolder() + "\\Korvalinde.chm");
+    EXPECT_EQ(shown.buttons, std::vector<std::string>{"确定"});
+    EXPECT_TRUE(shown.hasIcon);
+    EXPECT_EQ(shown.title, "Korvalinde");
+    driver::answerMessageBox(box, "确定");
+    ASSERT_TRUE(driver::waitUntil([&] { return !::IsWindow(box); }));
+    EXPECT_EQ(program.launched().processesOfJob().size(), 1u) << "no help viewer started";
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // The report window of the real program: lines selected with Ctrl+A and Ctrl+I, copied with Ctrl+C to the
-// Windows clipboard with CR LF, Enter back to the main window with the lines kept, the close box without
-// them.
+// Windows clipboard with CR LF, Enter and the close box back to the main window with the lines kept.
 #include <gtest/gtest.h>
 
 #include "driver/clipboard.h"
@@ -93,7 +92,7 @@ TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
     EXPECT_EQ(driver::clipboardText(), "before");
 }
 
-TEST(ReportWindow, EnterGoesBackToTheMainWindowWithTheLinesKeptAndTheCloseBoxWithoutThem) {
+TEST(ReportWindow, EnterAndTheCloseBoxGoBackToTheMainWindowWithTheLinesKept) {
     ReportShown shown;
     ASSERT_NE(shown.report, nullptr);
 
@@ -106,13 +105,30 @@ TEST(ReportWindow, EnterGoesBackToTheMainWindowWithTheLinesKeptAndTheCloseBoxWit
     EXPECT_EQ(shown.list->count(), 3);
     EXPECT_EQ(driver::windowText(shown.report), "检查文件新旧情况报告..3条信息");
 
+    // The close box does what OK does: F5 shows the same report again.
     ::PostMessageW(shown.report, WM_CLOSE, 0, 0);
     ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(shown.program->mainWindow()); }));
+    EXPECT_FALSE(driver::isVisible(shown.report));
     shown.program->key(VK_F5);
-    HWND fresh = shown.program->waitForReportWindow();
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(driver::windowText(fresh), "检查文件新旧情况报告..");
-    EXPECT_EQ(shown.program->reportList(fresh)->count(), 0);
+    ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(shown.report); }));
+    EXPECT_EQ(driver::windowText(shown.report), "检查文件新旧情况报告..3条信息");
+    EXPECT_EQ(shown.list->count(), 3);
+}
+
+// However small it is made, the OK button stays whole in the client area below a few lines of the list.
+TEST(ReportWindow, AMinimumSizeKeepsTheOkButtonInView) {
+    ReportShown shown;
+    ASSERT_NE(shown.report, nullptr);
+    ::SetWindowPos(shown.report, nullptr, 0, 0, 40, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT client = driver::clientScreenRect(shown.report);
+    const RECT ok = driver::screenRect(::GetDlgItem(shown.report, ReportId::OkButton));
+    const RECT list = driver::screenRect(::GetDlgItem(shown.report, ReportId::List));
+    EXPECT_GE(client.right - client.left, 160) << "2400 twips at 96 dpi";
+    EXPECT_GE(client.bottom - client.top, 120) << "1800 twips at 96 dpi";
+    EXPECT_GE(ok.top, list.bottom);
+    EXPECT_LE(ok.bottom, client.bottom);
+    EXPECT_LE(ok.right, client.right);
+    EXPECT_GT(list.bottom - list.top, 50);
 }
 
 TEST(ReportWindow, CtrlSSavesTheLinesAsUtf8TextWithCrLfThroughTheSaveDialog) {

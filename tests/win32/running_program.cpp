@@ -10,13 +10,15 @@
 
 namespace kvl::test {
 
-RunningProgram::RunningProgram(const std::optional<Folders>& folders) {
+RunningProgram::RunningProgram(const std::optional<Folders>& folders, Help help) {
     if (folders)
         temporary_.file("Korvalinde 程序/Korvalinde.KVL",
                         "Korvalinde.KVL\r\n" + folders->source + "\r\n" + folders->target + "\r\n",
                         timeAt(1'700'000'000));
-    program_ = std::make_unique<driver::LaunchedProgram>(programFolder_, KVL_PROGRAM,
-                                                         std::vector<std::string>{KVL_HELP_FILE});
+    std::vector<std::string> besideIt;
+    if (help == Help::Beside)
+        besideIt.push_back(KVL_HELP_FILE);
+    program_ = std::make_unique<driver::LaunchedProgram>(programFolder_, KVL_PROGRAM, besideIt);
     main_ = driver::waitForTopWindowOfClass(program_->processId(), win32::Win32MainWindow::ClassName);
     EXPECT_NE(main_, nullptr) << "the main window did not show";
 }

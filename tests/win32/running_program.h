@@ -30,8 +30,10 @@ public:
         std::string source;
         std::string target;
     };
-    // Starts the program; with folders, a default project beside it names them first.
-    explicit RunningProgram(const std::optional<Folders>& folders = std::nullopt);
+    enum class Help { Beside, Missing };
+    // Starts the program; with folders, a default project beside it names them first. The help file lies
+    // beside it unless help says it is missing, as for a program copied out alone.
+    explicit RunningProgram(const std::optional<Folders>& folders = std::nullopt, Help help = Help::Beside);
 
     const TempTree& temporary() const { return temporary_; }
     // The program's folder, its AppPath: a name with a blank and Chinese letters, as users' folders have.

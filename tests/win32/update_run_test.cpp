@@ -71,5 +71,48 @@ TEST(UpdateRun, TheCopyErrorPromptRetriesIgnoresAndAbortsAsAnswered) {
     EXPECT_EQ(tree.read("target/d.txt"), "old");
 }
 
+// A new backup folder on a stick: Yes makes the missing target and the update goes on into it; No gives the
+// box of a missing target, and nothing is made.
+TEST(UpdateRun, AMissingTargetIsOfferedAndMadeOnYesAndLeftOnNo) {
+    struct Row {
+        const char* press;
+        bool made;
+    };
+    for (const Row& row : {Row{"是(&Y)", true}, Row{"否(&N)", false}}) {
+        SCOPED_TRACE(row.press);
+        TempTree tree;
+        const std::string source = folderPath(tree, "source");
+        const std::string target = tree.path("new backup") + "\\";
+        tree.file("source/a.txt", "a", Newer);
+        RunningProgram program({{source, target}});
+
+        program.click(MainId::UpdateButton);
+        auto [offer, shown] = program.waitForMessageBox();
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(shown.text, "目标路径不存在,是否创建?");
+        EXPECT_EQ(shown.buttons, (std::vector<std::string>{"是(&Y)", "否(&N)"}));
+        EXPECT_EQ(shown.defaultButton, "是(&Y)");
+        EXPECT_FALSE(shown.hasIcon);
+        ASSERT_TRUE(driver::answerMessageBox(offer, row.press));
+
+        if (row.made) {
+            HWND report = program.waitForReportWindow();
+            ASSERT_NE(report, nullptr);
+            auto list = program.reportList(report);
+            ASSERT_EQ(list->count(), 1);
+            EXPECT_EQ(list->text(0), "√更新正确 " + source + "a.txt");
+            EXPECT_EQ(tree.read("new backup/a.txt"), "a");
+        } else {
+            auto [refusal, refused] = program.waitForMessageBox();
+            ASSERT_NE(refusal, nullptr);
+            EXPECT_EQ(refused.text, "目标路径不存在,请重新选择目标路径");
+            EXPECT_TRUE(refused.hasIcon);
+            ASSERT_TRUE(driver::answerMessageBox(refusal, "确定"));
+            ASSERT_TRUE(driver::waitUntil([&] { return program.idle(); }));
+            EXPECT_FALSE(tree.exists("new backup"));
+        }
+    }
+}
+
 } // namespace
 } // namespace kvl::test

@@ -113,6 +113,20 @@ TEST(Win32MessageBox, ShowsTheButtonsDefaultIconAndTitleAskedForAndAnswersTheOne
          "Korvalinde",
          "忽略(&I)",
          Answer::Ignore},
+        {"yes and no, yes default",
+         {"目标路径不存在,是否创建?", Buttons::YesNo, Answer::Yes, Icon::None, std::nullopt},
+         {"是(&Y)", "否(&N)"},
+         "是(&Y)",
+         "Korvalinde",
+         "否(&N)",
+         Answer::No},
+        {"yes and no, yes pressed",
+         {"目标路径不存在,是否创建?", Buttons::YesNo, Answer::Yes, Icon::None, std::nullopt},
+         {"是(&Y)", "否(&N)"},
+         "是(&Y)",
+         "Korvalinde",
+         "是(&Y)",
+         Answer::Yes},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

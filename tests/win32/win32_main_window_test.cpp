@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 #include "support/temp_tree.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/message_pump.h"
+#include "ui/win32/report_window.h"
 #include "ui/win32/wide_text.h"
 
 namespace kvl::test {
@@ -109,6 +111,7 @@ TEST(Win32MainWindowKeys, F3ChecksOnlyWhileTheCheckMenuItemIsEnabled) {
 
 TEST(Win32MainWindowKeys, EnterPressesTheFocusedCommandButton) {
     TempTree programFolder;
+    programFolder.file("Korvalinde.chm", "help", timeAt(1'600'000'000));
     win32::MessagePump pump;
     ScriptedDesktop desktop;
     win32::Win32MainWindow window(pump, desktop, programFolder.root());
@@ -205,6 +208,100 @@ TEST(Win32MainWindowDrop, AFolderDroppedOnAFolderBoxFillsItAndItsTooltipAnything
         EXPECT_EQ(driver::windowText(sourceBox), "");
     }
     EXPECT_EQ(driver::windowText(targetBox), folder + "\\");
+}
+
+// The popup menu the thread shows, once it is there.
+HWND waitForPopupMenu() {
+    HWND menu = nullptr;
+    driver::waitUntil([&] {
+        menu = ::FindWindowW(L"#32768", nullptr);
+        return menu != nullptr && ::IsWindowVisible(menu);
+    });
+    return menu;
+}
+
+// The report list's context menu, opened from the keyboard (the menu key) and an item chosen with the arrow
+// keys and Enter, as its own process sees it: each item does what its key does.
+TEST(Win32ReportMenu, TheContextMenuDoesWhatTheKeysDo) {
+    struct Row {
+        const char* caption;
+        int downs;
+        std::size_t selected;
+        bool saveDialog;
+    };
+    for (const Row& row : {Row{"全选", 1, 3, false}, Row{"保存为文本...", 4, 0, true}}) {
+        SCOPED_TRACE(row.caption);
+        TempTree tree;
+        win32::MessagePump pump;
+        ScriptedDesktop desktop;
+        win32::Win32MainWindow window(pump, desktop, tree.root());
+        ReportWindow& report = window.form().reportWindow().get();
+        for (const char* line : {"l1", "l2", "l3"})
+            report.list().AddReportLine(line);
+        report.show();
+        const HWND shown = ::FindWindowW(win32::Win32ReportWindow::ClassName, nullptr);
+        ASSERT_NE(shown, nullptr);
+        const HWND list = ::GetDlgItem(shown, win32::Win32ReportWindow::List);
+        if (row.saveDialog)
+            desktop.answerDialog(std::nullopt);
+        std::vector<std::string> items;
+        std::thread user([&] {
+            HWND menu = waitForPopupMenu();
+            if (!menu)
+                return;
+            HMENU items_ = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0));
+            for (int place = 0; place < ::GetMenuItemCount(items_); ++place)
+                items.push_back(caption(items_, place));
+            for (int down = 0; down < row.downs; ++down)
+                ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+            ::PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+        });
+        ::SendMessageW(shown, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+        user.join();
+        EXPECT_EQ(items, (std::vector<std::string>{"全选", "取反", "复制", "保存为文本..."}));
+        std::size_t selected = 0;
+        for (std::size_t line = 0; line < report.list().size(); ++line)
+            selected += report.list().selected(line) ? 1 : 0;
+        EXPECT_EQ(selected, row.selected);
+        ASSERT_EQ(desktop.dialogs.size(), row.saveDialog ? 1u : 0u);
+        if (row.saveDialog)
+            EXPECT_EQ(desktop.dialogs[0].kind, FileDialogKind::Save);
+    }
+}
+
+// A plain tip breaks its lines only at blanks: a 390-character path is broken into lines that each fit the
+// screen, so that it is read whole.
+TEST(Win32MainWindowTips, AFolderBoxsTipIsItsWholePathInLinesThatFitTheScreen) {
+    TempTree tree;
+    win32::MessagePump pump;
+    ScriptedDesktop desktop;
+    win32::Win32MainWindow window(pump, desktop, tree.root());
+    const HWND main = window.handle();
+    const HWND targetBox = ::GetDlgItem(main, win32::Win32MainWindow::TargetBox);
+    std::string longPath = "E:\\备份盘 2024\\";
+    while (longPath.size() < 390)
+        longPath += "项目资料-" + std::to_string(longPath.size()) + "\\";
+
+    window.form().setFolderText(TargetSide, longPath);
+    const std::string tip = tooltipOf(main, targetBox);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = tip.find("\r\n", start);
+        lines.push_back(tip.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    EXPECT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += line;
+    EXPECT_EQ(joined, longPath);
+    EXPECT_TRUE(lines.front().ends_with("\\")) << "broken after a separator";
+    EXPECT_LT(lines.front().size(), longPath.size());
+
+    window.form().setFolderText(TargetSide, "E:\\备份盘\\");
+    EXPECT_EQ(tooltipOf(main, targetBox), "E:\\备份盘\\");
 }
 
 } // namespace

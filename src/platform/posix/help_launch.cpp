@@ -24,7 +24,8 @@ HelpLaunch helpLaunch(const std::string& appPath, const HelpNames& names) {
     std::string installed = parentOf(appPath) + fs::FolderSeparator + std::string(InstalledPageFolder) +
                             fs::FolderSeparator + page;
     const bool useInstalled = !fs::ordinaryFileExists(beside) && fs::ordinaryFileExists(installed);
-    return {{}, {}, useInstalled ? std::move(installed) : std::move(beside)};
+    std::string shown = useInstalled ? std::move(installed) : std::move(beside);
+    return {{}, {}, shown, shown};
 }
 
 } // namespace kvl::platform

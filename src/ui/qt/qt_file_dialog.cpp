@@ -50,6 +50,8 @@ void applySettings(QFileDialog& dialog, FileDialogKind kind, const FileDialogSet
         dialog.setDirectory(qtPath(settings.initialFolder));
     if (!settings.fileName.empty())
         dialog.selectFile(qtPath(settings.fileName));
+    // Qt drops the leading dot, as Windows' dialog takes the extension without it.
+    dialog.setDefaultSuffix(toDisplay(settings.defaultExtension));
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include <QPushButton>
 
 #include "display_text.h"
+#include "forms/run_display.h"
 #include "qt_main_window.h"
 #include "qt_report_window.h"
 #include "run_painter.h"
 #include "twips.h"
+#include "wrapped_tip.h"
 
 namespace kvl {
 
@@ -23,7 +25,7 @@ public:
         auto& box =
             window_.control<QLineEdit>(side == SourceSide ? MainControl::SourceBox : MainControl::TargetBox);
         box.setText(toDisplay(text));
-        box.setToolTip(toDisplay(text));
+        box.setToolTip(wrappedTip(toDisplay(text), box));
     }
 
     void setButtonCaption(RunControl button, std::string_view caption) override {

@@ -6,10 +6,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "texts/texts.h"
 #include "display_text.h"
 #include "message_box_copy.h"
 #include "qt_desktop.h"
+#include "texts/texts.h"
 
 namespace kvl {
 
@@ -37,12 +37,14 @@ std::vector<BoxButton> buttonsOf(Buttons set) {
         return {{QMessageBox::Abort, Answer::Abort, texts::Abort},
                 retry,
                 {QMessageBox::Ignore, Answer::Ignore, texts::Ignore}};
+    case Buttons::YesNo:
+        return {{QMessageBox::Yes, Answer::Yes, texts::Yes}, {QMessageBox::No, Answer::No, texts::No}};
     }
     return {ok};
 }
 
-// Ctrl+C copies the box as Windows boxes do. A box that offers no way out (Abort, Retry, Ignore) cannot be
-// escaped or closed without a choice, also as on Windows.
+// Ctrl+C copies the box as Windows boxes do. A box that offers no way out (Abort, Retry, Ignore; Yes, No)
+// cannot be escaped or closed without a choice, also as on Windows.
 class CopyableMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -96,7 +98,7 @@ Answer QtDesktop::showMessageBox(const MessageBoxRequest& request) {
             box.setDefaultButton(b.button);
         captions.emplace_back(b.caption);
     }
-    box.escapable = request.buttons != Buttons::AbortRetryIgnore;
+    box.escapable = request.buttons != Buttons::AbortRetryIgnore && request.buttons != Buttons::YesNo;
     box.copyText = messageBoxCopyText(title, request.text, captions);
     box.exec();
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -35,7 +36,10 @@ std::optional<int> controlCharacterOf(const QKeyEvent& key) {
 QtReportWindow::QtReportWindow(ReportWindow& form) : model(form.list()), form_(&form) {
     setObjectName("reportWindow");
     resize(twipsX(*this, DesignClientWidth), twipsY(*this, DesignClientHeight));
+    setMinimumSize(twipsX(*this, ReportWindow::MinimumClientSize.width),
+                   twipsY(*this, ReportWindow::MinimumClientSize.height));
     createControls();
+    createContextMenu();
 }
 
 QtReportWindow::~QtReportWindow() {
@@ -67,6 +71,21 @@ void QtReportWindow::createControls() {
     progressBar->setObjectName("progressBar");
     progressBar->setRange(0, 100);
     progressBar->setTextVisible(false);
+}
+
+void QtReportWindow::createContextMenu() {
+    contextMenu = new QMenu(this);
+    contextMenu->setObjectName("reportMenu");
+    for (const ReportMenuItem& item : ReportWindow::ContextMenu) {
+        QAction* action = contextMenu->addAction(toDisplay(item.caption));
+        connect(action, &QAction::triggered, this, [this, code = item.characterCode] {
+            if (form_)
+                form_->onKeyPress(code);
+        });
+    }
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QListView::customContextMenuRequested, this,
+            [this](const QPoint& at) { contextMenu->popup(list->viewport()->mapToGlobal(at)); });
 }
 
 void QtReportWindow::letGoOfLines() {
@@ -116,11 +135,8 @@ void QtReportWindow::showEvent(QShowEvent* event) {
 
 void QtReportWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (!form_)
-        return;
-    insideCloseEvent_ = true;
-    form_->onClose();
-    insideCloseEvent_ = false;
+    if (form_)
+        form_->onClose();
 }
 
 QtReportView::QtReportView(ReportWindow& form) : widget_(new QtReportWindow(form)) {}
@@ -129,12 +145,7 @@ QtReportView::~QtReportView() {
     if (!widget_)
         return;
     widget_->letGoOfLines();
-    if (widget_->insideCloseEvent()) {
-        widget_->hide();
-        widget_->deleteLater();
-    } else {
-        delete widget_.data();
-    }
+    delete widget_.data();
 }
 
 std::unique_ptr<ReportWindowView> makeQtReportView(ReportWindow& window) {

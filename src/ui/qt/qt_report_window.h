@@ -11,6 +11,7 @@
 #include "report_model.h"
 
 class QListView;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 
@@ -26,11 +27,12 @@ public:
 
     // The lines are about to go with their ReportWindow: the widget shows none and touches them no more.
     void letGoOfLines();
-    bool insideCloseEvent() const { return insideCloseEvent_; }
 
     QListView* list = nullptr;
     QPushButton* okButton = nullptr;
     QProgressBar* progressBar = nullptr;
+    // The list's context menu: ReportWindow::ContextMenu's items, each doing what its key does.
+    QMenu* contextMenu = nullptr;
     ReportModel model;
     ReportSelection* selection = nullptr;
 
@@ -43,16 +45,15 @@ protected:
 
 private:
     void createControls();
+    void createContextMenu();
 
     ReportWindow* form_;
     bool centred_ = false;
-    bool insideCloseEvent_ = false;
 };
 
 class QtReportView : public ReportWindowView {
 public:
     explicit QtReportView(ReportWindow& form);
-    // Destroys the widget at once, or once its close event is over.
     ~QtReportView() override;
 
     QtReportWindow& widget() { return *widget_; }

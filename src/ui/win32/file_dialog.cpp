@@ -37,6 +37,10 @@ std::optional<std::string> Win32Desktop::showFileDialog(FileDialogKind kind, Fil
     }
     const std::wstring filter = dialogFilter(settings.filter);
     const std::wstring initialFolder = wide(settings.initialFolder);
+    // The dialog takes the extension without its dot.
+    const std::string_view extension = std::string_view(settings.defaultExtension)
+                                           .substr(settings.defaultExtension.starts_with('.') ? 1 : 0);
+    const std::wstring defaultExtension = wide(extension);
     std::vector<wchar_t> fileName(FileNameCapacity, L'\0');
     const std::wstring presetName = wide(settings.fileName);
     presetName.copy(fileName.data(), std::min(presetName.size(), FileNameCapacity - 1));
@@ -49,6 +53,7 @@ std::optional<std::string> Win32Desktop::showFileDialog(FileDialogKind kind, Fil
     dialog.lpstrFile = fileName.data();
     dialog.nMaxFile = static_cast<DWORD>(fileName.size());
     dialog.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
+    dialog.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
     dialog.Flags = settings.flags;
     BOOL chosen = FALSE;
     // Each kind by name: a kind added to the seam must be given its dialog here, never another's.

@@ -25,6 +25,8 @@ ButtonSet buttonSet(Buttons buttons) {
         return {MB_RETRYCANCEL, {Answer::Retry, Answer::Cancel}};
     case Buttons::AbortRetryIgnore:
         return {MB_ABORTRETRYIGNORE, {Answer::Abort, Answer::Retry, Answer::Ignore}};
+    case Buttons::YesNo:
+        return {MB_YESNO, {Answer::Yes, Answer::No}};
     }
     return {MB_OK, {Answer::Ok}};
 }
@@ -49,6 +51,10 @@ std::optional<Answer> answerOf(int result) {
         return Answer::Retry;
     case IDIGNORE:
         return Answer::Ignore;
+    case IDYES:
+        return Answer::Yes;
+    case IDNO:
+        return Answer::No;
     }
     return std::nullopt;
 }

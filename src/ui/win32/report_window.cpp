@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <commctrl.h>
 
@@ -133,12 +134,51 @@ LRESULT Win32ReportWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_CLOSE:
-        // Unloads the window: this object is gone when onClose returns.
         form_.onClose();
+        return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == list_) {
+            showContextMenu(lParam);
+            return 0;
+        }
+        return ::DefWindowProcW(window_, message, wParam, lParam);
+    case WM_GETMINMAXINFO:
+        // Only once the window knows its DPI; CreateWindowExW asks before.
+        if (dpi_ == 0)
+            return ::DefWindowProcW(window_, message, wParam, lParam);
+        limitSize(*reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     default:
         return ::DefWindowProcW(window_, message, wParam, lParam);
     }
+}
+
+// At the mouse, or below the list's top left corner when it came from the keyboard (Shift+F10, the menu
+// key). The chosen item does what its key does.
+void Win32ReportWindow::showContextMenu(LPARAM at) {
+    POINT where{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        where = {0, 0};
+        ::ClientToScreen(list_, &where);
+    }
+    HMENU menu = ::CreatePopupMenu();
+    for (std::size_t place = 0; place < ReportWindow::ContextMenu.size(); ++place)
+        ::AppendMenuW(menu, MF_STRING, FirstMenuItem + place,
+                      wide(ReportWindow::ContextMenu[place].caption).c_str());
+    const int chosen = static_cast<int>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                         where.x, where.y, 0, window_, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen < FirstMenuItem)
+        return;
+    const std::size_t place = static_cast<std::size_t>(chosen - FirstMenuItem);
+    if (place < ReportWindow::ContextMenu.size())
+        form_.onKeyPress(ReportWindow::ContextMenu[place].characterCode);
+}
+
+void Win32ReportWindow::limitSize(MINMAXINFO& limits) const {
+    const SIZE smallest = outerSizeFor(window_, twipsToPixels(ReportWindow::MinimumClientSize.width, dpi_),
+                                       twipsToPixels(ReportWindow::MinimumClientSize.height, dpi_), dpi_);
+    limits.ptMinTrackSize = {smallest.cx, smallest.cy};
 }
 
 bool Win32ReportWindow::previewKey(const MSG& message) {

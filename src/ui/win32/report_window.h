@@ -20,6 +20,8 @@ namespace kvl::win32 {
 class Win32ReportWindow : public ReportWindowView, private ReportListObserver {
 public:
     enum Id : int { List = 100, OkButton = IDOK, ProgressBar = 102 };
+    // The context menu's items are FirstMenuItem plus their place in ReportWindow::ContextMenu.
+    static constexpr int FirstMenuItem = 200;
     static constexpr const wchar_t* ClassName = L"KorvalindeReportWindow";
 
     Win32ReportWindow(MessagePump& pump, ReportWindow& form);
@@ -46,6 +48,8 @@ private:
     void applyFont();
     bool previewKey(const MSG& message);
     LRESULT onNotify(const NMHDR& header);
+    void showContextMenu(LPARAM at);
+    void limitSize(MINMAXINFO& limits) const;
     void takeSelection(int first, int last, bool selected);
     // Makes the list view's row count the lines' count, and its column as wide as the longest line.
     void showNewLines();
@@ -61,7 +65,7 @@ private:
     ReportWindow& form_;
     HWND window_ = nullptr;
     HWND list_ = nullptr;
-    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    UINT dpi_ = 0; // until the window is made
     Font font_;
     std::unique_ptr<Tooltips> tooltips_;
     bool shownOnce_ = false;

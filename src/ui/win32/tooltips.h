@@ -11,7 +11,7 @@ class Tooltips {
 public:
     explicit Tooltips(HWND window);
     void add(HWND control, const std::string& text);
-    // The control's tip says text from now on.
+    // The control's tip says text from now on, in lines that fit the control's monitor.
     void setText(HWND control, const std::string& text);
     void setFont(HFONT font);
 

@@ -53,8 +53,16 @@ TEST(Commands, EveryButtonMenuItemAndShortcutReachesItsCommand) {
         EXPECT_EQ(h.desktop.endProgramCalls, 1);
         EXPECT_FALSE(h.window().isVisible());
     };
+    auto layHelp = [](MainWindowHarness& h) { h.layHelpPage(); };
     auto helped = [](MainWindowHarness& h) {
         EXPECT_EQ(h.desktop.documents, std::vector<std::string>{h.appPath() + "/Korvalinde.html"});
+        EXPECT_TRUE(h.desktop.messages.empty());
+    };
+    auto helpMissing = [](MainWindowHarness& h) {
+        ASSERT_EQ(h.desktop.messages.size(), 1u);
+        EXPECT_EQ(h.desktop.messages[0].text, "找不到帮助文件:" + h.appPath() + "/Korvalinde.html");
+        EXPECT_EQ(h.desktop.messages[0].icon, Icon::Exclamation);
+        EXPECT_TRUE(h.desktop.documents.empty());
     };
     auto reportShown = [](MainWindowHarness& h) {
         EXPECT_TRUE(h.reportShown());
@@ -80,9 +88,10 @@ TEST(Commands, EveryButtonMenuItemAndShortcutReachesItsCommand) {
         {"update menu item", trigger("updateItem"), answerOk, expectRefusedRun},
         {"exit button", click("exitButton"), none, ended},
         {"exit menu item", trigger("exitItem"), none, ended},
-        {"help button", click("helpButton"), none, helped},
-        {"help menu item", trigger("helpItem"), none, helped},
-        {"F1", key(Qt::Key_F1), none, helped},
+        {"help button", click("helpButton"), layHelp, helped},
+        {"help menu item", trigger("helpItem"), layHelp, helped},
+        {"F1", key(Qt::Key_F1), layHelp, helped},
+        {"F1 without the help page", key(Qt::Key_F1), answerOk, helpMissing},
         {"about menu item", trigger("aboutItem"), answerOk, about},
         {"show-report menu item", trigger("showReportItem"), none, reportShown},
         {"F5", key(Qt::Key_F5), none, reportShown},

@@ -90,6 +90,22 @@ TEST(QtDesktop, MessageBoxesShowTheirButtonsTitleIconAndTextAndAnswer) {
          "中止(&A)",
          Answer::Abort,
          RULE "Korvalinde\r\n" RULE "x\r\n" RULE "中止(A)   重试(R)   忽略(I)   \r\n" RULE},
+        {"yes no, yes",
+         {"目标路径不存在,是否创建?", Buttons::YesNo, Answer::Yes, Icon::None, std::nullopt},
+         {"是(&Y)", "否(&N)"},
+         "Korvalinde",
+         "是(&Y)",
+         "是(&Y)",
+         Answer::Yes,
+         RULE "Korvalinde\r\n" RULE "目标路径不存在,是否创建?\r\n" RULE "是(Y)   否(N)   \r\n" RULE},
+        {"yes no, no",
+         {"目标路径不存在,是否创建?", Buttons::YesNo, Answer::Yes, Icon::None, std::nullopt},
+         {"是(&Y)", "否(&N)"},
+         "Korvalinde",
+         "是(&Y)",
+         "否(&N)",
+         Answer::No,
+         RULE "Korvalinde\r\n" RULE "目标路径不存在,是否创建?\r\n" RULE "是(Y)   否(N)   \r\n" RULE},
     };
     QtDesktop desktop;
     for (const BoxRow& row : rows) {
@@ -137,18 +153,21 @@ TEST(QtDesktop, ABoxWithoutWayOutAnswersOnlyByItsButtonsAndAccessKeys) {
         openAfterEscapeAndClose = box.isVisible();
         QTest::keyClick(&box, Qt::Key_R, Qt::AltModifier);
     });
-    EXPECT_EQ(desktop.showMessageBox({"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt}),
+    EXPECT_EQ(desktop.showMessageBox(
+                  {"x", Buttons::AbortRetryIgnore, Answer::Ignore, Icon::Exclamation, std::nullopt}),
               Answer::Retry);
     EXPECT_TRUE(openAfterEscapeAndClose);
 
     for (auto [key, answer] : {std::pair{Qt::Key_A, Answer::Abort}, std::pair{Qt::Key_I, Answer::Ignore}}) {
         whenOpen<QMessageBox>([key = key](QMessageBox& box) { QTest::keyClick(&box, key, Qt::AltModifier); });
-        EXPECT_EQ(desktop.showMessageBox({"x", Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt}),
-                  answer);
+        EXPECT_EQ(
+            desktop.showMessageBox({"x", Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt}),
+            answer);
     }
 
     whenOpen<QMessageBox>([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
-    EXPECT_EQ(desktop.showMessageBox({"x", Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt}), Answer::Cancel);
+    EXPECT_EQ(desktop.showMessageBox({"x", Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt}),
+              Answer::Cancel);
 }
 
 TEST(QtDesktopDeathTest, EndProgramEndsAtOnceAndCleanly) {
@@ -178,6 +197,8 @@ struct DialogRow {
     bool confirmOverwrite;
     QStringList filters;
     const char* typed; // a file that exists, but for the save
+    const char* extension = "";
+    const char* chosen = nullptr; // null: the name typed
 };
 
 TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
@@ -206,7 +227,37 @@ TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
          QFileDialog::AnyFile,
          true,
          {QStringLiteral("Korvalinde配置 (*.KVL) (*.KVL)")},
-         "new.KVL"},
+         "new.KVL",
+         ".KVL"},
+        {"save a project named without an extension",
+         FileDialogKind::Save,
+         Explorer | OverwritePrompt,
+         std::string("Korvalinde配置 (*.KVL)|*.KVL"),
+         QFileDialog::AnyFile,
+         true,
+         {QStringLiteral("Korvalinde配置 (*.KVL) (*.KVL)")},
+         "mypair",
+         ".KVL",
+         "mypair.KVL"},
+        {"save the report named without an extension",
+         FileDialogKind::Save,
+         Explorer | OverwritePrompt,
+         std::string("文本文件 (*.txt)|*.txt"),
+         QFileDialog::AnyFile,
+         true,
+         {QStringLiteral("文本文件 (*.txt) (*.txt)")},
+         "报告 一",
+         ".txt",
+         "报告 一.txt"},
+        {"a name with an extension of its own keeps it",
+         FileDialogKind::Save,
+         Explorer | OverwritePrompt,
+         std::string("Korvalinde配置 (*.KVL)|*.KVL"),
+         QFileDialog::AnyFile,
+         true,
+         {QStringLiteral("Korvalinde配置 (*.KVL) (*.KVL)")},
+         "pair.bak",
+         ".KVL"},
     };
     QtDesktop desktop;
     for (const DialogRow& row : rows) {
@@ -214,8 +265,9 @@ TEST(QtDesktop, FileDialogFollowsItsSettingsAndAnswersTheChosenPath) {
         TempTree tree;
         const std::string folder = tree.folder("项目 文件夹");
         tree.file("项目 文件夹/a.KVL", "x", timeAt(0));
-        const std::string chosen = tree.path(std::string("项目 文件夹/") + row.typed);
-        FileDialogSettings settings{true, row.flags, folder, row.filter, 1, "readme"};
+        const std::string chosen =
+            tree.path(std::string("项目 文件夹/") + (row.chosen ? row.chosen : row.typed));
+        FileDialogSettings settings{true, row.flags, folder, row.filter, 1, "readme", row.extension};
         QString directory, preset;
         QFileDialog::FileMode mode{};
         bool confirmOverwrite = false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QListView>
@@ -227,6 +228,40 @@ TEST(EndToEnd, AReadOnlyTargetIsReplacedOnlyWhenTheUserAgrees) {
         struct stat facts {};
         ASSERT_EQ(::stat(pair.target("ro.txt").c_str(), &facts), 0);
         EXPECT_EQ((facts.st_mode & S_IWUSR) != 0, row.writable);
+        expectIdle(h);
+    }
+}
+
+// The target chosen, then gone (a new backup folder on a stick not made yet): Yes makes it, one level, and
+// the update goes on into it; No gives the box of a missing target and makes nothing.
+TEST(EndToEnd, AMissingTargetIsOfferedAndMadeOnYes) {
+    for (Answer answer : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "yes" : "no");
+        Pair pair;
+        pair.tree.file("src/a.txt", "a", Later);
+        MainWindowHarness h;
+        chooseFolders(h, pair);
+        ASSERT_EQ(::rmdir(pair.tree.path("dst").c_str()), 0);
+        h.desktop.answer(answer);
+        if (answer == Answer::No)
+            h.desktop.answer(Answer::Ok);
+        h.click("updateButton");
+
+        ASSERT_EQ(h.desktop.messages.size(), answer == Answer::Yes ? 1u : 2u);
+        const MessageBoxRequest& offer = h.desktop.messages[0];
+        EXPECT_EQ(offer.text, "目标路径不存在,是否创建?");
+        EXPECT_EQ(offer.buttons, Buttons::YesNo);
+        EXPECT_EQ(offer.defaultButton, Answer::Yes);
+        if (answer == Answer::Yes) {
+            expectReportShown(h, caption("Korvalinde情况报告..", 1),
+                              {cat({"√更新正确 ", pair.source("a.txt")})});
+            EXPECT_EQ(pair.tree.read("dst/a.txt"), "a");
+        } else {
+            EXPECT_EQ(h.desktop.messages[1].text, "目标路径不存在,请重新选择目标路径");
+            EXPECT_EQ(h.desktop.messages[1].icon, Icon::Exclamation);
+            EXPECT_FALSE(h.reportShown());
+            EXPECT_FALSE(pair.tree.exists("dst"));
+        }
         expectIdle(h);
     }
 }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -137,12 +138,30 @@ TEST(MainWindow, FolderBoxesShowTheirBytes) {
     EXPECT_EQ(h.control<QLineEdit>("targetBox").text(), QStringLiteral("/tmp/bad\uFFFD/"));
 }
 
-// The boxes show the tail of a long path; its tooltip holds all of it, so the disk's name can be read.
-TEST(MainWindow, AFolderBoxsTooltipIsItsWholePath) {
+// The boxes show the tail of a long path; its tooltip holds all of it, in lines that each fit the screen, so
+// that a 390-character path is read whole, the disk's name too. A short path is one line.
+TEST(MainWindow, AFolderBoxsTooltipIsItsWholePathWrappedAtTheScreensWidth) {
     MainWindowHarness h;
-    const std::string longPath = "/media/ann/备份盘 2024/" + std::string(200, 'x') + "/";
+    QLineEdit& box = h.control<QLineEdit>("targetBox");
+    std::string longPath = "/media/ann/备份盘 2024/";
+    while (longPath.size() < 390)
+        longPath += "项目资料-" + std::to_string(longPath.size()) + "/";
+    const QString path = q(longPath);
+    ASSERT_GE(path.size(), 200);
     h.form().setFolderText(TargetSide, longPath);
-    EXPECT_EQ(h.control<QLineEdit>("targetBox").toolTip(), q(longPath));
+    const QStringList lines = box.toolTip().split('\n');
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()), path);
+    const QFontMetrics metrics(QToolTip::font());
+    const int screenWidth = box.screen()->availableGeometry().width();
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(line), screenWidth);
+    }
+    EXPECT_TRUE(lines.front().endsWith('/')) << "broken after a separator";
+
+    h.form().setFolderText(TargetSide, "/media/ann/备份盘/");
+    EXPECT_EQ(box.toolTip(), q("/media/ann/备份盘/"));
     h.form().setFolderText(TargetSide, "");
     EXPECT_TRUE(h.control<QLineEdit>("targetBox").toolTip().isEmpty());
 }
@@ -161,7 +180,7 @@ TEST(MainWindow, EnterOnAFocusedButtonPressesIt) {
          }},
         {"browseTargetButton", [](MainWindowHarness& h) { h.desktop.answerDialog(std::nullopt); },
          [](MainWindowHarness& h) { EXPECT_EQ(h.desktop.dialogs.size(), 1u); }},
-        {"helpButton", [](MainWindowHarness&) {},
+        {"helpButton", [](MainWindowHarness& h) { h.layHelpPage(); },
          [](MainWindowHarness& h) {
              EXPECT_EQ(h.desktop.documents.size() + h.desktop.processes.size(), 1u);
          }},

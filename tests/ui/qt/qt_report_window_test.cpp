@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -230,20 +232,93 @@ TEST_F(ReportWindowTest, EnterAndOkHideTheWindowAndKeepTheLines) {
     }
 }
 
-TEST_F(ReportWindowTest, CloseBoxShowsTheMainWindowAndDiscardsTheReport) {
+// × does what OK does: the same window with its lines, selection and caption, until a new run clears them.
+TEST_F(ReportWindowTest, CloseBoxDoesWhatOkDoesAndKeepsTheReport) {
     QtReportWindow& form = showWith({"l1", "l2"});
     slot.get().setCaption("检查文件新旧情况报告..2条信息");
+    clickRows(form, {1});
     QPointer<QtReportWindow> closed(&form);
     form.close();
-    EXPECT_EQ(mainWindowShown, 1);
-    EXPECT_FALSE(slot.exists());
     flushDeletes();
-    EXPECT_TRUE(closed.isNull());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(mainWindowShown, 1);
+    ASSERT_FALSE(closed.isNull());
+    ASSERT_TRUE(slot.exists());
+    EXPECT_EQ(&widget(), &form);
 
-    QtReportWindow& fresh = widget();
-    EXPECT_FALSE(fresh.isVisible());
-    EXPECT_EQ(lines().ReportLineCount(), 0u);
-    EXPECT_EQ(fresh.windowTitle(), qs("检查文件新旧情况报告.."));
+    slot.get().show();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(listOf(form)->model()->rowCount(), 2);
+    EXPECT_EQ(flagsOf(lines()), std::vector<int>{1});
+    EXPECT_EQ(viewSelectionOf(form), std::vector<int>{1});
+    EXPECT_EQ(form.windowTitle(), qs("检查文件新旧情况报告..2条信息"));
+}
+
+// The list's context menu, opened as a right click opens it, each item chosen with the mouse: it does what
+// its key does, so that saving the report is found without knowing Ctrl+S.
+TEST_F(ReportWindowTest, TheContextMenuDoesWhatTheKeysDo) {
+    struct Row {
+        const char* caption;
+        std::vector<int> clickedFirst;
+        std::vector<int> selected;
+        std::vector<std::string> clipboard;
+        bool saveDialog;
+    };
+    const Row rows[] = {
+        {"全选", {1}, {0, 1, 2}, {}, false},
+        {"取反", {0, 2}, {1}, {}, false},
+        {"复制", {0, 2}, {0, 2}, {"l1\r\nl3\r\n"}, false},
+        {"保存为文本...", {1}, {1}, {}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.caption);
+        desktop.clipboard.clear();
+        desktop.dialogs.clear();
+        QtReportWindow& form = showWith({"l1", "l2", "l3"});
+        clickRows(form, row.clickedFirst);
+        if (row.saveDialog)
+            desktop.answerDialog(std::nullopt);
+
+        QListView* list = listOf(form);
+        const QPoint at = list->visualRect(list->model()->index(1, 0)).center();
+        QContextMenuEvent opened(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &opened);
+        QMenu* menu = form.findChild<QMenu*>("reportMenu");
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }));
+        QStringList captions;
+        for (QAction* action : menu->actions())
+            captions << action->text();
+        EXPECT_EQ(captions, (QStringList{qs("全选"), qs("取反"), qs("复制"), qs("保存为文本...")}));
+        const QAction* chosen = menu->actions().at(captions.indexOf(qs(row.caption)));
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          menu->actionGeometry(const_cast<QAction*>(chosen)).center());
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+        EXPECT_EQ(flagsOf(lines()), row.selected);
+        EXPECT_EQ(viewSelectionOf(form), row.selected);
+        EXPECT_EQ(desktop.clipboard, row.clipboard);
+        ASSERT_EQ(desktop.dialogs.size(), row.saveDialog ? 1u : 0u);
+        if (row.saveDialog) {
+            EXPECT_EQ(desktop.dialogs[0].kind, FileDialogKind::Save);
+            EXPECT_EQ(desktop.dialogs[0].settings.filter, "文本文件 (*.txt)|*.txt");
+        }
+        slot.unload();
+        flushDeletes();
+    }
+}
+
+// However small the user drags it, the OK button stays whole in view below a list of a few lines.
+TEST_F(ReportWindowTest, AMinimumSizeKeepsTheOkButtonInView) {
+    QtReportWindow& form = showWith({"l1", "l2"});
+    form.resize(40, 30);
+    QTest::qWait(0);
+    EXPECT_EQ(form.size(), QSize(160, 120)) << "2400 x 1800 twips at 96 dpi";
+    const QRect ok = okOf(form)->geometry();
+    EXPECT_GE(ok.top(), listOf(form)->geometry().bottom());
+    EXPECT_LE(ok.bottom(), form.height() - 1);
+    EXPECT_EQ(ok.width(), form.width());
+    EXPECT_GT(listOf(form)->height(), 50) << "a few lines of the list stay in view too";
 }
 
 TEST_F(ReportWindowTest, UnloadRunsQueryUnloadThenDestroysAtOnce) {
@@ -286,6 +361,8 @@ TEST_F(ReportWindowTest, LayoutOnResize) {
         SCOPED_TRACE(c.name);
         QtReportWindow& form = showWith({});
         ASSERT_EQ(form.logicalDpiY(), 96);
+        // The layout's own rules below the minimum size, as a minimised window may still be given.
+        form.setMinimumSize(0, 0);
         form.resize(c.client);
         QCoreApplication::processEvents();
         ASSERT_EQ(form.size(), c.client);
@@ -374,8 +451,6 @@ TEST_F(ReportWindowTest, WindowUnloadedInsideAYieldEndsTheOperation) {
     const Case cases[] = {
         {"shut-down unloads during a copy", 'C', [](ReportWindowSlot& slot) { slot.unload(); }},
         {"shut-down unloads during select all", 'A', [](ReportWindowSlot& slot) { slot.unload(); }},
-        {"close box during a copy", 'C', [](ReportWindowSlot& slot) { widgetOf(slot.get()).close(); }},
-        {"close box during invert", 'I', [](ReportWindowSlot& slot) { widgetOf(slot.get()).close(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

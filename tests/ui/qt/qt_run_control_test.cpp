@@ -133,6 +133,7 @@ TEST(RunControl, OtherCommandsStayLiveDuringARunAndLeaveItsRootsAlone) {
     RunTrees trees;
     MainWindowHarness h;
     setBoxes(h, trees);
+    h.layHelpPage();
     h.desktop.answer(Answer::Ok);
     h.atYield(1, [&] {
         h.type(Qt::Key_F8);
