@@ -43,6 +43,10 @@ ExitStatus checkStatus(LineKind kind) {
     case LineKind::TargetMissing:
     case LineKind::FolderUnreadable:
     case LineKind::TargetFolderIsLink:
+    case LineKind::CaseCollision:
+    case LineKind::NameRefused:
+    case LineKind::TooLarge:
+    case LineKind::TimeNotHeld:
     // The update's own: the check reports none of them.
     case LineKind::Copied:
     case LineKind::CopyFailed:
@@ -72,6 +76,10 @@ ExitStatus updateStatus(LineKind kind) {
     case LineKind::FolderUnreadable:
     case LineKind::TargetFolderIsLink:
     case LineKind::LeftoverNotRemoved:
+    case LineKind::CaseCollision:
+    case LineKind::NameRefused:
+    case LineKind::TooLarge:
+    case LineKind::TimeNotHeld:
         return SomeNotCopied;
     case LineKind::CopyAborted:
     case LineKind::Stopped:
