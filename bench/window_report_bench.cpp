@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     const long before = residentKiB();
     for (long i = 0; i + 1 < lines; ++i)
         list.AddReportLine(reportLine(static_cast<int>(i)));
-    list.AddReportLine(std::string(kvl::texts::UserInterrupt));
+    list.AddReportLine({kvl::LineKind::Stopped});
     form.show();
     QCoreApplication::processEvents();
     QWidget* target = kvl::widgetOf(form).list;

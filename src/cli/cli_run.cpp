@@ -5,7 +5,9 @@
 #include "core/update_run.h"
 #include "fs/fs.h"
 #include "process_arguments.h"
+#include "project/project_file.h"
 #include "project/project_store.h"
+#include "report/report_text.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -24,8 +26,7 @@ std::string commandLineFolder(const std::string& folder) {
 
 // The project file's folders exactly as read, as the window takes them into its boxes.
 std::optional<Folders> projectFolders(const std::string& path, Output& output) {
-    std::string signature = std::string(texts::AppName) + std::string(texts::ProjectExtension);
-    OpenedProject opened = OpenProjectFile(path, signature);
+    OpenedProject opened = OpenProjectFile(path, OurProjectSignature());
     switch (opened.verdict) {
     case OpenVerdict::Folders:
         return Folders{std::move(opened.folders.source), std::move(opened.folders.target)};
@@ -41,11 +42,8 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
 
 // The report as standard output has it, replacing the file whole or leaving it as it was.
 bool writeReport(const std::string& path, const ReportList& report) {
-    std::string bytes;
-    for (std::size_t index = 0; index < report.size(); ++index)
-        bytes.append(report.line(index)).push_back('\n');
     bool opened = false;
-    return fs::writeFileReplacing(path, bytes, opened) == 0;
+    return fs::writeFileReplacing(path, ReportText(report, "\n"), opened) == 0;
 }
 
 } // namespace
@@ -65,6 +63,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
     if (!ValidatePaths(folders->source, folders->target, roots, seams))
         return RootsRefused;
     RunContext run{roots, seams, seams, &tally};
+    run.timeShift = TimeShift{options.timeShiftHours};
     if (options.command == Command::Check)
         CheckTree(run);
     else

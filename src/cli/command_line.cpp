@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "core/compare.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -24,7 +25,7 @@ bool asked(const std::vector<std::string>& arguments, std::string_view option) {
     return std::find(arguments.begin(), end, option) != end;
 }
 
-std::optional<unsigned> retryCount(std::string_view digits) {
+std::optional<unsigned> number(std::string_view digits) {
     unsigned count = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
@@ -39,7 +40,7 @@ bool setOnError(Options& options, std::string_view value) {
     } else if (value == "abort") {
         options.onError = OnError::Abort;
     } else if (value.starts_with(retry)) {
-        std::optional<unsigned> count = retryCount(value.substr(retry.size()));
+        std::optional<unsigned> count = number(value.substr(retry.size()));
         if (!count)
             return false;
         options.onError = OnError::Retry;
@@ -60,6 +61,14 @@ bool setProtected(Options& options, std::string_view value) {
     return true;
 }
 
+bool setTimeShift(Options& options, std::string_view value) {
+    std::optional<unsigned> hours = number(value);
+    if (!hours || *hours > static_cast<unsigned>(MostShiftHours))
+        return false;
+    options.timeShiftHours = static_cast<int>(*hours);
+    return true;
+}
+
 // Takes the option at arguments[index], and its value from the next argument when it has no "=value";
 // answers the usage error's text, or nothing.
 std::optional<std::string> takeOption(const std::vector<std::string>& arguments, std::size_t& index,
@@ -67,7 +76,8 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
     const std::string& argument = arguments[index];
     std::size_t equals = argument.find('=');
     std::string name = argument.substr(0, equals);
-    if (name != "--project" && name != "--report" && name != "--on-error" && name != "--protected")
+    if (name != "--project" && name != "--report" && name != "--on-error" && name != "--protected" &&
+        name != "--time-shift")
         return std::string(texts::CliUnknownOption) + argument;
     std::string value;
     if (equals != std::string::npos) {
@@ -84,6 +94,8 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
         options.reportFile = value;
     else if (valid && name == "--on-error")
         valid = setOnError(options, value);
+    else if (valid && name == "--time-shift")
+        valid = setTimeShift(options, value);
     else if (valid)
         valid = setProtected(options, value);
     if (!valid)

@@ -21,6 +21,7 @@ struct Options {
     Protected protectedTargets = Protected::Skip;
     bool createTarget = false; // a missing target folder whose parent exists is made
     std::optional<std::string> reportFile;
+    int timeShiftHours = 0;
 };
 
 enum class Request { Run, Help, Version, UsageError };

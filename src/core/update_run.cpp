@@ -93,7 +93,7 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
     // The compare's look at the target is the copy's existence test: nothing of ours touches the target in
     // between, and a change from outside could as well have come just after a second look.
     bool targetAbsent = false;
-    switch (CompareFile(file.source, file.target, targetAbsent)) {
+    switch (CompareFile(file.source, file.target, targetAbsent, run.timeShift)) {
     case SourceNewer:
     case TargetMissing:
         copyFile(run, file, targetAbsent, ahead);
@@ -122,7 +122,7 @@ void UpdateTree(const RunContext& run) {
     auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder, const TargetPlace& place) {
         return ensureTargetFolder(run, cancelled, TargetFolder, place);
     };
-    CopyAhead ahead;
+    CopyAhead ahead(run.timeShift);
     UpdateFolders folders(run, ahead, lock.held());
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,

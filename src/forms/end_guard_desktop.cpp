@@ -3,7 +3,10 @@
 namespace kvl {
 
 Answer EndGuardDesktop::showMessageBox(const MessageBoxRequest& request) {
-    return ended_ ? request.defaultButton : desktop_.showMessageBox(request);
+    if (ended_)
+        return request.defaultButton;
+    beforeQuestion_();
+    return desktop_.showMessageBox(request);
 }
 
 void EndGuardDesktop::yield() {

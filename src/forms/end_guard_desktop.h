@@ -1,7 +1,11 @@
 // The main window's way to the desktop. Once the program has ended nothing more may be shown or started; the
 // real desktop never returns from endProgram, but a test double does, and then this keeps the rest of a run
-// that was under way silent, as the ended program would have been.
+// that was under way silent, as the ended program would have been. Before every question it calls
+// beforeQuestion, so that the window behind the box shows what the question is about.
 #pragma once
+
+#include <functional>
+#include <utility>
 
 #include "desktop.h"
 
@@ -9,7 +13,8 @@ namespace kvl {
 
 class EndGuardDesktop : public Desktop {
 public:
-    explicit EndGuardDesktop(Desktop& desktop) : desktop_(desktop) {}
+    EndGuardDesktop(Desktop& desktop, std::function<void()> beforeQuestion)
+        : desktop_(desktop), beforeQuestion_(std::move(beforeQuestion)) {}
 
     bool ended() const { return ended_; }
 
@@ -23,6 +28,7 @@ public:
 
 private:
     Desktop& desktop_;
+    std::function<void()> beforeQuestion_;
     bool ended_ = false;
 };
 

@@ -33,8 +33,10 @@ void setProjectDialog(FileDialogSettings& dialog, std::uint32_t flags, const std
 
 } // namespace
 
-MainWindow::MainWindow(MainWindowView& view, Desktop& desktop, std::string appPath)
-    : view_(view), desktop_(desktop), AppPath(std::move(appPath)),
+MainWindow::MainWindow(MainWindowView& view, Desktop& desktop, std::string appPath,
+                       std::function<RunDisplay::Clock::time_point()> now)
+    : view_(view), runDisplay_(view.runPainter(), std::move(now)),
+      desktop_(desktop, [this] { runDisplay_.flush(); }), AppPath(std::move(appPath)),
       reportWindow_(
           desktop_, [this](ReportWindow& window) { return view_.createReportWindow(window); },
           [this] { view_.showWindow(); }) {
@@ -49,7 +51,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setConstants() {
     AppName = texts::AppName;
-    ProjectSignature = AppName + std::string(texts::ProjectExtension);
+    ProjectSignature = OurProjectSignature();
     TitleText = texts::TitleText;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "core/roots.h"
@@ -14,6 +15,7 @@
 #include "main_window_view.h"
 #include "project/project_settings.h"
 #include "report_window.h"
+#include "run_display.h"
 
 namespace kvl {
 
@@ -26,8 +28,10 @@ public:
     // The client area the layout is drawn for, at RunHeight.
     static constexpr int ClientWidth = 6690;
 
-    // The window's Load. AppPath: the folder of the program's executable, without a trailing separator.
-    MainWindow(MainWindowView& view, Desktop& desktop, std::string AppPath);
+    // The window's Load. AppPath: the folder of the program's executable, without a trailing separator. now:
+    // the run display's clock.
+    MainWindow(MainWindowView& view, Desktop& desktop, std::string AppPath,
+               std::function<RunDisplay::Clock::time_point()> now = RunDisplay::Clock::now);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow() override;
@@ -47,6 +51,8 @@ public:
     void onAbout();       // the about menu item
     void onExit();        // the exit button; the exit menu item
     void onClose();       // the close box, and every other way of closing the window
+    // The run painter's timer fired.
+    void onRunDisplayTimer();
 
     // The folder boxes' texts as bytes; the boxes show them.
     const std::string& folderText(int side) const { return folderTexts_[side]; }
@@ -83,6 +89,8 @@ private:
     void endRun(const RunKind& kind);
 
     MainWindowView& view_;
+    RunDisplay runDisplay_;
+    // Every question stands over what the run display shows: it is painted before the question comes.
     EndGuardDesktop desktop_;
     const std::string AppPath;
     ReportWindowSlot reportWindow_;

@@ -65,7 +65,8 @@ void MainWindow::startRun(const RunKind& kind) {
         endRun(kind);
         return;
     }
-    view_.setProgress(0, 1);
+    runDisplay_.setProgress(0, 1);
+    runDisplay_.flush();
     view_.setProgressVisible(true);
     kind.run(RunContext{roots_, *this, desktop_});
     endRun(kind);
@@ -106,20 +107,27 @@ ReportList& MainWindow::report() {
 }
 
 void MainWindow::beginRunDisplay() {
-    view_.setStatus({});
+    runDisplay_.setStatus({});
+    runDisplay_.flush();
     view_.setOuterHeight(RunHeight);
 }
 
+// What the run showed last stays in the status box, out of view until the next run.
 void MainWindow::endRunDisplay() {
+    runDisplay_.flush();
     view_.setOuterHeight(IdleHeight);
 }
 
 void MainWindow::showStatus(const std::string& text) {
-    view_.setStatus(text);
+    runDisplay_.setStatus(text);
 }
 
 void MainWindow::setProgress(float value, float maximum) {
-    view_.setProgress(value, maximum);
+    runDisplay_.setProgress(value, maximum);
+}
+
+void MainWindow::onRunDisplayTimer() {
+    runDisplay_.flush();
 }
 
 void MainWindow::hideProgress() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "run_display.h"
+
 namespace kvl {
 
 class ReportWindow;
@@ -32,10 +34,9 @@ public:
     virtual void setButtonCaption(RunControl button, std::string_view caption) = 0;
     virtual void setEnabled(RunControl control, bool enabled) = 0;
 
-    // The status box and the progress bar may paint a moment late when they change for every file; whatever
-    // is pending is painted before setOuterHeight or setProgressVisible(true) returns.
-    virtual void setStatus(const std::string& text) = 0;
-    virtual void setProgress(float value, float maximum) = 0;
+    // What paints the status box and the progress bar; its timer's firing goes to
+    // MainWindow::onRunDisplayTimer().
+    virtual RunDisplay::Painter& runPainter() = 0;
     virtual void setProgressVisible(bool visible) = 0;
     // The window's outer height in twips (title bar, menu bar and border included); its width never changes.
     virtual void setOuterHeight(int twips) = 0;

@@ -13,6 +13,7 @@
 #include "report/key_operation.h"
 #include "report/report_list.h"
 #include "report_window_view.h"
+#include "throttle.h"
 
 namespace kvl {
 
@@ -75,6 +76,7 @@ private:
     bool runKeyOperation(KeyOperation operation);
     void beginKeyOperation(std::size_t count);
     void endKeyOperation();
+    void showProgress(std::size_t index);
 
     ReportWindowSlot& slot_;
     ReportList lines_;
@@ -83,6 +85,9 @@ private:
     std::unique_ptr<ReportWindowView> view_;
     // Nested key operations keep the list hidden until the outermost one ends.
     int operationDepth_ = 0;
+    // The bar shows the first and the last line of a pass, and between them a line now and then.
+    Throttle progressShown_{Throttle::ReportProgressInterval};
+    std::size_t progressMaximum_ = 0;
     // Expires with this window: a key operation tells by it, after each yield, that it must not go on.
     std::shared_ptr<int> alive_ = std::make_shared<int>();
 };

@@ -46,7 +46,7 @@ bool ReportWindow::runKeyOperation(KeyOperation operation) {
     const std::weak_ptr<int> alive = alive_;
     beginKeyOperation(count);
     const KeyOperationOutcome outcome = kvl::runKeyOperation(
-        lines_, operation, [this](std::size_t index) { view_->setProgressValue(static_cast<float>(index)); },
+        lines_, operation, [this](std::size_t index) { showProgress(index); },
         [&] {
             desktop.yield();
             return !alive.expired();
@@ -63,6 +63,19 @@ void ReportWindow::beginKeyOperation(std::size_t count) {
     if (operationDepth_++ == 0)
         view_->setListVisible(false);
     view_->setProgressMaximum(static_cast<float>(count));
+    progressMaximum_ = count;
+    progressShown_.restart();
+}
+
+void ReportWindow::showProgress(std::size_t index) {
+    // The clock is read every so many lines only: on a million lines the reading alone would cost a tenth of
+    // a second.
+    constexpr std::size_t LinesPerClockRead = 64;
+    const bool ends = index == 0 || index + 1 == progressMaximum_;
+    if (!ends && (index % LinesPerClockRead != 0 || !progressShown_.due()))
+        return;
+    view_->setProgressValue(static_cast<float>(index));
+    progressShown_.restart();
 }
 
 // The bar is emptied again: left full, it would tell of a pass that is no longer going on.

@@ -2,21 +2,11 @@
 // fail-safe as a project file is.
 #include "desktop.h"
 #include "fs/fs.h"
+#include "report/report_text.h"
 #include "report_window.h"
 #include "texts/texts.h"
 
 namespace kvl {
-
-namespace {
-
-std::string textOf(const ReportList& lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text.append(lines.line(i)).append("\r\n");
-    return text;
-}
-
-} // namespace
 
 void ReportWindow::onSaveLines() {
     using namespace dialog_flags;
@@ -33,7 +23,7 @@ void ReportWindow::onSaveLines() {
     if (!chosen || alive.expired())
         return;
     bool opened = false;
-    if (fs::writeFileReplacing(*chosen, textOf(lines_), opened) != 0)
+    if (fs::writeFileReplacing(*chosen, ReportText(lines_, "\r\n"), opened) != 0)
         desktop.ask({QuestionKind::ReportNotWritten, *chosen});
 }
 

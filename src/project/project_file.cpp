@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "project_text.h"
+#include "texts/texts.h"
 
 namespace kvl {
 
@@ -26,6 +27,10 @@ ProjectLines decoded(std::vector<std::string> raw) {
 }
 
 } // namespace
+
+std::string OurProjectSignature() {
+    return std::string(texts::AppName) + std::string(texts::ProjectExtension);
+}
 
 void ProjectLineReader::endLine() {
     lines_.push_back(std::move(line_));

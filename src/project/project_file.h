@@ -46,6 +46,9 @@ private:
     bool done_ = false;
 };
 
+// The first line of every project file of this program, which also names the pair it keeps.
+std::string OurProjectSignature();
+
 // Far beyond the longest path either platform can name (Windows: 32,767 characters).
 inline constexpr std::size_t FolderLineLimit = 128 * 1024;
 inline constexpr std::size_t SettingsLineLimit = 256;

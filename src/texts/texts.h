@@ -127,6 +127,13 @@ inline constexpr std::string_view LineFolderNotCreated = "×目录未建立 ";
 // A temporary file an interrupted earlier run left in a target folder that cannot be removed, text & its path
 // (ours to word)
 inline constexpr std::string_view LineLeftoverNotRemoved = "×临时文件无法删除!!! ";
+// Both runs, of a source file or folder the target folder's file system cannot hold, said before anything is
+// written: text & the source's path. Names that the target takes for one, where it ignores letter case:
+inline constexpr std::string_view LineCaseCollision = "×目标不区分大小写,与同名文件冲突,未更新 ";
+// A name it refuses, a file larger than its largest, a time beyond its years (ours to word)
+inline constexpr std::string_view LineNameRefused = "×目标文件系统不能保存此文件名,未更新 ";
+inline constexpr std::string_view LineTooLarge = "×文件超过4GB,目标文件系统无法保存 ";
+inline constexpr std::string_view LineTimeNotHeld = "×文件时间早于1980年或晚于2107年,目标文件系统无法保存 ";
 
 // Folder creation and copy prompts
 inline constexpr std::string_view FolderErrorOpen = "建立目录:[ ";
@@ -217,6 +224,8 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
                           replace 清除属性后更新
   --create-target         目标目录不存在而其上级目录存在时建立目标目录(只建一级);
                           默认不建立, 以免在未挂载的 U 盘等的挂载点下写入备份
+  --time-shift=N          源或目标在 FAT/exFAT 上时, 时间正好相差 N 小时也算相同 (时区或夏令时;
+                          0 到 26, 默认 0)
   --report=FILE           同时把报告行写入 FILE (写入临时文件后替换, 不会留下写了一半的文件;
                           FILE 是链接时替换它指向的文件, 是终端, 设备或管道时直接写入)
   --help                  显示本帮助

@@ -60,6 +60,10 @@ TEST(CliPolicy, EveryLineKindGivesItsExitStatus) {
         {LineKind::FolderUnreadable, Differences, SomeNotCopied},
         {LineKind::TargetFolderIsLink, Differences, SomeNotCopied},
         {LineKind::LeftoverNotRemoved, Differences, SomeNotCopied},
+        {LineKind::CaseCollision, Differences, SomeNotCopied},
+        {LineKind::NameRefused, Differences, SomeNotCopied},
+        {LineKind::TooLarge, Differences, SomeNotCopied},
+        {LineKind::TimeNotHeld, Differences, SomeNotCopied},
         {LineKind::Stopped, Stopped, Stopped},
     };
     for (const StatusRow& row : rows) {

@@ -56,19 +56,47 @@ std::vector<std::string> codeElements(const std::string& page) {
     return out;
 }
 
-TEST(HelpPage, ShowsEveryReportLineOfTheTextsHeader) {
+// Both outputs of the page's one source: the page beside the Linux program and the one compiled into the
+// Windows help.
+struct Output {
+    const char* name;
+    std::vector<std::string> holds;
+    std::vector<std::string> lacks;
+};
+
+const Output Outputs[] = {
+    {"Korvalinde-linux.html", {"/mnt/backup/home/ann/", "文件管理器"}, {"E:\\备份\\", "资源管理器", "<!--"}},
+    {"Korvalinde-windows.html", {"E:\\备份\\D\\资料\\", "资源管理器"}, {"/home/ann/", "文件管理器", "<!--"}},
+};
+
+TEST(HelpPage, EachOutputShowsEveryReportLineOfTheTextsHeader) {
     const std::string header = contentsOf(KVL_HELP_INPUTS "/texts.h");
-    const std::string page = contentsOf(KVL_HELP_INPUTS "/Korvalinde.html");
     const std::vector<Text> texts = reportLineTexts(header);
     ASSERT_GE(texts.size(), 11u) << "the header's report lines were not found";
-    const std::vector<std::string> codes = codeElements(page);
-    for (const Text& text : texts) {
-        SCOPED_TRACE(text.name);
-        const std::string shown = asHtml(text.value);
-        bool found = false;
-        for (const std::string& code : codes)
-            found = found || code.find(shown) != std::string::npos;
-        EXPECT_TRUE(found) << "the help page has no <code> element holding \"" << shown << "\"";
+    for (const Output& output : Outputs) {
+        SCOPED_TRACE(output.name);
+        const std::string page = contentsOf(std::string(KVL_HELP_INPUTS "/") + output.name);
+        ASSERT_FALSE(page.empty());
+        const std::vector<std::string> codes = codeElements(page);
+        for (const Text& text : texts) {
+            SCOPED_TRACE(text.name);
+            const std::string shown = asHtml(text.value);
+            bool found = false;
+            for (const std::string& code : codes)
+                found = found || code.find(shown) != std::string::npos;
+            EXPECT_TRUE(found) << "the help page has no <code> element holding \"" << shown << "\"";
+        }
+    }
+}
+
+TEST(HelpPage, EachOutputHasItsPlatformsExamplesOnly) {
+    for (const Output& output : Outputs) {
+        SCOPED_TRACE(output.name);
+        const std::string page = contentsOf(std::string(KVL_HELP_INPUTS "/") + output.name);
+        for (const std::string& text : output.holds)
+            EXPECT_NE(page.find(text), std::string::npos) << text;
+        for (const std::string& text : output.lacks)
+            EXPECT_EQ(page.find(text), std::string::npos) << text;
     }
 }
 

@@ -183,6 +183,24 @@ TEST(RunControl, ARunThatFindsNothingSaysSoAndStaysInTheMainWindow) {
     expectIdle(h);
 }
 
+// The display paints at most every so often, and the harness's clock stands still: without a flush before the
+// box, the status box would still show the first file while the box asks about the folder after the last.
+TEST(RunControl, TheRunDisplayIsPaintedBeforeEveryQuestion) {
+    RunTrees trees;
+    trees.tree.file("src/x/d.txt", "d", timeAt(1'700'000'000));
+    trees.tree.file("dst/x", "a file where the folder goes", timeAt(1'700'000'000));
+    FormHarness h;
+    setBoxes(h, trees);
+    h.desktop.answer(Answer::Cancel, [&] {
+        EXPECT_EQ(h.view.status, "正在COPY:" + trees.source() + "c.txt");
+        EXPECT_FALSE(h.view.paintTimerRunning) << "nothing left pending behind the box";
+    });
+    h.window().onUpdate();
+    ASSERT_EQ(h.desktop.messages.size(), 1u);
+    EXPECT_EQ(h.desktop.messages[0].text,
+              "建立目录:[ " + trees.target() + "x" + fs::FolderSeparator + "]出错!");
+}
+
 TEST(RunControl, ShowReportShowsTheReportWindowAtAnyTime) {
     RunTrees trees;
     FormHarness h;

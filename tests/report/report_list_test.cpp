@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "report/report_list.h"
+#include "report/report_text.h"
 
 namespace kvl {
 namespace {
@@ -82,6 +83,17 @@ TEST(ReportList, TellsItsObserverAroundEveryChange) {
         "cleared, size 0",
     };
     EXPECT_EQ(observer.events, expected);
+}
+
+// The window saves CR LF, the command line LF; an empty report is an empty file.
+TEST(ReportText, EveryLineFollowedByTheLineEnd) {
+    ReportList list;
+    EXPECT_EQ(ReportText(list, "\r\n"), "");
+    list.AddReportLine({LineKind::Copied, "/s/a"});
+    list.AddReportLine(std::string_view(""));
+    list.AddReportLine({LineKind::Stopped});
+    EXPECT_EQ(ReportText(list, "\r\n"), "√更新正确 /s/a\r\n\r\n!!用户中断!!\r\n");
+    EXPECT_EQ(ReportText(list, "\n"), "√更新正确 /s/a\n\n!!用户中断!!\n");
 }
 
 } // namespace

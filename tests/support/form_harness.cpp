@@ -22,7 +22,10 @@ FormHarness::~FormHarness() = default;
 void FormHarness::restart() {
     window_.reset();
     view = RecordingMainView();
-    window_ = std::make_unique<MainWindow>(view, desktop, appPath_);
+    // The display's clock stands still: past the first change, only a flush paints, and the view shows what
+    // the window flushed, however fast or slow the run.
+    window_ = std::make_unique<MainWindow>(
+        view, desktop, appPath_, [] { return RunDisplay::Clock::time_point() + std::chrono::hours(1); });
     view.shown = true;
 }
 

@@ -34,11 +34,6 @@ void RecordingMainView::setButtonCaption(RunControl button, std::string_view cap
     captions[button] = caption;
 }
 
-void RecordingMainView::setProgress(float value, float maximum) {
-    progressValue = value;
-    progressMaximum = maximum;
-}
-
 std::unique_ptr<ReportWindowView> RecordingMainView::createReportWindow(ReportWindow&) {
     EXPECT_EQ(report, nullptr) << "a second report window while one exists";
     auto view = std::make_unique<RecordingReportView>(this);

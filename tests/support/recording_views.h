@@ -53,7 +53,8 @@ private:
     RecordingMainView* owner_;
 };
 
-class RecordingMainView : public MainWindowView {
+// Its own run painter too: the status box and the bar hold what was painted, not what is pending.
+class RecordingMainView : public MainWindowView, public RunDisplay::Painter {
 public:
     std::string title;
     std::array<std::string, 2> folderTexts;
@@ -64,8 +65,8 @@ public:
                                        {RunControl::UpdateButton, true},
                                        {RunControl::UpdateMenuItem, true}};
     std::string status;
-    float progressValue = 0;
-    float progressMaximum = 100;
+    int progressStep = 0;
+    bool paintTimerRunning = false;
     bool progressVisible = false;
     int outerHeight = 0;
     bool shown = false;
@@ -76,13 +77,17 @@ public:
     void setFolderText(int side, const std::string& text) override { folderTexts[side] = text; }
     void setButtonCaption(RunControl button, std::string_view caption) override;
     void setEnabled(RunControl control, bool state) override { enabled[control] = state; }
-    void setStatus(const std::string& text) override { status = text; }
-    void setProgress(float value, float maximum) override;
+    RunDisplay::Painter& runPainter() override { return *this; }
     void setProgressVisible(bool visible) override { progressVisible = visible; }
     void setOuterHeight(int twips) override { outerHeight = twips; }
     void showWindow() override { shown = true; }
     void hideWindow() override { shown = false; }
     std::unique_ptr<ReportWindowView> createReportWindow(ReportWindow& window) override;
+
+    void paintStatus(const std::string& text) override { status = text; }
+    void paintProgress(int step) override { progressStep = step; }
+    void startTimer(std::chrono::milliseconds) override { paintTimerRunning = true; }
+    void stopTimer() override { paintTimerRunning = false; }
 };
 
 } // namespace kvl::test

@@ -1,7 +1,5 @@
 #include "recording_window.h"
 
-#include "texts/texts.h"
-
 namespace kvl::test {
 
 void RecordingWindow::runAborted() {
@@ -13,7 +11,7 @@ void RecordingWindow::runAborted() {
 }
 
 void RecordingWindow::stop() {
-    list.AddReportLine(std::string(texts::UserInterrupt));
+    list.AddReportLine({LineKind::Stopped});
     state = RunState::Idle;
 }
 

@@ -59,7 +59,8 @@ TEST(CheckRun, DifferencesAreReportedLineByLineUnderTheCountingCaptionInPlaceOfT
     EXPECT_EQ(list->text(0), trees.source + "a.txt 时间> " + trees.target + "a.txt");
     EXPECT_EQ(list->text(1), trees.source + "sub\\c.txt 无对应文件 ");
     EXPECT_FALSE(driver::isVisible(program.mainWindow()));
-    EXPECT_TRUE(program.idle());
+    // The run shows its report before it ends.
+    EXPECT_TRUE(driver::waitUntil([&] { return program.idle(); }));
     screenshot(report, "report-window");
 }
 
@@ -101,7 +102,7 @@ TEST(CheckRun, AClickOnTheStopCaptionEndsTheRunAfterTheFileInHand) {
     EXPECT_EQ(list->text(0), trees.source + "a.txt 无对应文件 ");
     EXPECT_EQ(list->text(1), "!!用户中断!!");
     EXPECT_EQ(driver::windowText(report), "检查文件新旧情况报告..2条信息");
-    EXPECT_TRUE(program.idle());
+    EXPECT_TRUE(driver::waitUntil([&] { return program.idle(); }));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Korvalinde.chm as Windows reads compiled help: opened through HTML Help's own storage, it holds the help
-// page byte for byte.
+// page (the Windows one) byte for byte, and its contents tree and index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +69,24 @@ TEST(HelpFile, HoldsTheHelpPageAsItsTopic) {
         const std::string expected = fileBytes(KVL_HELP_PAGE);
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(readWhole(*page.Get()), expected);
+        // The Windows page: Windows paths and Explorer, none of the Linux examples.
+        EXPECT_NE(expected.find("E:\\备份\\D\\资料\\"), std::string::npos);
+        EXPECT_NE(expected.find("资源管理器"), std::string::npos);
+        EXPECT_EQ(expected.find("/home/ann/"), std::string::npos);
+        EXPECT_EQ(expected.find("<!--linux-->"), std::string::npos);
+
+        // The viewer's contents tree and index, as compiled from the build's copies.
+        const std::string folder =
+            std::string(KVL_HELP_PAGE).substr(0, std::string(KVL_HELP_PAGE).rfind('/'));
+        for (const wchar_t* name : {L"Korvalinde.hhc", L"Korvalinde.hhk"}) {
+            SCOPED_TRACE(win32::utf8(name));
+            ComPtr<IStream> stream;
+            ASSERT_TRUE(SUCCEEDED(help->OpenStream(name, nullptr, STGM_READ, 0, &stream)));
+            const std::string made = fileBytes(folder + "/" + win32::utf8(name));
+            ASSERT_FALSE(made.empty());
+            EXPECT_EQ(readWhole(*stream.Get()), made);
+            EXPECT_NE(made.find("Korvalinde.html#report"), std::string::npos);
+        }
     }
     ::CoUninitialize();
 }

@@ -146,6 +146,9 @@ TEST(Installer, InstallsForTheUserAloneStartsAndUninstallsLeavingNothing) {
     const stdfs::path settings = knownFolder(FOLDERID_RoamingAppData) / L"Korvalinde";
     stdfs::remove_all(settings);
     ASSERT_FALSE(stdfs::exists(installed)) << "an earlier install is still there";
+    // Windows has the per-user programs folder from the user's first logon, and an uninstaller leaves it
+    // to the other programs in it; a fresh wine prefix has none until the first install.
+    stdfs::create_directories(installed.parent_path());
     const std::set<std::wstring> filesBefore = filesOnTheSystem();
     const std::set<std::wstring> keysBefore = registryKeys();
 

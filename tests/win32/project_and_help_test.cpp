@@ -59,8 +59,9 @@ TEST(ProjectFiles, SaveWritesTheChosenAndTheDefaultProjectAndOpenPutsThePairBack
     EXPECT_EQ(shownOpen.filter, "Korvalinde配置 (*.KVL)");
     EXPECT_FALSE(shownOpen.readOnlyBox);
     driver::confirmFileDialog(open, chosen);
-    EXPECT_TRUE(driver::waitUntil([&] { return program.text(MainId::SourceBox) == pair.source; }));
-    EXPECT_EQ(program.text(MainId::TargetBox), pair.target);
+    // The target box is filled after the source box.
+    EXPECT_TRUE(driver::waitUntil([&] { return program.text(MainId::TargetBox) == pair.target; }));
+    EXPECT_EQ(program.text(MainId::SourceBox), pair.source);
 }
 
 TEST(ProjectFiles, ANameSavedWithoutAnExtensionGetsTheOneTheFilterShows) {

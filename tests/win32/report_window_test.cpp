@@ -75,8 +75,9 @@ TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
     shown.key('C', driver::Modifier::Control);
     EXPECT_TRUE(driver::waitUntil([&] { return driver::clipboardText() == a + c; }));
 
-    // Nothing selected: Ctrl+C leaves the clipboard as it was. Nothing tells when that pass is over, so it
-    // is given the time a pass over three lines takes many times over.
+    // Nothing selected: Ctrl+C leaves the clipboard as it was. The keys are handled in their order, so the
+    // pass is over once the Enter typed after it has taken the window back to the main window (and Enter
+    // selects nothing, should it come inside the pass).
     shown.key('I', driver::Modifier::Control);
     shown.key('I', driver::Modifier::Control);
     ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 2; }));
@@ -86,7 +87,8 @@ TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
     ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 0; }));
     driver::putOnClipboard("before");
     shown.key('C', driver::Modifier::Control);
-    ::Sleep(500);
+    shown.key(VK_RETURN);
+    ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(shown.program->mainWindow()); }));
     EXPECT_EQ(driver::clipboardText(), "before");
 }
 

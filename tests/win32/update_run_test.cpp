@@ -61,7 +61,8 @@ TEST(UpdateRun, TheCopyErrorPromptRetriesIgnoresAndAbortsAsAnswered) {
     EXPECT_EQ(list->text(1), "×更新出错!!! " + source + "b.txt");
     EXPECT_EQ(list->text(2), "×更新出错,中断!!! " + source + "c.txt");
     EXPECT_EQ(list->text(3), "!!用户中断!!");
-    EXPECT_TRUE(program.idle());
+    EXPECT_TRUE(driver::waitUntil([&] { return program.idle(); }))
+        << "the run shows its report before it ends";
     heldB.release();
     heldC.release();
     EXPECT_EQ(tree.read("target/a.txt"), "new a.txt");

@@ -41,13 +41,10 @@ bool QtDesktop::openDocument(const std::string& path) {
 }
 
 void QtDesktop::yield() {
-    // A pass of the event loop costs as much as comparing a file, so the loop is given a turn at most every
-    // millisecond: input then waits no longer than a millisecond, as if it had come that much later.
-    constexpr qint64 passInterval = 1'000'000;
-    if (sinceEventPass_.isValid() && sinceEventPass_.nsecsElapsed() < passInterval)
+    if (!eventPass_.due())
         return;
     QCoreApplication::processEvents();
-    sinceEventPass_.start();
+    eventPass_.restart();
 }
 
 void QtDesktop::endProgram() {

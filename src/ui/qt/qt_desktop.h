@@ -4,9 +4,8 @@
 
 #include <memory>
 
-#include <QElapsedTimer>
-
 #include "forms/desktop.h"
+#include "forms/throttle.h"
 
 class QTranslator;
 
@@ -28,7 +27,7 @@ public:
 
 private:
     std::unique_ptr<QTranslator> translator_;
-    QElapsedTimer sinceEventPass_;
+    Throttle eventPass_{Throttle::YieldInterval};
 };
 
 } // namespace kvl

@@ -11,13 +11,12 @@
 #include <QScreen>
 
 #include "command_button.h"
-#include "texts/texts.h"
 #include "display_text.h"
 #include "folder_drop.h"
-#include "forms/run_display.h"
 #include "qt_report_window.h"
 #include "run_painter.h"
 #include "song_font.h"
+#include "texts/texts.h"
 #include "twips.h"
 #include "wrapping_check_box.h"
 
@@ -146,9 +145,8 @@ void QtMainWindow::createRunDisplay() {
     statusBox_->setGeometry(twipsRect(*this, 5, 1665, 6660, 780));
     // It takes no input, so Tab passes it by; a click still lets the user select its text.
     statusBox_->setFocusPolicy(Qt::ClickFocus);
-    runPainter_ = std::make_unique<RunPainter>(*statusBox_, *progressBar_);
-    runDisplay_ = std::make_unique<RunDisplay>(*runPainter_);
-    runPainter_->attach(*runDisplay_);
+    runPainter_ =
+        std::make_unique<RunPainter>(*statusBox_, *progressBar_, [this] { form_->onRunDisplayTimer(); });
 }
 
 void QtMainWindow::createMenus() {

@@ -27,7 +27,6 @@ namespace kvl {
 
 class Desktop;
 class QtReportWindow;
-class RunDisplay;
 class RunPainter;
 
 class QtMainWindow : public QMainWindow, private MainWindowView {
@@ -60,8 +59,7 @@ private:
     void setFolderText(int side, const std::string& text) override;
     void setButtonCaption(RunControl button, std::string_view caption) override;
     void setEnabled(RunControl control, bool enabled) override;
-    void setStatus(const std::string& text) override;
-    void setProgress(float value, float maximum) override;
+    RunDisplay::Painter& runPainter() override;
     void setProgressVisible(bool visible) override;
     void setOuterHeight(int twips) override;
     void showWindow() override;
@@ -82,7 +80,6 @@ private:
     QProgressBar* progressBar_ = nullptr;
     QPlainTextEdit* statusBox_ = nullptr;
     std::unique_ptr<RunPainter> runPainter_;
-    std::unique_ptr<RunDisplay> runDisplay_;
 
     QAction* checkItem_ = nullptr;
     QAction* updateItem_ = nullptr;

@@ -9,6 +9,7 @@
 #include "forms/run_display.h"
 #include "qt_main_window.h"
 #include "qt_report_window.h"
+#include "run_painter.h"
 #include "twips.h"
 #include "wrapped_tip.h"
 
@@ -46,22 +47,15 @@ void QtMainWindow::setEnabled(RunControl control, bool enabled) {
     }
 }
 
-void QtMainWindow::setStatus(const std::string& text) {
-    runDisplay_->setStatus(text);
-}
-
-void QtMainWindow::setProgress(float value, float maximum) {
-    runDisplay_->setProgress(value, maximum);
+RunDisplay::Painter& QtMainWindow::runPainter() {
+    return *runPainter_;
 }
 
 void QtMainWindow::setProgressVisible(bool visible) {
-    if (visible)
-        runDisplay_->flush();
     progressBar_->setVisible(visible);
 }
 
 void QtMainWindow::setOuterHeight(int twips) {
-    runDisplay_->flush();
     // Qt's window height leaves out the frame that the window manager draws, so only the menu bar is added.
     setFixedSize(twipsX(*this, MainWindow::ClientWidth),
                  menuBar()->sizeHint().height() + twipsY(*this, twips - MainWindow::FrameAndMenuHeight));

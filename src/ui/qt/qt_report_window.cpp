@@ -182,22 +182,10 @@ void QtReportView::setListVisible(bool visible) {
 
 void QtReportView::setProgressMaximum(float maximum) {
     widget_->progressBar->setMaximum(static_cast<int>(maximum));
-    sinceProgressShown_.start();
 }
 
 void QtReportView::setProgressValue(float value) {
-    // A repaint of the bar on every line would cost ten times the rest of the pass.
-    constexpr qint64 RepaintMs = 30;
-    // The clock is read every so many lines only: on a million lines the reading alone would cost a tenth of
-    // a second.
-    constexpr int LinesPerClockRead = 64;
-    QProgressBar& bar = *widget_->progressBar;
-    const int index = static_cast<int>(value);
-    const bool ends = index == 0 || index + 1 == bar.maximum();
-    if (!ends && (index % LinesPerClockRead != 0 || sinceProgressShown_.elapsed() < RepaintMs))
-        return;
-    bar.setValue(index);
-    sinceProgressShown_.restart();
+    widget_->progressBar->setValue(static_cast<int>(value));
 }
 
 void QtReportView::showSelection() {

@@ -3,7 +3,6 @@
 // widget.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -75,7 +74,6 @@ private:
 
     QPointer<QtReportWindow> widget_;
     bool listHadFocus_ = false;
-    QElapsedTimer sinceProgressShown_;
 };
 
 // The view maker of a ReportWindowSlot whose windows are Qt's.

@@ -7,14 +7,11 @@
 
 namespace kvl {
 
-RunPainter::RunPainter(QPlainTextEdit& status, QProgressBar& progress)
+RunPainter::RunPainter(QPlainTextEdit& status, QProgressBar& progress, std::function<void()> fired)
     : status_(status), progress_(progress) {
     progress_.setRange(0, RunDisplay::ProgressSteps);
     paintLater_.setSingleShot(true);
-}
-
-void RunPainter::attach(RunDisplay& display) {
-    QObject::connect(&paintLater_, &QTimer::timeout, [&display] { display.flush(); });
+    QObject::connect(&paintLater_, &QTimer::timeout, std::move(fired));
 }
 
 void RunPainter::paintStatus(const std::string& text) {

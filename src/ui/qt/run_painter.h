@@ -1,5 +1,8 @@
-// Paints the run display's status box and progress bar with Qt's widgets, and keeps its timer.
+// Paints the run display's status box and progress bar with Qt's widgets, and keeps its timer, whose firing
+// calls fired.
 #pragma once
+
+#include <functional>
 
 #include <QTimer>
 
@@ -12,9 +15,7 @@ namespace kvl {
 
 class RunPainter : public RunDisplay::Painter {
 public:
-    RunPainter(QPlainTextEdit& status, QProgressBar& progress);
-    // The display whose flush() the timer calls.
-    void attach(RunDisplay& display);
+    RunPainter(QPlainTextEdit& status, QProgressBar& progress, std::function<void()> fired);
 
     void paintStatus(const std::string& text) override;
     void paintProgress(int step) override;

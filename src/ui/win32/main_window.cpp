@@ -31,7 +31,6 @@ Win32MainWindow::Win32MainWindow(MessagePump& pump, Desktop& desktop, std::strin
     pump_.addWindow(window_, accelerators_);
     runPainter_ =
         std::make_unique<RunPainter>(window_, RunDisplayTimer, control(StatusBox), control(ProgressBar));
-    runDisplay_ = std::make_unique<RunDisplay>(*runPainter_);
     form_ = std::make_unique<MainWindow>(static_cast<MainWindowView&>(*this), desktop, std::move(appPath));
 }
 
@@ -70,7 +69,7 @@ LRESULT Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return focusedButton();
     case WM_TIMER:
         if (wParam == RunDisplayTimer)
-            runDisplay_->flush();
+            form_->onRunDisplayTimer();
         return 0;
     case WM_PAINT:
         paintTopRule();

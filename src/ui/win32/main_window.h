@@ -14,7 +14,6 @@
 
 #include "forms/main_window.h"
 #include "forms/main_window_view.h"
-#include "forms/run_display.h"
 #include "message_pump.h"
 #include "run_painter.h"
 #include "song_font.h"
@@ -95,8 +94,7 @@ private:
     void setFolderText(int side, const std::string& text) override;
     void setButtonCaption(RunControl button, std::string_view caption) override;
     void setEnabled(RunControl control, bool enabled) override;
-    void setStatus(const std::string& text) override;
-    void setProgress(float value, float maximum) override;
+    RunDisplay::Painter& runPainter() override;
     void setProgressVisible(bool visible) override;
     void setOuterHeight(int twips) override;
     void showWindow() override;
@@ -113,7 +111,6 @@ private:
     Fonts fonts_;
     std::unique_ptr<Tooltips> tooltips_;
     std::unique_ptr<RunPainter> runPainter_;
-    std::unique_ptr<RunDisplay> runDisplay_;
     HACCEL accelerators_ = nullptr;
     // Made last, when the controls it drives exist: its construction is the window's Load.
     std::unique_ptr<MainWindow> form_;

@@ -6,8 +6,8 @@
 
 #include <commctrl.h>
 
-#include "texts/texts.h"
 #include "main_window.h"
+#include "texts/texts.h"
 #include "twips.h"
 #include "wide_text.h"
 

@@ -2,8 +2,8 @@
 // button calls the button's command.
 #include <string_view>
 
-#include "texts/texts.h"
 #include "main_window.h"
+#include "texts/texts.h"
 #include "wide_text.h"
 
 namespace kvl::win32 {

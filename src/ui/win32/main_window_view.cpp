@@ -55,17 +55,11 @@ void Win32MainWindow::setEnabled(RunControl which, bool enabled) {
     ::EnableWindow(control(id), enabled);
 }
 
-void Win32MainWindow::setStatus(const std::string& text) {
-    runDisplay_->setStatus(text);
-}
-
-void Win32MainWindow::setProgress(float value, float maximum) {
-    runDisplay_->setProgress(value, maximum);
+RunDisplay::Painter& Win32MainWindow::runPainter() {
+    return *runPainter_;
 }
 
 void Win32MainWindow::setProgressVisible(bool visible) {
-    if (visible)
-        runDisplay_->flush();
     ::ShowWindow(control(Id::ProgressBar), visible ? SW_SHOW : SW_HIDE);
 }
 
@@ -73,7 +67,6 @@ void Win32MainWindow::setProgressVisible(bool visible) {
 // menu bar and border of the toolkit it was drawn in; today's frames take more, so the client area is sized
 // and the frame added as this Windows draws it.
 void Win32MainWindow::setOuterHeight(int twips) {
-    runDisplay_->flush();
     outerHeightTwips_ = twips;
     const SIZE outer = outerSizeFor(window_, twipsToPixels(MainWindow::ClientWidth, dpi_),
                                     twipsToPixels(twips - MainWindow::FrameAndMenuHeight, dpi_), dpi_);

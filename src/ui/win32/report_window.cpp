@@ -27,7 +27,6 @@ constexpr UINT_PTR NewLinesTimer = 1;
 // New lines show this soon after they are appended; a repaint of the bar on every line would cost more than
 // the pass.
 constexpr UINT NewLinesMs = 50;
-constexpr auto ProgressRepaint = std::chrono::milliseconds(30);
 
 // The control characters the window's key handler acts on.
 bool isHandledCode(WPARAM code) {
@@ -340,18 +339,11 @@ void Win32ReportWindow::setListVisible(bool visible) {
 }
 
 void Win32ReportWindow::setProgressMaximum(float maximum) {
-    progressMaximum_ = static_cast<int>(maximum);
-    ::SendMessageW(control(ProgressBar), PBM_SETRANGE32, 0, progressMaximum_);
-    lastProgressPaint_ = std::chrono::steady_clock::now();
+    ::SendMessageW(control(ProgressBar), PBM_SETRANGE32, 0, static_cast<LPARAM>(maximum));
 }
 
 void Win32ReportWindow::setProgressValue(float value) {
-    const int index = static_cast<int>(value);
-    const auto now = std::chrono::steady_clock::now();
-    if (index != 0 && index + 1 != progressMaximum_ && now - lastProgressPaint_ < ProgressRepaint)
-        return;
-    ::SendMessageW(control(ProgressBar), PBM_SETPOS, static_cast<WPARAM>(index), 0);
-    lastProgressPaint_ = now;
+    ::SendMessageW(control(ProgressBar), PBM_SETPOS, static_cast<WPARAM>(value), 0);
 }
 
 void Win32ReportWindow::showSelection() {

@@ -4,7 +4,6 @@
 // Ctrl+C and Ctrl+S to the ReportWindow before the list sees them.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -76,8 +75,6 @@ private:
     std::size_t rows_ = 0;
     std::size_t longestLine_ = 0;
     std::wstring lineText_; // the text of the row being painted, which the list reads from here
-    std::chrono::steady_clock::time_point lastProgressPaint_{};
-    int progressMaximum_ = 0;
 };
 
 } // namespace kvl::win32

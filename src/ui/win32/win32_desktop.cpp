@@ -5,15 +5,11 @@
 namespace kvl::win32 {
 
 void Win32Desktop::yield() {
-    // A pass of the message loop costs as much as comparing a file, so the loop is given a turn at most every
-    // millisecond: input then waits no longer than a millisecond, as if it had come that much later.
-    constexpr auto passInterval = std::chrono::milliseconds(1);
-    const auto now = std::chrono::steady_clock::now();
-    if (lastPass_ && now - *lastPass_ < passInterval)
+    if (!messagePass_.due())
         return;
     if (!pump_.dispatchPending())
         endProgram();
-    lastPass_ = std::chrono::steady_clock::now();
+    messagePass_.restart();
 }
 
 void Win32Desktop::endProgram() {

@@ -2,11 +2,11 @@
 // started with CreateProcessW, and the yield through the program's message pump.
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
 
 #include "forms/desktop.h"
+#include "forms/throttle.h"
 #include "message_pump.h"
 
 namespace kvl::win32 {
@@ -30,7 +30,7 @@ public:
 
 private:
     MessagePump& pump_;
-    std::optional<std::chrono::steady_clock::time_point> lastPass_;
+    Throttle messagePass_{Throttle::YieldInterval};
 };
 
 // The window a box or dialog belongs to, so that it is modal to the program: the active window of this

@@ -1,8 +1,10 @@
 // The folder picker as the GNOME desktop shows it: Qt's GTK platform theme (Debian's qt6-gtk-platformtheme)
 // puts GTK's own chooser in its place. The probe program shows it on an X display of its own, and xdotool
 // types into it as a user would.
+#include <chrono>
 #include <vector>
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
@@ -57,9 +59,9 @@ bool xdotool(const QString& display, const QStringList& arguments, QByteArray* o
 }
 
 // Until a window of the process has the keyboard: with no window manager, GTK takes it a moment after the
-// window shows.
+// window shows. A loaded machine takes many seconds to start GTK, so the wait is a generous one.
 bool keyboardGoesTo(const QString& display, qint64 pid) {
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (QDeadlineTimer deadline(std::chrono::seconds(90)); !deadline.hasExpired();) {
         QByteArray focused;
         if (xdotool(display, {"getwindowfocus", "getwindowpid"}, &focused) &&
             focused == QByteArray::number(pid))
@@ -105,7 +107,7 @@ TEST(GtkFolderPicker, AnEmptyFolderTypedWithEnterIsChosenAndEscapeCancels) {
         ASSERT_TRUE(keyboardGoesTo(display.name(), probe.processId())) << "the chooser did not show";
         for (const QStringList& command : row.input)
             ASSERT_TRUE(xdotool(display.name(), command)) << command.join(' ').toStdString();
-        ASSERT_TRUE(probe.waitForFinished(20000)) << "the chooser did not close";
+        ASSERT_TRUE(probe.waitForFinished(90'000)) << "the chooser did not close";
         EXPECT_EQ(probe.readAllStandardOutput().trimmed().toStdString(), row.expected);
     }
 }

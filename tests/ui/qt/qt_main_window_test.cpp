@@ -193,7 +193,8 @@ TEST(MainWindow, EnterOnAFocusedButtonPressesIt) {
         button.setFocus();
         ASSERT_TRUE(button.hasFocus());
         QTest::keyClick(&button, Qt::Key_Return);
-        QTest::qWait(200); // a pressed button lets go a moment later
+        // A pressed button lets go a moment later, and its click is handled as it does.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !button.isDown(); }));
         row.expect(h);
     }
 }

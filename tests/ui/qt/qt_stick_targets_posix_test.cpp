@@ -65,5 +65,42 @@ TEST(CoarseTimesThroughTheWindow, AnUpdateOntoAStickIsFollowedByAgreement) {
     }
 }
 
+// Names the stick takes for one, from the window: the update copies the first and names the other, and the
+// check after it names the same, instead of saying the trees agree; a name the stick refuses is named
+// without a prompt.
+TEST(StickTargetsThroughTheWindow, ASiblingTheStickTakesForAnotherIsNamed) {
+    for (const Stick& stick : {Stick{"FAT16 through fusefat", faults::ImageKind::Fat16},
+                               Stick{"exFAT through exfat-fuse", faults::ImageKind::Exfat}}) {
+        SCOPED_TRACE(stick.name);
+        TempTree tree;
+        faults::FuseImage image(stick.kind, tree.folder("stick"));
+        ASSERT_FALSE(image.toolMissing()) << image.refusal();
+        if (!image.mounted()) {
+            std::cout << stick.name << ": the mount was refused: " << image.refusal() << "\n";
+            continue;
+        }
+        const std::string source = tree.folder("src") + "/";
+        const std::string target = tree.path("stick") + "/";
+        tree.file("src/A.txt", "A", timeAt(1'700'000'000));
+        tree.file("src/a.txt", "a", timeAt(1'700'000'000));
+        tree.file("src/a:b.txt", "colon", timeAt(1'700'000'000));
+        const std::vector<std::string> cannotHold = {
+            "×目标不区分大小写,与同名文件冲突,未更新 " + source + "a.txt",
+            "×目标文件系统不能保存此文件名,未更新 " + source + "a:b.txt"};
+        {
+            ProgramStart update(source, target);
+            update.h.click("updateButton");
+            std::vector<std::string> updated = cannotHold;
+            updated.insert(updated.begin(), "√更新正确 " + source + "A.txt");
+            EXPECT_EQ(update.h.reportLines(), updated);
+            EXPECT_TRUE(messageTexts(update.h).empty());
+        }
+        ProgramStart check(source, target);
+        check.h.click("checkButton");
+        EXPECT_EQ(check.h.reportLines(), cannotHold);
+        EXPECT_EQ(tree.read("stick/A.txt"), "A");
+    }
+}
+
 } // namespace
 } // namespace kvl::test
