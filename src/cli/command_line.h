@@ -21,7 +21,7 @@ struct Options {
     Protected protectedTargets = Protected::Skip;
     bool createTarget = false; // a missing target folder whose parent exists is made
     std::optional<std::string> reportFile;
-    int timeShiftHours = 0;
+    std::optional<int> timeShiftHours; // given: over the project's own
 };
 
 enum class Request { Run, Help, Version, UsageError };

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "cli/cli_process.h"
@@ -60,8 +61,9 @@ TEST(CommandLineOntoAStick, WhatTheStickCannotHoldIsOneLineEachAndWorkLeftUndone
     EXPECT_EQ(tree.read("stick/A.txt"), "A");
 }
 
-// A stick written in another time zone shows its files shifted by whole hours; --time-shift=N takes exactly
-// N hours, within FAT's two seconds, for the same time, and nothing else.
+// A stick written in another time zone shows its files shifted by whole hours; --time-shift=N, or a project's
+// setting that the option overrides, takes exactly N hours, within FAT's two seconds, for the same time, and
+// nothing else.
 TEST(CommandLineOntoAStick, ATimeShiftOfExactlyTheGivenHoursIsTheSameTime) {
     TempTree tree;
     faults::FuseImage image(faults::ImageKind::Fat16, tree.folder("stick"));
@@ -75,6 +77,7 @@ TEST(CommandLineOntoAStick, ATimeShiftOfExactlyTheGivenHoursIsTheSameTime) {
         std::int64_t stickLater; // seconds
         const char* shift;       // the option, or none
         bool same;
+        bool fromProject = false; // the folders from a project that sets a shift of 8 hours
     };
     const Row rows[] = {
         {"8 h, --time-shift=8", 8 * 3600, "--time-shift=8", true},
@@ -85,7 +88,14 @@ TEST(CommandLineOntoAStick, ATimeShiftOfExactlyTheGivenHoursIsTheSameTime) {
         {"7 h, --time-shift=8", 7 * 3600, "--time-shift=8", false},
         {"1 h, --time-shift=1", 3600, "--time-shift=1", true},
         {"2 h, --time-shift=1", 2 * 3600, "--time-shift=1", false},
+        {"8 h, the project's shift of 8", 8 * 3600, nullptr, true, true},
+        {"8 h + 2 s, the project's shift of 8", 8 * 3600 + 2, nullptr, false, true},
+        {"8 h, the project's shift of 8, --time-shift=0", 8 * 3600, "--time-shift=0", false, true},
+        {"1 h, the project's shift of 8, --time-shift=1", 3600, "--time-shift=1", true, true},
     };
+    std::ofstream(tree.path("shift.KVL"), std::ios::binary) << "Korvalinde.KVL\r\n" + tree.path("src/") +
+                                                                   "\r\n" + tree.path("stick/") +
+                                                                   "\r\nFatTimeShiftHours=8\r\n";
     const std::int64_t sourceTime = 1'700'000'000;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -98,7 +108,10 @@ TEST(CommandLineOntoAStick, ATimeShiftOfExactlyTheGivenHoursIsTheSameTime) {
         ASSERT_EQ(::utimensat(AT_FDCWD, tree.path("stick/a.txt").c_str(), times, 0), 0);
         ASSERT_EQ(tree.facts("stick/a.txt").modified, stickTime);
         CliCall call;
-        call.arguments = {"check", tree.path("src"), tree.path("stick")};
+        if (row.fromProject)
+            call.arguments = {"check", "--project", tree.path("shift.KVL")};
+        else
+            call.arguments = {"check", tree.path("src"), tree.path("stick")};
         if (row.shift)
             call.arguments.insert(call.arguments.begin() + 1, row.shift);
         CliResult result = runCli(call);
