@@ -83,11 +83,22 @@ std::size_t bytesOf(const std::vector<std::string>& names) {
     return bytes;
 }
 
+// An update's lock is no entry of the user's: at a source root that is another run's target it is that run's,
+// and copied it would stand over this run's own.
+void leaveOutTargetLock(fs::Listing& listing) {
+    auto isLock = [](const std::string& name) { return name == fs::TargetLockName; };
+    std::erase_if(listing.files, isLock);
+    std::erase_if(listing.subfolders, isLock);
+}
+
 void openAndList(FolderRead& read) {
     read.changes = fs::changesMade();
     *read.source = read.openSource(read.error);
     if (read.error == 0)
         read.error = fs::listFolder(*read.source, read.listing);
+    // Only the root is opened by its path.
+    if (read.error == 0 && !read.sourceBase.folder)
+        leaveOutTargetLock(read.listing);
 }
 
 // A worker's read of a folder; the target is opened only where there are files to look at.

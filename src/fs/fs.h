@@ -20,6 +20,7 @@
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
 //                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder)
 //   temporaries.cpp   listTemporaries, removeTemporary
+//   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing
@@ -39,6 +40,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvl::fs {
@@ -328,6 +330,36 @@ NativeError listTemporaries(const Folder& folder, std::vector<std::string>& name
 // Removes one of them, unless something other than a regular file has come to stand at the name; a link is
 // never followed.
 NativeError removeTemporary(const Folder& folder, std::string_view name);
+
+// One update at a time into one target: a lock file of this name in the target root, held for the run and
+// removed at its end. The lock goes with its holder (flock on POSIX, LockFileEx on Windows), so a file that a
+// killed run left behind holds nothing and is taken over. The walks leave the name out at either root.
+inline constexpr std::string_view TargetLockName = ".korvalinde-lock";
+
+class TargetLock {
+public:
+    enum class Outcome {
+        Held,        // this run holds the lock
+        Busy,        // another run holds it
+        Unavailable, // no lock file can be made there (a read-only target, a folder of that name)
+    };
+    TargetLock() = default;
+    TargetLock(TargetLock&& other) noexcept;
+    TargetLock& operator=(TargetLock&& other) noexcept;
+    TargetLock(const TargetLock&) = delete;
+    TargetLock& operator=(const TargetLock&) = delete;
+    // Removes the file, then lets the lock go.
+    ~TargetLock();
+
+    static TargetLock take(const std::string& targetRoot, Outcome& outcome);
+    bool held() const { return handle_ != -1; }
+
+private:
+    TargetLock(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    void release();
+    std::intptr_t handle_ = -1;
+    std::string path_;
+};
 
 // Small whole files (the project files). Paths are whole paths; the platform's limits on their length apply.
 // Reads a regular file (a link to one is followed) in pieces, handing each to consume until it answers false

@@ -93,6 +93,7 @@ inline constexpr std::string_view BrowseFileName = "readme";
 
 // Walk and runs
 inline constexpr std::string_view TreesAgree = "目标文件与源文件相同,不用更新";
+inline constexpr std::string_view TargetBusy = "另一个更新正在写入目标路径,请稍后再试";
 inline constexpr std::string_view CaptionCount = "条信息";
 inline constexpr std::string_view CheckCaption = "检查文件新旧情况报告..";
 inline constexpr std::string_view UpdateCaption = "Korvalinde情况报告..";
@@ -248,6 +249,7 @@ Ctrl+C (SIGINT), SIGTERM, Windows 上的 Ctrl+Break 与停止按钮一样中断�
   66  源目录或目标目录被拒绝 (为空, 相同, 互相包含或不存在)
   73  报告文件无法写入
   74  标准输出或标准错误无法写入 (例如磁盘已满)
+  75  另一个更新正在写入同一目标目录, 什么也没有改动
 )";
 
 } // namespace kvl::texts

@@ -77,7 +77,7 @@ TEST(CommandLineDocs, HelpAndManualTellTheSameOptions) {
 }
 
 TEST(CommandLineDocs, HelpAndManualTellTheSameExitStatuses) {
-    const std::set<int> statuses = {0, 1, 2, 3, 64, 65, 66, 73, 74};
+    const std::set<int> statuses = {0, 1, 2, 3, 64, 65, 66, 73, 74, 75};
     EXPECT_EQ(helpStatuses(helpText()), statuses);
     EXPECT_EQ(manualStatuses(manualText()), statuses);
 }
