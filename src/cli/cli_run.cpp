@@ -63,6 +63,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
     if (!ValidatePaths(folders->source, folders->target, roots, seams))
         return RootsRefused;
     RunContext run{roots, seams, seams, &tally};
+    run.keepVersionsDays = options.keepVersionsDays;
     if (options.command == Command::Check)
         CheckTree(run);
     else

@@ -60,6 +60,17 @@ bool setProtected(Options& options, std::string_view value) {
     return true;
 }
 
+// A whole number of days, up to a hundred years.
+bool setKeepVersions(Options& options, const std::string& value) {
+    if (value.size() > 5 || !std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    int days = std::stoi(value);
+    if (days > 36500)
+        return false;
+    options.keepVersionsDays = days;
+    return true;
+}
+
 // Takes the option at arguments[index], and its value from the next argument when it has no "=value";
 // answers the usage error's text, or nothing.
 std::optional<std::string> takeOption(const std::vector<std::string>& arguments, std::size_t& index,
@@ -67,7 +78,8 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
     const std::string& argument = arguments[index];
     std::size_t equals = argument.find('=');
     std::string name = argument.substr(0, equals);
-    if (name != "--project" && name != "--report" && name != "--on-error" && name != "--protected")
+    if (name != "--project" && name != "--report" && name != "--on-error" && name != "--protected" &&
+        name != "--keep-versions")
         return std::string(texts::CliUnknownOption) + argument;
     std::string value;
     if (equals != std::string::npos) {
@@ -84,6 +96,8 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
         options.reportFile = value;
     else if (valid && name == "--on-error")
         valid = setOnError(options, value);
+    else if (valid && name == "--keep-versions")
+        valid = setKeepVersions(options, value);
     else if (valid)
         valid = setProtected(options, value);
     if (!valid)

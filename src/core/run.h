@@ -35,6 +35,8 @@ struct RunContext {
     Prompt& prompt;
     RunTally* tally = nullptr;
     std::size_t readers = ahead::defaultReaders();
+    // An update keeps the targets it replaces for this many days; 0 keeps none.
+    int keepVersionsDays = 0;
 };
 
 } // namespace kvl
