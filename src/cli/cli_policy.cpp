@@ -12,6 +12,8 @@ QuestionPolicy PolicyFor(QuestionKind kind) {
         return QuestionPolicy::FolderError;
     case QuestionKind::CreateTarget:
         return QuestionPolicy::CreateTarget;
+    case QuestionKind::TargetBusy:
+        return QuestionPolicy::TargetBusy;
     case QuestionKind::RefusedEmpty:
     case QuestionKind::RefusedSame:
     case QuestionKind::RefusedTargetWithinSource:
@@ -43,6 +45,10 @@ ExitStatus checkStatus(LineKind kind) {
     case LineKind::TargetMissing:
     case LineKind::FolderUnreadable:
     case LineKind::TargetFolderIsLink:
+    case LineKind::CaseCollision:
+    case LineKind::NameRefused:
+    case LineKind::TooLarge:
+    case LineKind::TimeNotHeld:
     // The update's own: the check reports none of them.
     case LineKind::Copied:
     case LineKind::CopyFailed:
@@ -72,6 +78,10 @@ ExitStatus updateStatus(LineKind kind) {
     case LineKind::FolderUnreadable:
     case LineKind::TargetFolderIsLink:
     case LineKind::LeftoverNotRemoved:
+    case LineKind::CaseCollision:
+    case LineKind::NameRefused:
+    case LineKind::TooLarge:
+    case LineKind::TimeNotHeld:
         return SomeNotCopied;
     case LineKind::CopyAborted:
     case LineKind::Stopped:

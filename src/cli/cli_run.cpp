@@ -17,6 +17,7 @@ namespace {
 struct Folders {
     std::string source;
     std::string target;
+    int timeShiftHours = 0; // the project's
 };
 
 // A folder that is empty once normalised stays as given, for the validation to refuse.
@@ -29,7 +30,8 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
     OpenedProject opened = OpenProjectFile(path, OurProjectSignature());
     switch (opened.verdict) {
     case OpenVerdict::Folders:
-        return Folders{std::move(opened.folders.source), std::move(opened.folders.target)};
+        return Folders{std::move(opened.folders.source), std::move(opened.folders.target),
+                       opened.folders.settings.get(FatTimeShiftHours)};
     case OpenVerdict::NotProject:
         output.message(std::string(texts::NotProjectOpen) + path + std::string(texts::NotProjectClose));
         return std::nullopt;
@@ -64,6 +66,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
         return RootsRefused;
     RunContext run{roots, seams, seams, &tally};
     run.keepVersionsDays = options.keepVersionsDays;
+    run.timeShift = TimeShift{options.timeShiftHours.value_or(folders->timeShiftHours)};
     if (options.command == Command::Check)
         CheckTree(run);
     else

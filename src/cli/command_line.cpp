@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "core/compare.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -24,7 +25,7 @@ bool asked(const std::vector<std::string>& arguments, std::string_view option) {
     return std::find(arguments.begin(), end, option) != end;
 }
 
-std::optional<unsigned> retryCount(std::string_view digits) {
+std::optional<unsigned> number(std::string_view digits) {
     unsigned count = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
@@ -39,7 +40,7 @@ bool setOnError(Options& options, std::string_view value) {
     } else if (value == "abort") {
         options.onError = OnError::Abort;
     } else if (value.starts_with(retry)) {
-        std::optional<unsigned> count = retryCount(value.substr(retry.size()));
+        std::optional<unsigned> count = number(value.substr(retry.size()));
         if (!count)
             return false;
         options.onError = OnError::Retry;
@@ -60,14 +61,20 @@ bool setProtected(Options& options, std::string_view value) {
     return true;
 }
 
+bool setTimeShift(Options& options, std::string_view value) {
+    std::optional<unsigned> hours = number(value);
+    if (!hours || *hours > static_cast<unsigned>(MostShiftHours))
+        return false;
+    options.timeShiftHours = static_cast<int>(*hours);
+    return true;
+}
+
 // A whole number of days, up to a hundred years.
-bool setKeepVersions(Options& options, const std::string& value) {
-    if (value.size() > 5 || !std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; }))
+bool setKeepVersions(Options& options, std::string_view value) {
+    std::optional<unsigned> days = number(value);
+    if (!days || *days > 36500)
         return false;
-    int days = std::stoi(value);
-    if (days > 36500)
-        return false;
-    options.keepVersionsDays = days;
+    options.keepVersionsDays = static_cast<int>(*days);
     return true;
 }
 
@@ -79,7 +86,7 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
     std::size_t equals = argument.find('=');
     std::string name = argument.substr(0, equals);
     if (name != "--project" && name != "--report" && name != "--on-error" && name != "--protected" &&
-        name != "--keep-versions")
+        name != "--time-shift" && name != "--keep-versions")
         return std::string(texts::CliUnknownOption) + argument;
     std::string value;
     if (equals != std::string::npos) {
@@ -96,6 +103,8 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
         options.reportFile = value;
     else if (valid && name == "--on-error")
         valid = setOnError(options, value);
+    else if (valid && name == "--time-shift")
+        valid = setTimeShift(options, value);
     else if (valid && name == "--keep-versions")
         valid = setKeepVersions(options, value);
     else if (valid)

@@ -20,7 +20,7 @@ std::string joined(std::string_view first, std::string_view second) {
 void CheckFileAction(const RunContext& run, const WalkFile& file) {
     run.window.showStatus(joined(texts::CheckingStatus, file.SourceFile));
     ReportList& report = run.window.report();
-    switch (CompareFile(file.source, file.target)) {
+    switch (CompareFile(file.source, file.target, run.timeShift)) {
     case SourceOlder:
         report.AddReportLine({LineKind::SourceOlder, file.SourceFile, file.TargetFile});
         break;

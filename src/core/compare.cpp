@@ -1,8 +1,20 @@
 #include "compare.h"
 
+#include <cstdlib>
+#include <limits>
+
 namespace kvl {
 
 namespace {
+
+// a moved by seconds, or nothing where that lies beyond what a FileTime holds.
+bool shifted(fs::FileTime a, std::int64_t seconds, fs::FileTime& out) {
+    std::int64_t moved = 0;
+    if (__builtin_add_overflow(a.seconds, seconds, &moved))
+        return false;
+    out = {moved, a.nanoseconds};
+    return true;
+}
 
 fs::TimeResolution resolutionOf(const FileRef& source, const FileRef& target) {
     return fs::coarser(source.folder.timeResolution(), target.folder.timeResolution());
@@ -25,38 +37,51 @@ fs::NativeError targetFacts(const FileRef& target, fs::FileFacts& out, bool& abs
 
 } // namespace
 
+bool SameTime(fs::FileTime a, fs::FileTime b, fs::TimeResolution resolution, TimeShift shift) {
+    if (fs::sameTime(a, b, resolution))
+        return true;
+    if (shift.hours == 0 || resolution == fs::ExactTimes)
+        return false;
+    const std::int64_t seconds = std::int64_t{3600} * std::abs(shift.hours);
+    fs::FileTime moved;
+    return (shifted(a, seconds, moved) && fs::sameTime(moved, b, resolution)) ||
+           (shifted(a, -seconds, moved) && fs::sameTime(moved, b, resolution));
+}
+
 CompareResult CompareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
                            fs::NativeError targetError, const fs::FileFacts& target,
-                           fs::TimeResolution resolution) {
+                           fs::TimeResolution resolution, TimeShift shift) {
     // A source gone or unreadable since it was listed: the pair cannot be compared, so the check reports it
     // and the update tries the copy, whose failure prompts with the real error.
     if (sourceError != 0 || targetError != 0)
         return TargetMissing;
-    if (fs::sameTime(source.modified, target.modified, resolution))
+    if (SameTime(source.modified, target.modified, resolution, shift))
         return source.length == target.length ? Same : SizeDiffers;
     return source.modified < target.modified ? SourceOlder : SourceNewer;
 }
 
-CompareResult CompareFile(const FileRef& source, const FileRef& target) {
+CompareResult CompareFile(const FileRef& source, const FileRef& target, TimeShift shift) {
     if (target.read == nullptr) {
         fs::FileFacts sourceRead;
         fs::NativeError sourceError = sourceFacts(source, sourceRead);
         fs::FileFacts targetRead;
         fs::NativeError targetError = fs::readFacts(target.folder, target.name, targetRead);
-        return CompareFacts(sourceError, sourceRead, targetError, targetRead, resolutionOf(source, target));
+        return CompareFacts(sourceError, sourceRead, targetError, targetRead, resolutionOf(source, target),
+                            shift);
     }
     bool absent = false;
-    return CompareFile(source, target, absent);
+    return CompareFile(source, target, absent, shift);
 }
 
 // readTargetFacts fails where readFacts fails, with the same facts otherwise, so a look taken ahead by either
 // decides alike.
-CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent) {
+CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent, TimeShift shift) {
     fs::FileFacts sourceRead;
     fs::NativeError sourceError = sourceFacts(source, sourceRead);
     fs::FileFacts targetRead;
     fs::NativeError targetError = targetFacts(target, targetRead, targetAbsent);
-    return CompareFacts(sourceError, sourceRead, targetError, targetRead, resolutionOf(source, target));
+    return CompareFacts(sourceError, sourceRead, targetError, targetRead, resolutionOf(source, target),
+                        shift);
 }
 
 // Through the files' folders, so that their file systems' resolutions count as in a run.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "fs/fs.h"
+#include "time_shift.h"
 
 namespace kvl {
 
@@ -35,15 +36,18 @@ struct FileRef {
     const FactsRead* read = nullptr;
 };
 
-CompareResult CompareFile(const FileRef& source, const FileRef& target);
+CompareResult CompareFile(const FileRef& source, const FileRef& target, TimeShift shift = {});
 // The comparison of facts already read, at the coarser resolution of the two files' folders; an error on
 // either side makes the pair TargetMissing.
 CompareResult CompareFacts(fs::NativeError sourceError, const fs::FileFacts& source,
                            fs::NativeError targetError, const fs::FileFacts& target,
-                           fs::TimeResolution resolution);
+                           fs::TimeResolution resolution, TimeShift shift = {});
 // The same, and what CopyOneFile's existence test would answer now: targetAbsent when nothing at all, not
 // even a link, is at the target's name.
-CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent);
+CompareResult CompareFile(const FileRef& source, const FileRef& target, bool& targetAbsent,
+                          TimeShift shift = {});
+// Whether two times are the same at that resolution, or, where it is coarse, apart by exactly the shift.
+bool SameTime(fs::FileTime a, fs::FileTime b, fs::TimeResolution resolution, TimeShift shift);
 // The same for two full paths.
 CompareResult CompareFile(const std::string& SourceFile, const std::string& TargetFile);
 

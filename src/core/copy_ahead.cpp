@@ -10,7 +10,7 @@ using ahead::LargestPrepared;
 using ahead::MostPrepared;
 using ahead::MostPreparedBytes;
 
-CopyAhead::CopyAhead() : possible_(fs::canPrepareCopies()) {}
+CopyAhead::CopyAhead(TimeShift shift) : possible_(fs::canPrepareCopies()), shift_(shift) {}
 
 CopyAhead::~CopyAhead() {
     stop();
@@ -154,7 +154,7 @@ bool CopyAhead::prepareNext() {
         fs::NativeError targetError = fs::readFacts(*target_, name, target);
         CompareResult result =
             CompareFacts(sourceError, source, targetError, target,
-                         fs::coarser(source_->timeResolution(), target_->timeResolution()));
+                         fs::coarser(source_->timeResolution(), target_->timeResolution()), shift_);
         wanted = result == SourceNewer || result == TargetMissing;
     }
     if (wanted)

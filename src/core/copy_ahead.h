@@ -19,7 +19,8 @@ namespace kvl {
 
 class CopyAhead : public FolderWatch {
 public:
-    CopyAhead();
+    // shift: the run's, so that what is prepared is what the run will copy.
+    explicit CopyAhead(TimeShift shift = {});
     CopyAhead(const CopyAhead&) = delete;
     CopyAhead& operator=(const CopyAhead&) = delete;
     ~CopyAhead() override;
@@ -54,6 +55,7 @@ private:
 
     // The run's thread alone.
     const bool possible_;
+    const TimeShift shift_;
     bool givenUp_ = false;
 
     // Written by the run's thread in enter() and stop() only while no worker runs; the worker reads them

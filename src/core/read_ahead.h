@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "fs/fs.h"
 #include "roots.h"
 #include "temporaries.h"
+#include "texts/report_line.h"
 #include "thread_annotations.h"
 #include "work_ahead.h"
 
@@ -106,8 +108,10 @@ public:
     bool empty() EXCLUDES(workers_);
     // The walk's first folder, opened by its path.
     void push(std::string root) EXCLUDES(workers_);
-    // The subfolders of the folder in the walk's hands, whose path is folder; each is opened from it.
-    void pushSubfolders(const FolderVisit& visit, const std::string& folder) EXCLUDES(workers_);
+    // The subfolders of the folder in the walk's hands, whose path is folder; each is opened from it. Those
+    // with a line in leftOut (by index, when it is not empty) are not walked into.
+    void pushSubfolders(const FolderVisit& visit, const std::string& folder,
+                        const std::vector<std::optional<LineKind>>& leftOut = {}) EXCLUDES(workers_);
     // The next folder, opened and listed, ahead or now.
     FolderVisit take() EXCLUDES(workers_);
     // Ends the readers at once; the folders still queued are read in their turn.

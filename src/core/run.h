@@ -6,6 +6,7 @@
 #include <string>
 
 #include "roots.h"
+#include "time_shift.h"
 
 namespace kvl {
 
@@ -35,6 +36,7 @@ struct RunContext {
     Prompt& prompt;
     RunTally* tally = nullptr;
     std::size_t readers = ahead::defaultReaders();
+    TimeShift timeShift = {};
     // An update keeps the targets it replaces for this many days; 0 keeps none.
     int keepVersionsDays = 0;
 };

@@ -8,6 +8,7 @@
 #include "folder_copy.h"
 #include "kept_versions.h"
 #include "leftovers.h"
+#include "prompt.h"
 #include "report/report_list.h"
 #include "run_window.h"
 #include "texts/texts.h"
@@ -76,13 +77,19 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
     return false;
 }
 
-// Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it.
+// Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it,
+// while the run holds the target's lock. The lock goes with its holder's descriptor or handle, so while this
+// run holds it no other update into this target is alive: a temporary of the pattern here is one that a run
+// killed mid-copy left behind. Without the lock (a target where no lock file can be made) another update may
+// be writing, and the temporaries are left alone.
 class UpdateFolders : public FolderWatch {
 public:
-    UpdateFolders(const RunContext& run, CopyAhead& ahead) : run_(run), ahead_(ahead) {}
-    bool needsTemporaries() const override { return true; }
+    UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep)
+        : run_(run), ahead_(ahead), sweep_(sweep) {}
+    bool needsTemporaries() const override { return sweep_; }
     void enter(const VisitedFolder& folder) override {
-        RemoveLeftovers(run_, folder);
+        if (sweep_)
+            RemoveLeftovers(run_, folder);
         ahead_.enter(folder);
     }
     void leave() override { ahead_.leave(); }
@@ -90,6 +97,7 @@ public:
 private:
     const RunContext& run_;
     CopyAhead& ahead_;
+    const bool sweep_;
 };
 
 } // namespace
@@ -99,7 +107,7 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
     // The compare's look at the target is the copy's existence test: nothing of ours touches the target in
     // between, and a change from outside could as well have come just after a second look.
     bool targetAbsent = false;
-    switch (CompareFile(file.source, file.target, targetAbsent)) {
+    switch (CompareFile(file.source, file.target, targetAbsent, run.timeShift)) {
     case SourceNewer:
     case TargetMissing:
         copyFile(run, file, targetAbsent, ahead, versions);
@@ -118,12 +126,18 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
 }
 
 void UpdateTree(const RunContext& run) {
+    fs::TargetLock::Outcome outcome = fs::TargetLock::Outcome::Unavailable;
+    const fs::TargetLock lock = fs::TargetLock::take(run.roots.TargetRoot, outcome);
+    if (outcome == fs::TargetLock::Outcome::Busy) {
+        run.prompt.ask({QuestionKind::TargetBusy, run.roots.TargetRoot});
+        return;
+    }
     std::vector<std::string> cancelled;
     auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder, const TargetPlace& place) {
         return ensureTargetFolder(run, cancelled, TargetFolder, place);
     };
-    CopyAhead ahead;
-    UpdateFolders folders(run, ahead);
+    CopyAhead ahead(run.timeShift);
+    UpdateFolders folders(run, ahead, lock.held());
     std::optional<KeptVersions> kept;
     if (run.keepVersionsDays > 0)
         kept.emplace(run.roots.TargetRoot, versionStamp(std::time(nullptr)));

@@ -6,6 +6,7 @@
 #include "read_ahead.h"
 #include "report/report_list.h"
 #include "run_window.h"
+#include "target_screen.h"
 #include "texts/texts.h"
 
 namespace kvl {
@@ -40,7 +41,8 @@ class Walk {
 public:
     Walk(const RunContext& run, const FolderHook& hook, const FileAction& action, FolderWatch* watch)
         : run_(run), hook_(hook), action_(action), watch_(watch),
-          queue_(run.roots, run.readers, watch && watch->needsTemporaries()), lastYield_(Clock::now()) {
+          queue_(run.roots, run.readers, watch && watch->needsTemporaries()), lastYield_(Clock::now()),
+          rootTraits_(targetRootTraits(run.roots)) {
         queue_.push(run.roots.SourceRoot);
     }
 
@@ -73,9 +75,47 @@ private:
         const fs::Folder* target = nullptr;
         const bool visitable =
             (!hook_ || hook_(TargetFolder, targetPlace(visit))) && openTarget(visit, target);
+        // A counterpart not there yet lies on the target root's file system, as a rule.
+        const fs::FileSystemTraits& traits = target && target->isOpen() ? target->traits() : rootTraits_;
+        const NameScreen screen = ScreenNames(listing, traits);
+        reportLeftOut(listing.subfolders, screen.subfolders);
         // Queued once its counterpart is open, so that the folders below are opened from both.
-        queue_.pushSubfolders(visit, currentFolder_);
-        return visitable && visitFiles(visit, *target, TargetFolder);
+        queue_.pushSubfolders(visit, currentFolder_, screen.subfolders);
+        return visitable && visitFiles(visit, *target, TargetFolder, traits, screen.files);
+    }
+
+    static fs::FileSystemTraits targetRootTraits(const Roots& roots) {
+        fs::NativeError ignored = 0;
+        return fs::Folder::open(roots.TargetRoot, ignored).traits();
+    }
+
+    // Subfolders the target cannot hold are said once, here, and counted as never known to the progress.
+    void reportLeftOut(const std::vector<std::string>& subfolders,
+                       const std::vector<std::optional<LineKind>>& leftOut) {
+        for (std::size_t index = 0; index < leftOut.size(); ++index) {
+            if (!leftOut[index])
+                continue;
+            run_.window.report().AddReportLine(
+                {*leftOut[index], currentFolder_ + subfolders[index] + fs::FolderSeparator});
+            --maximum_;
+        }
+    }
+
+    // The file's line when the target cannot hold it, said instead of its comparison and before any copy;
+    // a look at the source the walk takes itself is handed on, so the comparison does not look again.
+    static std::optional<LineKind> cannotHold(const fs::Folder& source, const fs::FileSystemTraits& traits,
+                                              const std::string& name, FolderVisit::Looks& looks,
+                                              FactsRead& ownLook) {
+        if (!LimitsFiles(traits))
+            return std::nullopt;
+        if (looks.source == nullptr) {
+            ownLook.error = fs::readFacts(source, name, ownLook.facts);
+            looks.source = &ownLook;
+        }
+        // A source that cannot be read goes to the comparison, which knows what to make of it.
+        if (looks.source->error != 0)
+            return std::nullopt;
+        return CannotHold(traits, looks.source->facts);
     }
 
     static TargetPlace targetPlace(const FolderVisit& visit) {
@@ -94,7 +134,8 @@ private:
         return false;
     }
 
-    bool visitFiles(FolderVisit& visit, const fs::Folder& target, const std::string& TargetFolder) {
+    bool visitFiles(FolderVisit& visit, const fs::Folder& target, const std::string& TargetFolder,
+                    const fs::FileSystemTraits& traits, const std::vector<std::optional<LineKind>>& leftOut) {
         const fs::Folder& source = visit.source();
         const std::vector<std::string>& files = visit.listing().files;
         const Temporaries none;
@@ -105,8 +146,15 @@ private:
             sourceFile_.assign(currentFolder_).append(name);
             targetFile_.assign(TargetFolder).append(name);
             FolderVisit::Looks looks = visit.arrive(index);
-            action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name, looks.source},
-                             FileRef{target, name, looks.target}, index});
+            FactsRead ownLook;
+            std::optional<LineKind> refused = leftOut.empty() ? std::nullopt : leftOut[index];
+            if (!refused)
+                refused = cannotHold(source, traits, name, looks, ownLook);
+            if (refused)
+                run_.window.report().AddReportLine({*refused, sourceFile_});
+            else
+                action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name, looks.source},
+                                 FileRef{target, name, looks.target}, index});
             if (run_.tally)
                 ++run_.tally->filesLookedAt;
             run_.prompt.yield();
@@ -143,6 +191,7 @@ private:
     std::uint64_t value_ = 0;
     std::uint64_t maximum_ = 1;
     Clock::time_point lastYield_;
+    const fs::FileSystemTraits rootTraits_;
 };
 
 void showOutcome(const RunContext& run, std::string_view CaptionPrefix) {

@@ -155,7 +155,8 @@ void MainWindow::onClose() {
 }
 
 void MainWindow::onHelp() {
-    platform::HelpLaunch help = platform::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
+    platform::HelpLaunch help =
+        platform::helpLaunch(AppPath, {texts::HelpViewer, texts::HelpFile, texts::HelpPage});
     // The viewer would start and show nothing (or an error of its own) for a file that is not there.
     if (!fs::ordinaryFileExists(help.helpFile)) {
         desktop_.ask({QuestionKind::HelpMissing, help.helpFile});
@@ -171,6 +172,35 @@ void MainWindow::onHelp() {
 
 void MainWindow::onAbout() {
     desktop_.ask({QuestionKind::About});
+}
+
+void MainWindow::perform(MainCommand command) {
+    switch (command) {
+    case MainCommand::None:
+        return;
+    case MainCommand::OpenProject:
+        return onOpenProject();
+    case MainCommand::SaveProject:
+        return onSaveProject();
+    case MainCommand::Exit:
+        return onExit();
+    case MainCommand::Check:
+        return onCheck();
+    case MainCommand::Update:
+        return onUpdate();
+    case MainCommand::ShowReport:
+        return onShowReport();
+    case MainCommand::SwapFolders:
+        return onSwapFolders();
+    case MainCommand::BrowseSource:
+        return onBrowse(SourceSide);
+    case MainCommand::BrowseTarget:
+        return onBrowse(TargetSide);
+    case MainCommand::Help:
+        return onHelp();
+    case MainCommand::About:
+        return onAbout();
+    }
 }
 
 } // namespace kvl

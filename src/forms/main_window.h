@@ -12,6 +12,7 @@
 #include "core/run_window.h"
 #include "desktop.h"
 #include "end_guard_desktop.h"
+#include "main_window_layout.h"
 #include "main_window_view.h"
 #include "project/project_settings.h"
 #include "report_window.h"
@@ -51,6 +52,8 @@ public:
     void onAbout();       // the about menu item
     void onExit();        // the exit button; the exit menu item
     void onClose();       // the close box, and every other way of closing the window
+    // A control's or a menu item's command from the window's layout.
+    void perform(MainCommand command);
     // The run painter's timer fired.
     void onRunDisplayTimer();
 

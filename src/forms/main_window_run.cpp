@@ -68,7 +68,9 @@ void MainWindow::startRun(const RunKind& kind) {
     runDisplay_.setProgress(0, 1);
     runDisplay_.flush();
     view_.setProgressVisible(true);
-    kind.run(RunContext{roots_, *this, desktop_});
+    RunContext run{roots_, *this, desktop_};
+    run.timeShift = TimeShift{settings_.get(FatTimeShiftHours)};
+    kind.run(run);
     endRun(kind);
 }
 

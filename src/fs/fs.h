@@ -6,17 +6,21 @@
 //   names.cpp         nameLess, the order of every listing; folderNames, a relative path split for the walks
 //   error_number.cpp  fileErrorNumber, one lookup over the platform's table (error_table.h)
 //   file_time.cpp     fileTimeFromUnix, sameTime, coarser, canHold
-//   time_resolution.cpp  timeResolutionOf, the one table of file systems that keep coarse times
+//   file_system_traits.cpp  timeResolutionOf and fileSystemTraitsOf, the one table of file systems that keep
+//                     coarse times or cannot hold every name, length or letter case
+//   target_names.cpp  nameRefused, what a file system's name rule refuses
+//   case_folding.cpp  caseKey, the letter case such file systems ignore
 //   temporary_names.cpp  the pattern of the layer's temporary names
 //   changes.cpp       changesMade, the count of changes that every writing function below adds to
 //   wide_text.h       widen, narrow: UTF-8 and UTF-16 for the Windows callers beside the layer
 // Then one folder per platform, posix/ and windows/, with the same file names, so that a function's
 // counterpart is found by its file name:
 //   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable
-//   file_system.cpp   fileSystemName, the name timeResolutionOf looks up
+//   file_system.cpp   fileSystemName, the name timeResolutionOf looks up, and the platform's traits
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
 //                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder)
 //   temporaries.cpp   listTemporaries, removeTemporary
+//   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing
@@ -36,6 +40,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvl::fs {
@@ -101,6 +106,34 @@ bool canHold(TimeResolution resolution, FileTime time);
 // says it holds (fileSystemName).
 TimeResolution timeResolutionOf(std::string_view fileSystemName);
 
+// Which names a file system refuses.
+enum class NameRule : std::uint8_t {
+    Any,          // every name the platform can spell
+    Windows,      // FAT and exFAT: no \ / : * ? " < > | or control character, no trailing dot or blank, at
+                  // most 255 UTF-16 units; on Windows no device name either (CON, LPT1.txt)
+    WindowsAscii, // the same, and nothing but ASCII (fusefat refuses every other name)
+};
+
+// What a file system can hold besides its times: whether it takes names that differ only in letter case for
+// one name, its largest file, and the names it refuses.
+struct FileSystemTraits {
+    TimeResolution resolution;
+    bool ignoresCase = false;
+    std::uint64_t largestFile = std::numeric_limits<std::uint64_t>::max();
+    NameRule names = NameRule::Any;
+    friend bool operator==(const FileSystemTraits&, const FileSystemTraits&) = default;
+};
+inline constexpr std::uint64_t FatLargestFile = 0xFFFF'FFFFu; // 4 GiB - 1
+// The same table by the same names: FAT, exFAT and NTFS ignore case; FAT holds files up to 4 GiB - 1; FAT
+// and exFAT refuse Windows' names. On Windows every volume ignores case (the folder's traits say so; this
+// table gives the file system's own).
+FileSystemTraits fileSystemTraitsOf(std::string_view fileSystemName);
+// Whether the rule refuses the name (one component, UTF-8).
+bool nameRefused(NameRule rule, std::string_view name);
+// What names that a file system ignoring case takes for one have in common: each character upper-cased as
+// the upcase tables of FAT, exFAT and NTFS do (simple per-character mapping), bytes that are no UTF-8 kept.
+std::string caseKey(std::string_view name);
+
 struct FileFacts {
     FileTime modified;
     std::uint64_t length = 0;
@@ -130,17 +163,19 @@ public:
     const std::string& path() const { return path_; }
     // That of the file system the folder lies on, found when it was opened; a folder opened below another
     // on the same device takes the other's.
-    TimeResolution timeResolution() const { return resolution_; }
+    TimeResolution timeResolution() const { return traits_.resolution; }
+    // What the file system can hold, found alike; on Windows letter case is ignored on every volume.
+    const FileSystemTraits& traits() const { return traits_; }
 
     // Platform handle: a descriptor on POSIX; unused on Windows, where path_ is used.
     std::intptr_t handle() const { return handle_; }
 
 private:
-    Folder(std::intptr_t handle, std::string path, TimeResolution resolution, std::uint64_t device = 0)
-        : handle_(handle), path_(std::move(path)), resolution_(resolution), device_(device) {}
+    Folder(std::intptr_t handle, std::string path, FileSystemTraits traits, std::uint64_t device = 0)
+        : handle_(handle), path_(std::move(path)), traits_(traits), device_(device) {}
     std::intptr_t handle_ = -1;
     std::string path_;
-    TimeResolution resolution_;
+    FileSystemTraits traits_;
     // The device it lies on (POSIX), for the folders opened below it.
     std::uint64_t device_ = 0;
 };
@@ -300,6 +335,36 @@ NativeError listTemporaries(const Folder& folder, std::vector<std::string>& name
 // Removes one of them, unless something other than a regular file has come to stand at the name; a link is
 // never followed.
 NativeError removeTemporary(const Folder& folder, std::string_view name);
+
+// One update at a time into one target: a lock file of this name in the target root, held for the run and
+// removed at its end. The lock goes with its holder (flock on POSIX, LockFileEx on Windows), so a file that a
+// killed run left behind holds nothing and is taken over. The walks leave the name out at either root.
+inline constexpr std::string_view TargetLockName = ".korvalinde-lock";
+
+class TargetLock {
+public:
+    enum class Outcome {
+        Held,        // this run holds the lock
+        Busy,        // another run holds it
+        Unavailable, // no lock file can be made there (a read-only target, a folder of that name)
+    };
+    TargetLock() = default;
+    TargetLock(TargetLock&& other) noexcept;
+    TargetLock& operator=(TargetLock&& other) noexcept;
+    TargetLock(const TargetLock&) = delete;
+    TargetLock& operator=(const TargetLock&) = delete;
+    // Removes the file, then lets the lock go.
+    ~TargetLock();
+
+    static TargetLock take(const std::string& targetRoot, Outcome& outcome);
+    bool held() const { return handle_ != -1; }
+
+private:
+    TargetLock(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    void release();
+    std::intptr_t handle_ = -1;
+    std::string path_;
+};
 
 // Small whole files (the project files). Paths are whole paths; the platform's limits on their length apply.
 // Reads a regular file (a link to one is followed) in pieces, handing each to consume until it answers false

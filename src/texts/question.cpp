@@ -96,6 +96,8 @@ MessageBoxRequest MessageBoxFor(const Question& question) {
                 std::nullopt};
     case QuestionKind::TreesAgree:
         return notice(std::string(texts::TreesAgree));
+    case QuestionKind::TargetBusy:
+        return notice(std::string(texts::TargetBusy));
     case QuestionKind::NotProject:
         return notice(concat({texts::NotProjectOpen, question.path, texts::NotProjectClose}));
     case QuestionKind::ProjectCannotHold:

@@ -39,6 +39,14 @@ void AppendReportLine(std::string& out, const ReportLine& line) {
         return appendAll(out, texts::LineTargetFolderIsLink, line.path);
     case LineKind::LeftoverNotRemoved:
         return appendAll(out, texts::LineLeftoverNotRemoved, line.path);
+    case LineKind::CaseCollision:
+        return appendAll(out, texts::LineCaseCollision, line.path);
+    case LineKind::NameRefused:
+        return appendAll(out, texts::LineNameRefused, line.path);
+    case LineKind::TooLarge:
+        return appendAll(out, texts::LineTooLarge, line.path);
+    case LineKind::TimeNotHeld:
+        return appendAll(out, texts::LineTimeNotHeld, line.path);
     case LineKind::Stopped:
         return appendAll(out, texts::UserInterrupt, {});
     }

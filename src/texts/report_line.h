@@ -24,6 +24,10 @@ enum class LineKind : std::uint8_t {
     FolderUnreadable,   // both runs: source folder
     TargetFolderIsLink, // both runs: source folder
     LeftoverNotRemoved, // the update: the leftover temporary file
+    CaseCollision,      // both runs: source file or folder whose name the target takes for an earlier one's
+    NameRefused,        // both runs: source file or folder whose name the target's file system refuses
+    TooLarge,           // both runs: source file larger than the target's file system holds
+    TimeNotHeld,        // both runs: source file whose time the target's file system cannot hold
     Stopped,            // both runs: the user stopped the run; no path
 };
 

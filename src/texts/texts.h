@@ -93,6 +93,7 @@ inline constexpr std::string_view BrowseFileName = "readme";
 
 // Walk and runs
 inline constexpr std::string_view TreesAgree = "目标文件与源文件相同,不用更新";
+inline constexpr std::string_view TargetBusy = "另一个更新正在写入目标路径,请稍后再试";
 inline constexpr std::string_view CaptionCount = "条信息";
 inline constexpr std::string_view CheckCaption = "检查文件新旧情况报告..";
 inline constexpr std::string_view UpdateCaption = "Korvalinde情况报告..";
@@ -126,6 +127,13 @@ inline constexpr std::string_view LineFolderNotCreated = "×目录未建立 ";
 // A temporary file an interrupted earlier run left in a target folder that cannot be removed, text & its path
 // (ours to word)
 inline constexpr std::string_view LineLeftoverNotRemoved = "×临时文件无法删除!!! ";
+// Both runs, of a source file or folder the target folder's file system cannot hold, said before anything is
+// written: text & the source's path. Names that the target takes for one, where it ignores letter case:
+inline constexpr std::string_view LineCaseCollision = "×目标不区分大小写,与同名文件冲突,未更新 ";
+// A name it refuses, a file larger than its largest, a time beyond its years (ours to word)
+inline constexpr std::string_view LineNameRefused = "×目标文件系统不能保存此文件名,未更新 ";
+inline constexpr std::string_view LineTooLarge = "×文件超过4GB,目标文件系统无法保存 ";
+inline constexpr std::string_view LineTimeNotHeld = "×文件时间早于1980年或晚于2107年,目标文件系统无法保存 ";
 
 // Folder creation and copy prompts
 inline constexpr std::string_view FolderErrorOpen = "建立目录:[ ";
@@ -219,6 +227,8 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
                           .korvalinde-versions/运行开始时间/ 中(同一卷上的硬链接); 0 不保留(默认)
   --create-target         目标目录不存在而其上级目录存在时建立目标目录(只建一级);
                           默认不建立, 以免在未挂载的 U 盘等的挂载点下写入备份
+  --time-shift=N          源或目标在 FAT/exFAT 上时, 时间正好相差 N 小时也算相同 (时区或夏令时;
+                          0 到 26, 默认 0)
   --report=FILE           同时把报告行写入 FILE (写入临时文件后替换, 不会留下写了一半的文件;
                           FILE 是链接时替换它指向的文件, 是终端, 设备或管道时直接写入)
   --help                  显示本帮助
@@ -242,6 +252,7 @@ Ctrl+C (SIGINT), SIGTERM, Windows 上的 Ctrl+Break 与停止按钮一样中断�
   66  源目录或目标目录被拒绝 (为空, 相同, 互相包含或不存在)
   73  报告文件无法写入
   74  标准输出或标准错误无法写入 (例如磁盘已满)
+  75  另一个更新正在写入同一目标目录, 什么也没有改动
 )";
 
 } // namespace kvl::texts

@@ -25,6 +25,7 @@ TEST(CliPolicy, EveryQuestionKindIsAnsweredByItsKind) {
         {QuestionKind::RefusedTargetMissing, QuestionPolicy::Tell},
         {QuestionKind::CreateTarget, QuestionPolicy::CreateTarget},
         {QuestionKind::TreesAgree, QuestionPolicy::Tell},
+        {QuestionKind::TargetBusy, QuestionPolicy::TargetBusy},
         {QuestionKind::NotProject, QuestionPolicy::Tell},
         {QuestionKind::ProjectCannotHold, QuestionPolicy::Tell},
         {QuestionKind::ProjectNotWritten, QuestionPolicy::Tell},
@@ -59,6 +60,10 @@ TEST(CliPolicy, EveryLineKindGivesItsExitStatus) {
         {LineKind::FolderUnreadable, Differences, SomeNotCopied},
         {LineKind::TargetFolderIsLink, Differences, SomeNotCopied},
         {LineKind::LeftoverNotRemoved, Differences, SomeNotCopied},
+        {LineKind::CaseCollision, Differences, SomeNotCopied},
+        {LineKind::NameRefused, Differences, SomeNotCopied},
+        {LineKind::TooLarge, Differences, SomeNotCopied},
+        {LineKind::TimeNotHeld, Differences, SomeNotCopied},
         {LineKind::Stopped, Stopped, Stopped},
     };
     for (const StatusRow& row : rows) {

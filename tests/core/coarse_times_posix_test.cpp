@@ -9,32 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "faults/fuse_images.h"
-#include "update_fixture.h"
+#include "stick_trees.h"
 
 namespace kvl::test {
 namespace {
-
-constexpr std::int64_t Second = 1'000'000'000;
 
 fs::FileTime keptTime(const std::string& path) {
     fs::FileFacts facts;
     EXPECT_EQ(fs::readFacts(path, facts), 0) << path;
     return facts.modified;
 }
-
-struct Stick {
-    const char* name;
-    faults::ImageKind kind;
-    const char* fileSystem;
-    std::int64_t resolution;
-    bool stampsRenamedFiles; // with the current time, whatever time they had
-};
-
-const Stick Sticks[] = {
-    {"FAT16 through fusefat", faults::ImageKind::Fat16, "fuse.fusefat", 2 * Second, true},
-    {"exFAT through exfat-fuse", faults::ImageKind::Exfat, "fuseblk.exfat", Second, true},
-};
 
 // What the driver does to the time of a file renamed, found with a file of its own: where it stamps it anew,
 // the copy's own rename meets that fault.
@@ -60,36 +44,6 @@ const std::vector<Source> Sources = {
     {"sub/group writable.txt", timeAt(1'700'000'005, 10'000'000)},
     {"sub/odd fraction.txt", timeAt(1'700'000'003, 999'999'999)},
 };
-
-// A stick mounted as the target root of a pair, the source tree on the disk the tests run on.
-struct StickTrees {
-    TempTree tree;
-    Roots roots;
-    faults::FuseImage image;
-    RecordingWindow window;
-    ScriptedDesktop desktop;
-
-    explicit StickTrees(const Stick& stick) : image(stick.kind, tree.folder("stick")) {
-        roots = {NormalizeFolder(tree.folder("src")), NormalizeFolder(tree.path("stick"))};
-    }
-    std::string source(std::string_view relative) const { return roots.SourceRoot + std::string(relative); }
-    void update() {
-        window.state = RunState::Running;
-        UpdateTree({.roots = roots, .window = window, .prompt = desktop, .readers = testReaders()});
-    }
-    void check() {
-        window.state = RunState::Running;
-        CheckTree({.roots = roots, .window = window, .prompt = desktop, .readers = testReaders()});
-    }
-    void expectAgreement() { desktop.answer(Answer::Ok); }
-};
-
-// Only a mount the kernel or FUSE refuses passes a stick over, and the reason is shown.
-bool mountedOrSaid(const Stick& stick, const faults::FuseImage& image) {
-    if (!image.mounted())
-        std::cout << stick.name << ": the mount was refused: " << image.refusal() << "\n";
-    return image.mounted();
-}
 
 std::vector<std::string> copiedLines(const StickTrees& trees, const std::vector<Source>& sources) {
     std::vector<std::string> lines;
@@ -146,33 +100,6 @@ TEST(CoarseTimes, AnUpdateOntoAStickIsFollowedByAgreement) {
                   std::vector<std::string>{line("√更新正确 ", trees.source("odd.txt"))});
         EXPECT_EQ(trees.tree.read("stick/odd.txt"), "changed 10 s later");
         EXPECT_TRUE(trees.desktop.scriptUsed());
-    }
-}
-
-// FAT's years run from 1980 to 2107: such a time cannot be carried, and the copy says so instead of leaving
-// a file whose time a later run would misjudge. The old target stays as it was.
-TEST(CoarseTimes, ATimeTheStickCannotHoldFailsTheCopy) {
-    for (const Stick& stick : Sticks) {
-        SCOPED_TRACE(stick.name);
-        StickTrees trees(stick);
-        ASSERT_FALSE(trees.image.toolMissing()) << trees.image.refusal();
-        if (!mountedOrSaid(stick, trees.image))
-            continue;
-        trees.tree.file("src/old.txt", "before", timeAt(1'600'000'000));
-        trees.update();
-        ASSERT_EQ(trees.window.lines(),
-                  std::vector<std::string>{line("√更新正确 ", trees.source("old.txt"))});
-        trees.tree.file("src/old.txt", "from 2300", timeAt(10'413'792'000));
-        trees.desktop.answer(Answer::Ignore);
-
-        trees.update();
-
-        ASSERT_EQ(trees.desktop.messages.size(), 1u);
-        expectCopyErrorPrompt(trees.desktop.messages[0], "错误75#,路径/文件访问错误");
-        EXPECT_EQ(trees.window.lines(),
-                  std::vector<std::string>{line("×更新出错!!! ", trees.source("old.txt"))});
-        EXPECT_EQ(trees.tree.read("stick/old.txt"), "before");
-        EXPECT_EQ(namesIn(trees.tree.path("stick")), std::vector<std::string>{"old.txt"});
     }
 }
 

@@ -62,6 +62,56 @@ TEST(TimeRule, TimesCloserThanTheCoarserResolutionAreTheSame) {
     }
 }
 
+// A stick written in another time zone: with a shift of N hours set, times exactly N hours apart either way,
+// within the step of the coarse file system, are the same time; nothing else is, and exact file systems
+// keep their exact rule.
+TEST(TimeRule, AShiftOfExactlyTheGivenHoursIsTheSameTimeOnCoarseFileSystems) {
+    struct Row {
+        const char* name;
+        std::int64_t apart; // nanoseconds, source later than target
+        fs::TimeResolution resolution;
+        std::int32_t hours;
+        CompareResult result;
+    };
+    constexpr std::int64_t Hour = 3600 * Billion;
+    const std::vector<Row> rows = {
+        {"FAT, 8 h apart, shift 8", 8 * Hour, Fat, 8, Same},
+        {"FAT, 8 h apart the other way, shift 8", -8 * Hour, Fat, 8, Same},
+        {"FAT, 8 h + 1.9 s, shift 8", 8 * Hour + 1'900'000'000, Fat, 8, Same},
+        {"FAT, 8 h - 1.9 s, shift 8", 8 * Hour - 1'900'000'000, Fat, 8, Same},
+        {"FAT, 8 h + 2 s, shift 8", 8 * Hour + 2 * Billion, Fat, 8, SourceNewer},
+        {"FAT, 8 h - 2 s, shift 8", 8 * Hour - 2 * Billion, Fat, 8, SourceNewer},
+        {"FAT, -8 h - 2 s, shift 8", -8 * Hour - 2 * Billion, Fat, 8, SourceOlder},
+        {"FAT, 7 h apart, shift 8", 7 * Hour, Fat, 8, SourceNewer},
+        {"FAT, 16 h apart, shift 8", 16 * Hour, Fat, 8, SourceNewer},
+        {"FAT, 1 h apart, shift 8", Hour, Fat, 8, SourceNewer},
+        {"FAT, 1 s apart, shift 8", Billion, Fat, 8, Same},
+        {"FAT, 8 h apart, no shift", 8 * Hour, Fat, 0, SourceNewer},
+        {"FAT, 1 h apart, shift 1", -Hour, Fat, 1, Same},
+        {"exFAT, 2 h + 9 ms, shift 2", 2 * Hour + 9'000'000, Exfat, 2, Same},
+        {"exFAT, 2 h + 11 ms, shift 2", 2 * Hour + 11'000'000, Exfat, 2, SourceNewer},
+        {"exact, 8 h apart, shift 8", 8 * Hour, Exact, 8, SourceNewer},
+    };
+    const fs::FileTime target = timeAt(1'700'000'000, 500'000'000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::FileTime source = fs::fileTimeFromUnix(target.seconds, target.nanoseconds + row.apart);
+        EXPECT_EQ(CompareFacts(0, facts(source), 0, facts(target), row.resolution, TimeShift{row.hours}),
+                  row.result);
+        EXPECT_EQ(CompareFacts(0, facts(source), 0, facts(target, 4), row.resolution, TimeShift{row.hours}),
+                  row.result == Same ? SizeDiffers : row.result)
+            << "a shifted time is the same time, so the length decides";
+    }
+}
+
+// At the ends of what a time holds, a shift that would leave the range is no shift.
+TEST(TimeRule, AShiftNeverOverflowsATime) {
+    const fs::FileTime latest{std::numeric_limits<std::int64_t>::max(), 0};
+    const fs::FileTime earliest{std::numeric_limits<std::int64_t>::min(), 0};
+    EXPECT_EQ(CompareFacts(0, facts(latest), 0, facts(earliest), Fat, TimeShift{26}), SourceNewer);
+    EXPECT_EQ(CompareFacts(0, facts(earliest), 0, facts(latest), Fat, TimeShift{26}), SourceOlder);
+}
+
 TEST(TimeRule, TheCoarserOfTwoResolutionsCounts) {
     EXPECT_EQ(fs::coarser(Exact, Fat), Fat);
     EXPECT_EQ(fs::coarser(Fat, Exfat), Fat);

@@ -30,6 +30,11 @@ const LineRow Rows[] = {
     {LineKind::TargetFolderIsLink, "/s/链/", "", "×目标目录是链接,未比较!!! /s/链/"},
     {LineKind::LeftoverNotRemoved, "/t/.kvl-0000325500000001.tmp", "",
      "×临时文件无法删除!!! /t/.kvl-0000325500000001.tmp"},
+    {LineKind::CaseCollision, "/s/a.txt", "", "×目标不区分大小写,与同名文件冲突,未更新 /s/a.txt"},
+    {LineKind::NameRefused, "/s/a:b/", "", "×目标文件系统不能保存此文件名,未更新 /s/a:b/"},
+    {LineKind::TooLarge, "/s/disk.img", "", "×文件超过4GB,目标文件系统无法保存 /s/disk.img"},
+    {LineKind::TimeNotHeld, "/s/1970.txt", "",
+     "×文件时间早于1980年或晚于2107年,目标文件系统无法保存 /s/1970.txt"},
     {LineKind::Stopped, "", "", "!!用户中断!!"},
 };
 

@@ -1,5 +1,5 @@
-// Which file system a folder lies on, for the resolution of its times: the kernel's own drivers by their
-// statfs magic, FUSE drivers by their mount in /proc/self/mountinfo.
+// Which file system a folder lies on, for the resolution of its times and what it can hold: the kernel's own
+// drivers by their statfs magic, FUSE drivers by their mount in /proc/self/mountinfo.
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +20,7 @@ namespace {
 // From linux/magic.h, which not every C library ships alike.
 constexpr unsigned long MsdosMagic = 0x4d44;
 constexpr unsigned long ExfatMagic = 0x2011bab0;
+constexpr unsigned long NtfsMagic = 0x5346544e;
 constexpr unsigned long FuseMagic = 0x65735546;
 
 std::string hexadecimal(unsigned long value) {
@@ -105,6 +106,8 @@ std::string fileSystemNameAt(int fd) {
         return "msdos";
     case ExfatMagic:
         return "exfat";
+    case NtfsMagic:
+        return "ntfs3";
     case FuseMagic: {
         struct stat folder {};
         return ::fstat(fd, &folder) == 0 ? fuseMountName(folder.st_dev) : "fuse";
@@ -114,8 +117,8 @@ std::string fileSystemNameAt(int fd) {
     }
 }
 
-TimeResolution timeResolutionAt(int fd) {
-    return timeResolutionOf(fileSystemNameAt(fd));
+FileSystemTraits traitsAt(int fd) {
+    return fileSystemTraitsOf(fileSystemNameAt(fd));
 }
 
 } // namespace posix

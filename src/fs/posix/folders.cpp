@@ -157,7 +157,7 @@ Folder Folder::openBelow(const std::string& root, std::string_view relative, Nat
     error = ::kvl::fs::openBelow(root, names, names.size(), fd);
     if (error)
         return Folder();
-    return Folder(fd, root + std::string(relative), posix::timeResolutionAt(fd), posix::deviceOf(fd));
+    return Folder(fd, root + std::string(relative), posix::traitsAt(fd), posix::deviceOf(fd));
 }
 
 // Below an open folder the kind of file system is looked up again only where a mount lies between.
@@ -172,9 +172,8 @@ Folder Folder::openBelow(const Folder& from, std::string_view relative, NativeEr
     if (error)
         return Folder();
     std::uint64_t device = posix::deviceOf(fd);
-    TimeResolution resolution =
-        device != 0 && device == from.device_ ? from.resolution_ : posix::timeResolutionAt(fd);
-    return Folder(fd, pathBelow(from.path(), relative), resolution, device);
+    FileSystemTraits traits = device != 0 && device == from.device_ ? from.traits_ : posix::traitsAt(fd);
+    return Folder(fd, pathBelow(from.path(), relative), traits, device);
 }
 
 bool folderBelowExists(const std::string& root, std::string_view relative) {

@@ -67,9 +67,9 @@ NativeError forEachEntry(const Folder& folder, const std::function<void(int fd, 
 // The device the open file fd lies on; 0 where fstat fails.
 std::uint64_t deviceOf(int fd);
 
-// The name of the file system the open folder fd lies on (fileSystemName), and its resolution.
+// The name of the file system the open folder fd lies on (fileSystemName), and its traits.
 std::string fileSystemNameAt(int fd);
-TimeResolution timeResolutionAt(int fd);
+FileSystemTraits traitsAt(int fd);
 
 // What the layer answers where only a regular file will do: 0 for one, EISDIR for a folder, EINVAL for
 // anything else.

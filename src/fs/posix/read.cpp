@@ -128,8 +128,7 @@ Kind kindOfEntry(int folder, const dirent& entry) {
 } // namespace
 
 Folder::Folder(Folder&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), resolution_(other.resolution_),
-      device_(other.device_) {
+    : handle_(other.handle_), path_(std::move(other.path_)), traits_(other.traits_), device_(other.device_) {
     other.handle_ = -1;
 }
 
@@ -139,7 +138,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
             ::close(static_cast<int>(handle_));
         handle_ = other.handle_;
         path_ = std::move(other.path_);
-        resolution_ = other.resolution_;
+        traits_ = other.traits_;
         device_ = other.device_;
         other.handle_ = -1;
     }
@@ -161,7 +160,7 @@ Folder Folder::open(const std::string& path, NativeError& error) {
         return Folder();
     }
     error = 0;
-    return Folder(fd, path, posix::timeResolutionAt(fd), posix::deviceOf(fd));
+    return Folder(fd, path, posix::traitsAt(fd), posix::deviceOf(fd));
 }
 
 Folder Folder::openParent(const std::string& path, std::string& name, NativeError& error) {

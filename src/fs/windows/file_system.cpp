@@ -1,4 +1,5 @@
-// Which file system a folder's volume has, for the resolution of its times: the name Windows gives it.
+// Which file system a folder's volume has, for the resolution of its times and what it can hold: the name
+// Windows gives it.
 #include "fs/windows/native.h"
 
 namespace kvl::fs {
@@ -17,8 +18,13 @@ std::string fileSystemNameAt(const std::wstring& folder) {
     return narrowed.empty() ? "unknown" : narrowed;
 }
 
-TimeResolution timeResolutionAt(const std::wstring& folder) {
-    return timeResolutionOf(fileSystemNameAt(folder));
+// Windows looks every name up ignoring case on every volume, whatever the file system would store. The names
+// it refuses never come out of a listing there, and those it merely reads otherwise (CON, a trailing dot) are
+// written literally, so only FAT's and exFAT's own rule is left to refuse them.
+FileSystemTraits traitsAt(const std::wstring& folder) {
+    FileSystemTraits traits = fileSystemTraitsOf(fileSystemNameAt(folder));
+    traits.ignoresCase = true;
+    return traits;
 }
 
 } // namespace windows

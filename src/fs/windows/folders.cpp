@@ -80,7 +80,7 @@ Folder Folder::openBelow(const std::string& root, std::string_view relative, Nat
     return open(root + std::string(relative), error);
 }
 
-// Reparse points are never walked through, so no other volume lies below a folder: it keeps its resolution.
+// Reparse points are never walked through, so no other volume lies below a folder: it keeps its traits.
 Folder Folder::openBelow(const Folder& from, std::string_view relative, NativeError& error) {
     if (!from.isOpen()) {
         error = ERROR_PATH_NOT_FOUND;
@@ -91,7 +91,7 @@ Folder Folder::openBelow(const Folder& from, std::string_view relative, NativeEr
     error = realFoldersBelow(from.path(), names, names.size(), path);
     if (error)
         return Folder();
-    return Folder(0, joined(from.path(), relative), from.resolution_);
+    return Folder(0, joined(from.path(), relative), from.traits_);
 }
 
 bool folderBelowExists(const Folder& from, std::string_view relative) {

@@ -43,9 +43,9 @@ FileTime timeOf(const FILETIME& time);
 // False for a time FILETIME cannot hold: before 1601, or beyond the largest that SetFileTime takes.
 bool toFiletime(FileTime time, FILETIME& out);
 
-// The name of the volume's file system (fileSystemName), and its resolution.
+// The name of the volume's file system (fileSystemName), and its traits.
 std::string fileSystemNameAt(const std::wstring& folder);
-TimeResolution timeResolutionAt(const std::wstring& folder);
+FileSystemTraits traitsAt(const std::wstring& folder);
 
 // Closes the handle when it goes.
 class Handle {

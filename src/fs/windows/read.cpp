@@ -55,15 +55,14 @@ void addEntry(const WIN32_FIND_DATAW& entry, Listing& out) {
 } // namespace
 
 Folder::Folder(Folder&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), resolution_(other.resolution_),
-      device_(other.device_) {
+    : handle_(other.handle_), path_(std::move(other.path_)), traits_(other.traits_), device_(other.device_) {
     other.handle_ = -1;
 }
 
 Folder& Folder::operator=(Folder&& other) noexcept {
     handle_ = other.handle_;
     path_ = std::move(other.path_);
-    resolution_ = other.resolution_;
+    traits_ = other.traits_;
     device_ = other.device_;
     other.handle_ = -1;
     return *this;
@@ -83,7 +82,7 @@ Folder Folder::open(const std::string& path, NativeError& error) {
         error = ERROR_DIRECTORY;
         return {};
     }
-    return Folder(0, path, timeResolutionAt(wide));
+    return Folder(0, path, traitsAt(wide));
 }
 
 Folder Folder::openParent(const std::string& path, std::string& name, NativeError& error) {

@@ -1,27 +1,21 @@
-// The main window's widgets for Qt: the controls laid out in twips, the menus with their shortcuts, and the
-// view that the MainWindow behind them drives. Every click, menu item and shortcut goes to the MainWindow.
+// The main window's widgets for Qt, made from the main window's layout: the controls placed in twips, the
+// menus with their shortcuts, and the view that the MainWindow behind them drives. Every click, menu item and
+// shortcut goes to the MainWindow as its row's command.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include <QMainWindow>
 
 #include "forms/main_window.h"
-#include "forms/main_window_view.h"
+#include "forms/main_window_layout.h"
 
 class QAction;
-class QCheckBox;
 class QFrame;
-class QKeySequence;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
+class QWidget;
 
 namespace kvl {
 
@@ -29,7 +23,7 @@ class Desktop;
 class QtReportWindow;
 class RunPainter;
 
-class QtMainWindow : public QMainWindow, private MainWindowView {
+class QtMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // appPath: the folder of the program's executable, without a trailing separator.
@@ -45,44 +39,30 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The MainWindowView over these widgets, in qt_main_window_view.cpp.
+    class View;
+    std::unique_ptr<MainWindowView> makeView();
+
     void setWindowFrame();
     void createControls();
-    void createFolderRows();
-    void createButtons();
-    void createRunDisplay();
+    void createTopRule();
+    QWidget* createControl(const ControlLayout& row);
+    void createRunPainter();
     void createMenus();
-    QAction* addMenuItem(QMenu& menu, const char* name, std::string_view caption,
-                         const QKeySequence& shortcut, void (MainWindow::*command)());
+    QAction* createMenuItem(QMenu& menu, const MenuItemLayout& row);
 
-    // MainWindowView
-    void setTitle(const std::string& title) override;
-    void setFolderText(int side, const std::string& text) override;
-    void setButtonCaption(RunControl button, std::string_view caption) override;
-    void setEnabled(RunControl control, bool enabled) override;
-    RunDisplay::Painter& runPainter() override;
-    void setProgressVisible(bool visible) override;
-    void setOuterHeight(int twips) override;
-    void showWindow() override;
-    void hideWindow() override;
-    std::unique_ptr<ReportWindowView> createReportWindow(ReportWindow& window) override;
+    template <class Widget> Widget& control(MainControl which) const {
+        return *static_cast<Widget*>(controls_[indexOf(which)]);
+    }
+    QAction& menuItem(MainMenuItem which) const { return *menuItems_[indexOf(which)]; }
 
     bool centred_ = false;
 
     QFrame* topRule_ = nullptr;
-    std::array<QLabel*, 2> folderLabels_{};
-    std::array<QLineEdit*, 2> folderBoxes_{};
-    std::array<QPushButton*, 2> browseButtons_{};
-    QCheckBox* bidirectionalBox_ = nullptr;
-    QPushButton* checkButton_ = nullptr;
-    QPushButton* updateButton_ = nullptr;
-    QPushButton* exitButton_ = nullptr;
-    QPushButton* helpButton_ = nullptr;
-    QProgressBar* progressBar_ = nullptr;
-    QPlainTextEdit* statusBox_ = nullptr;
+    std::array<QWidget*, std::size(MainControls)> controls_{};
+    std::array<QAction*, std::size(MainMenuItems)> menuItems_{};
     std::unique_ptr<RunPainter> runPainter_;
-
-    QAction* checkItem_ = nullptr;
-    QAction* updateItem_ = nullptr;
+    std::unique_ptr<MainWindowView> view_;
 
     // Made last, when the controls it drives exist: its construction is the window's Load.
     std::unique_ptr<MainWindow> form_;

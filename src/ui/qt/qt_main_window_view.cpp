@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include "display_text.h"
@@ -15,62 +14,57 @@
 
 namespace kvl {
 
-void QtMainWindow::setTitle(const std::string& title) {
-    setWindowTitle(toDisplay(title));
-}
+class QtMainWindow::View final : public MainWindowView {
+public:
+    explicit View(QtMainWindow& window) : window_(window) {}
 
-// The box shows only what fits of a long path, so the tooltip gives all of it (the disk's name too).
-void QtMainWindow::setFolderText(int side, const std::string& text) {
-    folderBoxes_[side]->setText(toDisplay(text));
-    folderBoxes_[side]->setToolTip(wrappedTip(toDisplay(text), *folderBoxes_[side]));
-}
+    void setTitle(const std::string& title) override { window_.setWindowTitle(toDisplay(title)); }
 
-void QtMainWindow::setButtonCaption(RunControl button, std::string_view caption) {
-    QPushButton* shown = button == RunControl::CheckButton ? checkButton_ : updateButton_;
-    shown->setText(toDisplay(caption));
-}
-
-void QtMainWindow::setEnabled(RunControl control, bool enabled) {
-    switch (control) {
-    case RunControl::CheckButton:
-        checkButton_->setEnabled(enabled);
-        break;
-    case RunControl::CheckMenuItem:
-        checkItem_->setEnabled(enabled);
-        break;
-    case RunControl::UpdateButton:
-        updateButton_->setEnabled(enabled);
-        break;
-    case RunControl::UpdateMenuItem:
-        updateItem_->setEnabled(enabled);
-        break;
+    // The box shows only what fits of a long path, so the tooltip gives all of it (the disk's name too).
+    void setFolderText(int side, const std::string& text) override {
+        auto& box =
+            window_.control<QLineEdit>(side == SourceSide ? MainControl::SourceBox : MainControl::TargetBox);
+        box.setText(toDisplay(text));
+        box.setToolTip(wrappedTip(toDisplay(text), box));
     }
-}
 
-RunDisplay::Painter& QtMainWindow::runPainter() {
-    return *runPainter_;
-}
+    void setButtonCaption(RunControl button, std::string_view caption) override {
+        window_.control<QPushButton>(*buttonOf(button)).setText(toDisplay(caption));
+    }
 
-void QtMainWindow::setProgressVisible(bool visible) {
-    progressBar_->setVisible(visible);
-}
+    void setEnabled(RunControl which, bool enabled) override {
+        if (const auto button = buttonOf(which))
+            window_.control<QWidget>(*button).setEnabled(enabled);
+        else
+            window_.menuItem(*menuItemOf(which)).setEnabled(enabled);
+    }
 
-void QtMainWindow::setOuterHeight(int twips) {
+    RunDisplay::Painter& runPainter() override { return *window_.runPainter_; }
+
+    void setProgressVisible(bool visible) override {
+        window_.control<QWidget>(MainControl::ProgressBar).setVisible(visible);
+    }
+
     // Qt's window height leaves out the frame that the window manager draws, so only the menu bar is added.
-    setFixedSize(twipsX(*this, MainWindow::ClientWidth),
-                 menuBar()->sizeHint().height() + twipsY(*this, twips - MainWindow::FrameAndMenuHeight));
-}
+    void setOuterHeight(int twips) override {
+        window_.setFixedSize(twipsX(window_, MainWindow::ClientWidth),
+                             window_.menuBar()->sizeHint().height() +
+                                 twipsY(window_, twips - MainWindow::FrameAndMenuHeight));
+    }
 
-void QtMainWindow::showWindow() {
-    show();
-}
+    void showWindow() override { window_.show(); }
+    void hideWindow() override { window_.hide(); }
 
-void QtMainWindow::hideWindow() {
-    hide();
-}
+    std::unique_ptr<ReportWindowView> createReportWindow(ReportWindow& window) override {
+        return makeQtReportView(window);
+    }
 
-std::unique_ptr<ReportWindowView> QtMainWindow::createReportWindow(ReportWindow& window) {
-    return makeQtReportView(window);
+private:
+    QtMainWindow& window_;
+};
+
+std::unique_ptr<MainWindowView> QtMainWindow::makeView() {
+    return std::make_unique<View>(*this);
 }
 
 QtReportWindow* QtMainWindow::reportWidget() {

@@ -29,9 +29,10 @@ Win32MainWindow::Win32MainWindow(MessagePump& pump, Desktop& desktop, std::strin
     createControls();
     accelerators_ = createAccelerators();
     pump_.addWindow(window_, accelerators_);
-    runPainter_ =
-        std::make_unique<RunPainter>(window_, RunDisplayTimer, control(StatusBox), control(ProgressBar));
-    form_ = std::make_unique<MainWindow>(static_cast<MainWindowView&>(*this), desktop, std::move(appPath));
+    runPainter_ = std::make_unique<RunPainter>(window_, RunDisplayTimer, control(MainControl::StatusBox),
+                                               control(MainControl::ProgressBar));
+    view_ = makeView();
+    form_ = std::make_unique<MainWindow>(*view_, desktop, std::move(appPath));
 }
 
 Win32MainWindow::~Win32MainWindow() {
@@ -43,7 +44,7 @@ Win32MainWindow::~Win32MainWindow() {
 }
 
 void Win32MainWindow::show() {
-    showWindow();
+    view_->showWindow();
 }
 
 LRESULT CALLBACK Win32MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,7 @@
-// The main window for Win32: the controls laid out in twips from a table, the menus with their shortcuts, and
-// the view that the MainWindow behind them drives. Every click, menu item and shortcut goes to the
-// MainWindow. Its state lives in this object, reached from the window procedure through GWLP_USERDATA.
+// The main window for Win32, made from the main window's layout: the controls laid out in twips, the menus
+// with their shortcuts, and the view that the MainWindow behind them drives. Every click, menu item and
+// shortcut goes to the MainWindow. Its state lives in this object, reached from the window procedure through
+// GWLP_USERDATA.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@
 #include <shellapi.h>
 
 #include "forms/main_window.h"
-#include "forms/main_window_view.h"
+#include "forms/main_window_layout.h"
 #include "message_pump.h"
 #include "run_painter.h"
 #include "song_font.h"
@@ -21,34 +22,10 @@
 
 namespace kvl::win32 {
 
-class Win32MainWindow : private MainWindowView {
+// Its controls and menu items are known by their numbers, which are the ids their messages carry.
+class Win32MainWindow : public MainWindowParts {
 public:
-    // The controls and menu items, by the ids their messages carry.
-    enum Id : int {
-        SourceLabel = 100,
-        TargetLabel,
-        SourceBox,
-        TargetBox,
-        BrowseSource,
-        BrowseTarget,
-        Bidirectional,
-        CheckButton,
-        UpdateButton,
-        ExitButton,
-        HelpButton,
-        ProgressBar,
-        StatusBox,
-        OpenItem = 200,
-        SaveItem,
-        ExitItem,
-        CheckItem,
-        UpdateItem,
-        ShowReportItem,
-        SwapItem,
-        BidirectionalItem,
-        HelpItem,
-        AboutItem,
-    };
+    using Id = Control;
     static constexpr const wchar_t* ClassName = L"KorvalindeMainWindow";
 
     // appPath: the folder of the program's executable, without a trailing separator. The window is hidden
@@ -56,20 +33,16 @@ public:
     Win32MainWindow(MessagePump& pump, Desktop& desktop, std::string appPath);
     Win32MainWindow(const Win32MainWindow&) = delete;
     Win32MainWindow& operator=(const Win32MainWindow&) = delete;
-    ~Win32MainWindow() override;
+    ~Win32MainWindow();
 
     HWND handle() const { return window_; }
     MainWindow& form() { return *form_; }
     void show();
 
-    enum class FontKind { Window, Label, Button };
-
 private:
-    struct Fonts {
-        Font window;
-        Font label;
-        Font button;
-    };
+    // The MainWindowView over these controls, in main_window_view.cpp.
+    class View;
+    std::unique_ptr<MainWindowView> makeView();
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -78,7 +51,7 @@ private:
     void createControls();
     void placeControls();
     void makeFonts();
-    HFONT font(FontKind kind) const;
+    HFONT font(ControlFont kind) const { return fonts_[static_cast<std::size_t>(kind)].get(); }
     void paintTopRule();
     // main_window_menus.cpp
     void createMenus();
@@ -89,18 +62,6 @@ private:
     // main_window_drop.cpp
     void onDropFiles(HDROP drop);
 
-    // MainWindowView, main_window_view.cpp
-    void setTitle(const std::string& title) override;
-    void setFolderText(int side, const std::string& text) override;
-    void setButtonCaption(RunControl button, std::string_view caption) override;
-    void setEnabled(RunControl control, bool enabled) override;
-    RunDisplay::Painter& runPainter() override;
-    void setProgressVisible(bool visible) override;
-    void setOuterHeight(int twips) override;
-    void showWindow() override;
-    void hideWindow() override;
-    std::unique_ptr<ReportWindowView> createReportWindow(ReportWindow& window) override;
-
     HWND control(int id) const { return ::GetDlgItem(window_, id); }
 
     MessagePump& pump_;
@@ -108,9 +69,11 @@ private:
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     int outerHeightTwips_ = 0;
     bool centred_ = false;
-    Fonts fonts_;
+    // By ControlFont.
+    std::array<Font, 3> fonts_;
     std::unique_ptr<Tooltips> tooltips_;
     std::unique_ptr<RunPainter> runPainter_;
+    std::unique_ptr<MainWindowView> view_;
     HACCEL accelerators_ = nullptr;
     // Made last, when the controls it drives exist: its construction is the window's Load.
     std::unique_ptr<MainWindow> form_;

@@ -33,7 +33,7 @@ void Win32MainWindow::onDropFiles(HDROP drop) {
         return;
     for (int side : {SourceSide, TargetSide}) {
         RECT box{};
-        HWND control = this->control(side == SourceSide ? Id::SourceBox : Id::TargetBox);
+        HWND control = this->control(side == SourceSide ? MainControl::SourceBox : MainControl::TargetBox);
         ::GetWindowRect(control, &box);
         ::MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
         if (::PtInRect(&box, point)) {
