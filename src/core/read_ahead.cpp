@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "kept_versions.h"
+
 namespace kvl {
 
 namespace ahead {
@@ -290,11 +292,15 @@ void ReadAhead::pushSubfolders(const FolderVisit& visit, const std::string& fold
     const FolderBase source = keep(visit.read_->source, visit.read_->sourceBase);
     const std::shared_ptr<fs::Folder>& target = visit.targetAhead_ ? visit.read_->target : visit.target_;
     const FolderBase targetBase = keep(target, visit.read_->targetBase);
+    // The versions kept at the target's root are no part of either tree: a swap never copies them back.
+    const bool atRoot = folder == roots_.SourceRoot;
     ahead::Workers::Hold hold(workers_);
     for (std::size_t index = 0; index < names.size(); ++index) {
         if (!leftOut.empty() && leftOut[index])
             continue;
         const std::string& name = names[index];
+        if (atRoot && name == VersionsFolderName)
+            continue;
         waiting_.push_back(QueuedFolder{folder + name, below(source, name), below(targetBase, name)});
     }
     if (workers_.running())

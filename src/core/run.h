@@ -40,6 +40,8 @@ struct RunContext {
     RunTally* tally = nullptr;
     std::size_t readers = ahead::defaultReaders();
     TimeShift timeShift = {};
+    // An update keeps the targets it replaces for this many days; 0 keeps none.
+    int keepVersionsDays = 0;
     std::chrono::steady_clock::duration quietLimit = std::chrono::milliseconds(50);
 };
 

@@ -1,9 +1,12 @@
 #include "update_run.h"
 
 #include <algorithm>
+#include <ctime>
+#include <optional>
 #include <vector>
 
 #include "folder_copy.h"
+#include "kept_versions.h"
 #include "leftovers.h"
 #include "prompt.h"
 #include "report/report_list.h"
@@ -28,12 +31,23 @@ void tallyCopy(const RunContext& run, const FileRef& target) {
         run.tally->bytesCopied += facts.length;
 }
 
-void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead) {
+// The target's folder below the root: where in the run's versions folder its old file goes.
+std::string_view folderBelowRoot(const RunContext& run, const WalkFile& file) {
+    std::string_view path = file.TargetFile;
+    std::size_t from = std::min(run.roots.TargetRoot.size(), path.size());
+    return path.substr(from, path.size() - from - std::min(path.size() - from, file.target.name.size()));
+}
+
+void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead,
+              KeptVersions* versions) {
     run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
-    FirstCopy first = [&] { return ahead.copy(file.index, file.source, file.target); };
+    FirstCopy first = [&](const fs::Folder* keepIn) {
+        return ahead.copy(file.index, file.source, file.target, keepIn);
+    };
     CopyOutcome outcome = targetAbsent
                               ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first)
-                              : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first);
+                              : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first,
+                                            KeepPlace{versions, folderBelowRoot(run, file)});
     if (outcome < 0) {
         report(run, LineKind::CopyAborted, file.SourceFile);
         run.window.runAborted();
@@ -88,7 +102,7 @@ private:
 
 } // namespace
 
-void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead) {
+void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead, KeptVersions* versions) {
     ahead.arrive(file.index);
     // The compare's look at the target is the copy's existence test: nothing of ours touches the target in
     // between, and a change from outside could as well have come just after a second look.
@@ -96,7 +110,7 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
     switch (CompareFile(file.source, file.target, targetAbsent, run.timeShift)) {
     case SourceNewer:
     case TargetMissing:
-        copyFile(run, file, targetAbsent, ahead);
+        copyFile(run, file, targetAbsent, ahead, versions);
         break;
     case SourceOlder:
         report(run, LineKind::OlderNotUpdated, file.SourceFile);
@@ -124,9 +138,14 @@ void UpdateTree(const RunContext& run) {
     };
     CopyAhead ahead(run.timeShift);
     UpdateFolders folders(run, ahead, lock.held());
+    std::optional<KeptVersions> kept;
+    if (run.keepVersionsDays > 0)
+        kept.emplace(run.roots.TargetRoot, versionStamp(std::time(nullptr)));
+    KeptVersions* versions = kept ? &*kept : nullptr;
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
-        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &folders);
+        [&run, &ahead, versions](const WalkFile& file) { UpdateFileAction(run, file, ahead, versions); },
+        &folders);
 }
 
 } // namespace kvl

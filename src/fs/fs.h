@@ -272,8 +272,12 @@ NativeError makeFolderBelow(const Folder& from, std::string_view relative);
 // file system that keeps coarse times the time is read back after the rename and set again where the driver
 // stamped the file anew; a time the file system cannot hold (FAT's years run from 1980 to 2107) fails the
 // copy before the old target is replaced.
+// keepIn, where given, is the folder of kept versions for this target: the old target is kept there under its
+// own name before the copy takes its place (a hard link, or the file moved there where the file system has
+// none), so that each of its bytes is under one of the two names at every instant; where it cannot be kept
+// the copy fails with VersionNotKept and the old target stays as it was.
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName);
+                          std::string_view targetName, const Folder* keepIn = nullptr);
 
 // copyReplacing in two steps, so that copies can be made ahead of their turn on another thread: the first
 // leaves a complete copy without a name in the target folder, nothing of it in the tree, and a copy never
@@ -304,7 +308,7 @@ public:
 
 private:
     friend NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&);
-    friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view);
+    friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Folder*);
     std::intptr_t handle_ = -1;
     Stamp stamp_;
 };
@@ -317,7 +321,8 @@ bool canPrepareCopies();
 NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                         PreparedCopy& out, bool& declined);
 // Puts a ready copy at the target's name, in the folder it was prepared in; it is used up either way.
-NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName);
+NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,
+                       const Folder* keepIn = nullptr);
 // Whether a failure says that descriptors, memory or space ran short.
 bool isShortage(NativeError error);
 
@@ -377,6 +382,8 @@ bool ordinaryFileExists(const std::string& path);
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
 // A source whose length or time changed while it was copied: the layer's own finding, no platform's error.
 inline constexpr NativeError SourceChanged = -1;
+// An old target that could not be kept as a version, so it was not replaced: the layer's own finding too.
+inline constexpr NativeError VersionNotKept = -2;
 
 // The file error number of the prompts (53, 57, 61, 62, 67, 70, 71, 75, 76, or above 1000 for any other
 // failure), from one table per platform; SourceChanged has a prompt of its own.

@@ -154,6 +154,7 @@ inline constexpr std::string_view Error57 = "错误57#,设备I/O错误";
 inline constexpr std::string_view Error61 = "错误61#,磁盘已满";
 inline constexpr std::string_view Error62 = "错误62#,输入超出文件尾";
 inline constexpr std::string_view ErrorSourceChanged = "错误1000#,源文件在复制过程中被改动";
+inline constexpr std::string_view ErrorVersionNotKept = "错误1002#,旧版本无法保留";
 // Any other failure: ErrorOtherOpen & number & ErrorOtherClose & the system's own message.
 inline constexpr std::string_view ErrorOtherOpen = "错误";
 inline constexpr std::string_view ErrorOtherClose = "#,";
@@ -222,6 +223,8 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
   --protected=skip|replace
                           目标文件有系统/隐含/只读属性时: skip 不更新并报告(默认);
                           replace 清除属性后更新
+  --keep-versions=DAYS    更新时把被替换的目标文件保留为旧版本, 放在目标目录下的
+                          .korvalinde-versions/运行开始时间/ 中(同一卷上的硬链接); 0 不保留(默认)
   --create-target         目标目录不存在而其上级目录存在时建立目标目录(只建一级);
                           默认不建立, 以免在未挂载的 U 盘等的挂载点下写入备份
   --time-shift=N          源或目标在 FAT/exFAT 上时, 时间正好相差 N 小时也算相同 (时区或夏令时;
