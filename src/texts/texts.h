@@ -224,7 +224,8 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
                           目标文件有系统/隐含/只读属性时: skip 不更新并报告(默认);
                           replace 清除属性后更新
   --keep-versions=DAYS    更新时把被替换的目标文件保留为旧版本, 放在目标目录下的
-                          .korvalinde-versions/运行开始时间/ 中(同一卷上的硬链接); 0 不保留(默认)
+                          .korvalinde-versions/运行开始时间/ 中(同一卷上的硬链接); 0 不保留(默认);
+                          旧版本目前不会自动删除, DAYS 大于 0 即保留
   --create-target         目标目录不存在而其上级目录存在时建立目标目录(只建一级);
                           默认不建立, 以免在未挂载的 U 盘等的挂载点下写入备份
   --time-shift=N          源或目标在 FAT/exFAT 上时, 时间正好相差 N 小时也算相同 (时区或夏令时;
