@@ -87,6 +87,7 @@ public:
     UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep)
         : run_(run), ahead_(ahead), sweep_(sweep) {}
     bool needsTemporaries() const override { return sweep_; }
+    const TimeShift* copiesAhead() const override { return ahead_.copiesAhead(); }
     void enter(const VisitedFolder& folder) override {
         if (sweep_)
             RemoveLeftovers(run_, folder);
@@ -103,7 +104,6 @@ private:
 } // namespace
 
 void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead, KeptVersions* versions) {
-    ahead.arrive(file.index);
     // The compare's look at the target is the copy's existence test: nothing of ours touches the target in
     // between, and a change from outside could as well have come just after a second look.
     bool targetAbsent = false;

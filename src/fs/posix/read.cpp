@@ -178,7 +178,10 @@ bool Folder::isOpen() const {
 NativeError listFolder(const Folder& folder, Listing& out) {
     out.subfolders.clear();
     out.files.clear();
+    out.links.clear();
     NativeError error = posix::forEachEntry(folder, [&out](int fd, const dirent& entry) {
+        if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN)
+            out.links.emplace_back(entry.d_name);
         switch (kindOfEntry(fd, entry)) {
         case Kind::Folder:
             out.subfolders.emplace_back(entry.d_name);
@@ -193,6 +196,7 @@ NativeError listFolder(const Folder& folder, Listing& out) {
     if (error != 0) {
         out.subfolders.clear();
         out.files.clear();
+        out.links.clear();
         return error;
     }
     sortByName(out);

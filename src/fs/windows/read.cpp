@@ -47,6 +47,8 @@ void addEntry(const WIN32_FIND_DATAW& entry, Listing& out) {
     if (isDot(entry.cFileName) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DEVICE))
         return;
     bool folder = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (isLink(entry))
+        out.links.push_back(narrow(entry.cFileName));
     if (folder && isLink(entry))
         return;
     (folder ? out.subfolders : out.files).push_back(narrow(entry.cFileName));
