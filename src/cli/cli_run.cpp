@@ -8,6 +8,7 @@
 #include "project/project_file.h"
 #include "project/project_store.h"
 #include "report/report_text.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -33,12 +34,13 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
         return Folders{std::move(opened.folders.source), std::move(opened.folders.target),
                        opened.folders.settings.get(FatTimeShiftHours)};
     case OpenVerdict::NotProject:
-        output.message(std::string(texts::NotProjectOpen) + path + std::string(texts::NotProjectClose));
+        output.message(std::string(texts::NotProjectOpen) + ShownName(path) +
+                       std::string(texts::NotProjectClose));
         return std::nullopt;
     case OpenVerdict::Silent:
         break;
     }
-    output.message(std::string(texts::CliProjectUnreadable) + path);
+    output.message(std::string(texts::CliProjectUnreadable) + ShownName(path));
     return std::nullopt;
 }
 
@@ -75,7 +77,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
 
     ExitStatus status = seams.status();
     if (options.reportFile && !writeReport(*options.reportFile, seams.report())) {
-        output.message(std::string(texts::CliReportUnwritable) + *options.reportFile);
+        output.message(std::string(texts::CliReportUnwritable) + ShownName(*options.reportFile));
         if (status != Stopped)
             status = ReportUnwritable;
     }
