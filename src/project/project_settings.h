@@ -32,7 +32,6 @@ struct IntSetting {
 // A shift of exactly this many whole hours between a pair's times on FAT or exFAT is no difference (a stick
 // written in another time zone); 0 to 26, as the comparison takes it (core/time_shift.h).
 inline constexpr IntSetting FatTimeShiftHours{"FatTimeShiftHours", 0, 0, 26};
-// An update keeps the targets it replaces for this many days; 0 keeps none.
 inline constexpr IntSetting KeepVersionsDays{"KeepVersionsDays", 0, 0, 36500};
 // Every copy is read back from the device and compared before it takes the target's place.
 inline constexpr BoolSetting VerifyCopies{"VerifyCopies", false};
