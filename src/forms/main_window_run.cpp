@@ -71,6 +71,8 @@ void MainWindow::startRun(const RunKind& kind) {
     RunContext run{roots_, *this, desktop_};
     run.quietLimit = desktop_.quietLimit();
     run.timeShift = TimeShift{settings_.get(FatTimeShiftHours)};
+    run.keepVersionsDays = settings_.get(KeepVersionsDays);
+    run.verifyCopies = settings_.get(VerifyCopies);
     kind.run(run);
     endRun(kind);
 }

@@ -112,6 +112,10 @@ MessageBoxRequest MessageBoxFor(const Question& question) {
         return notice(concat({texts::HelpCannotStart, path}), Icon::Exclamation);
     case QuestionKind::HelpMissing:
         return notice(concat({texts::HelpMissing, path}), Icon::Exclamation);
+    case QuestionKind::VersionsFolderMissing:
+        return notice(concat({texts::VersionsFolderMissing, path}));
+    case QuestionKind::VersionsFolderCannotOpen:
+        return notice(concat({texts::VersionsFolderCannotOpen, path}), Icon::Exclamation);
     case QuestionKind::About:
         return notice(aboutText(), Icon::None, std::string());
     }

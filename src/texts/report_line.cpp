@@ -56,6 +56,14 @@ void AppendReportLine(std::string& out, const ReportLine& line) {
         return textFirst(out, texts::LineTooLarge, line.path);
     case LineKind::TimeNotHeld:
         return textFirst(out, texts::LineTimeNotHeld, line.path);
+    case LineKind::OldVersionsNotRemoved:
+        return textFirst(out, texts::LineOldVersionsNotRemoved, line.path);
+    case LineKind::Restored:
+        return textFirst(out, texts::LineRestored, line.path);
+    case LineKind::RestoreFailed:
+        return textFirst(out, texts::LineRestoreFailed, line.path);
+    case LineKind::VersionMissing:
+        return textFirst(out, texts::LineVersionMissing, line.path);
     case LineKind::Stopped:
         out.append(texts::UserInterrupt);
         return;
