@@ -43,6 +43,8 @@ ExitStatus checkStatus(LineKind kind) {
     case LineKind::SourceOlder:
     case LineKind::SizeDiffers:
     case LineKind::TargetMissing:
+    case LineKind::ContentsDiffer:
+    case LineKind::ContentsUnreadable:
     case LineKind::FolderUnreadable:
     case LineKind::TargetFolderIsLink:
     case LineKind::CaseCollision:
@@ -72,6 +74,8 @@ ExitStatus updateStatus(LineKind kind) {
     case LineKind::SourceNewer:
     case LineKind::SourceOlder:
     case LineKind::TargetMissing:
+    case LineKind::ContentsDiffer:
+    case LineKind::ContentsUnreadable:
         return Success;
     case LineKind::CopyFailed:
     case LineKind::FolderNotCreated:
