@@ -33,12 +33,14 @@ struct ContentsBuffers {
 // comparison there.
 using ContentsGoOn = std::function<bool(std::uint64_t bytes)>;
 
-// Two files already open. Where both are holes alike (a sparse file's zeros never stored), the holes are
-// passed over; everything else is read from both and compared.
+// Two files already open, both of that length when they were opened. Where both are holes alike (a sparse
+// file's zeros never stored), the holes are passed over; everything else is read from both and compared.
 ContentsOutcome CompareContents(const fs::FileReader& source, const fs::FileReader& target,
-                                ContentsBuffers& buffers, const ContentsGoOn& goOn);
-// The same, opening both first; a side that cannot be opened is unreadable, the source first.
+                                std::uint64_t length, ContentsBuffers& buffers, const ContentsGoOn& goOn);
+// The same, opening both first; a side that cannot be opened is unreadable, the source first. found is told
+// the length of a pair found equal in length, before its bytes are compared.
 ContentsOutcome CompareContents(const FileRef& source, const FileRef& target, ContentsBuffers& buffers,
+                                const std::function<void(std::uint64_t length)>& found,
                                 const ContentsGoOn& goOn);
 
 } // namespace kvl

@@ -1,5 +1,7 @@
 #include "contents_ahead.h"
 
+#include <thread>
+
 namespace kvl {
 
 ContentsAhead::ContentsAhead(std::size_t threads, TimeShift shift) : shift_(shift) {
@@ -64,6 +66,9 @@ void ContentsAhead::work() {
         // A comparison the folder's end cut short is no outcome; the walk has moved on from it anyway.
         if (index < pairs_.size())
             pairs_[index] = done.outcome == ContentsOutcome::Stopped ? Pair{} : done;
+        bytes_.compared += done.bytes;
+        bytes_.found += done.bytes;
+        finished_.fetch_add(1, std::memory_order_release);
         --busy_;
         workers_.wakeRun();
     }
@@ -90,20 +95,25 @@ ContentsAhead::Pair ContentsAhead::compareAhead(const fs::Folder& source, const 
         done.apart = true;
         return done;
     }
-    {
-        ahead::Workers::Hold hold(workers_);
-        bytes_.found += sourceFacts.length;
-    }
-    done.outcome = CompareContents(sourceReader, targetReader, buffers, [this](std::uint64_t bytes) {
-        addCompared(bytes);
+    const std::uint64_t length = sourceFacts.length;
+    // A pair of one piece is counted with its outcome, under the lock taken for that anyway.
+    const bool pieces = length > ContentsPiece;
+    if (pieces)
+        addBytes(0, length);
+    done.outcome = CompareContents(sourceReader, targetReader, length, buffers, [&](std::uint64_t bytes) {
+        if (pieces)
+            addBytes(bytes, 0);
         return !leaving_.load(std::memory_order_acquire) && !workers_.stopping();
     });
+    if (!pieces)
+        done.bytes = length;
     return done;
 }
 
-void ContentsAhead::addCompared(std::uint64_t bytes) {
+void ContentsAhead::addBytes(std::uint64_t compared, std::uint64_t found) {
     ahead::Workers::Hold hold(workers_);
-    bytes_.compared += bytes;
+    bytes_.compared += compared;
+    bytes_.found += found;
 }
 
 ContentsAhead::FolderBytes ContentsAhead::folderBytes() {
@@ -127,7 +137,17 @@ ContentsOutcome ContentsAhead::outcome(std::size_t index, const FileRef& source,
                     pair.state = State::Claimed;
                     break;
                 }
-                workers_.awaitWorkersFor(hold, ahead::TurnWhileWaiting);
+                // Small pairs take microseconds, less than a sleep and its wake-up: watch for a while first.
+                const std::size_t seen = finished_.load(std::memory_order_acquire);
+                workers_.release(hold);
+                for (int spin = 0;
+                     spin < ahead::SpinsWhileWaiting && finished_.load(std::memory_order_acquire) == seen;
+                     ++spin)
+                    std::this_thread::yield();
+                workers_.reacquire(hold);
+                if (pairs_[index].state == State::Claimed &&
+                    finished_.load(std::memory_order_acquire) == seen)
+                    workers_.awaitWorkersFor(hold, ahead::TurnWhileWaiting);
                 if (pairs_[index].state != State::Claimed)
                     continue;
                 workers_.release(hold);
@@ -145,15 +165,12 @@ ContentsOutcome ContentsAhead::compareNow(const FileRef& source, const FileRef& 
                                           const std::function<bool()>& goOn) {
     if (!ownBuffers_)
         ownBuffers_ = std::make_unique<ContentsBuffers>();
-    fs::FileFacts facts;
-    if (fs::readFacts(source.folder, source.name, facts) == 0) {
-        ahead::Workers::Hold hold(workers_);
-        bytes_.found += facts.length;
-    }
-    return CompareContents(source, target, *ownBuffers_, [&](std::uint64_t bytes) {
-        addCompared(bytes);
-        return goOn();
-    });
+    return CompareContents(
+        source, target, *ownBuffers_, [&](std::uint64_t length) { addBytes(0, length); },
+        [&](std::uint64_t bytes) {
+            addBytes(bytes, 0);
+            return goOn();
+        });
 }
 
 } // namespace kvl

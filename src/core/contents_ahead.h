@@ -30,6 +30,8 @@ inline constexpr std::size_t MostComparers = 4;
 inline constexpr std::size_t PairsAhead = 256;
 // The longest the run's thread waits for a pair's outcome before it gives the user a turn.
 inline constexpr std::chrono::milliseconds TurnWhileWaiting{20};
+// How often the run's thread looks for a finished pair before it sleeps.
+inline constexpr int SpinsWhileWaiting = 200;
 } // namespace ahead
 
 class ContentsAhead : public FolderWatch {
@@ -65,6 +67,8 @@ private:
         // The thread found time or length apart, so it compared nothing: the walk, which found them equal,
         // compares the pair itself.
         bool apart = false;
+        // Compared by a thread and not yet counted in bytes_.
+        std::uint64_t bytes = 0;
     };
 
     void work() EXCLUDES(workers_);
@@ -74,7 +78,7 @@ private:
                       ContentsBuffers& buffers) EXCLUDES(workers_);
     ContentsOutcome compareNow(const FileRef& source, const FileRef& target,
                                const std::function<bool()>& goOn);
-    void addCompared(std::uint64_t bytes) EXCLUDES(workers_);
+    void addBytes(std::uint64_t compared, std::uint64_t found) EXCLUDES(workers_);
 
     const TimeShift shift_;
     ahead::Workers workers_;
@@ -87,6 +91,8 @@ private:
     std::size_t walkAt_ GUARDED_BY(workers_) = 0;
     std::size_t busy_ GUARDED_BY(workers_) = 0;
     FolderBytes bytes_ GUARDED_BY(workers_);
+    // Pairs finished by the threads, counted under the lock; watched without it by the waiting run.
+    std::atomic<std::size_t> finished_{0};
     // Set under the lock at the folder's end; tested between pieces.
     std::atomic<bool> leaving_{false};
     // The run's thread alone.

@@ -46,7 +46,6 @@ FileReader FileReader::open(const Folder& folder, std::string_view name, FileFac
         return {};
     out.modified = posix::timeOf(facts.st_mtim);
     out.length = static_cast<std::uint64_t>(facts.st_size);
-    ::posix_fadvise(file.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     return FileReader(file.release());
 }
 
