@@ -76,8 +76,16 @@ std::size_t comparers(const RunContext& run) {
 void ContentCheckTree(const RunContext& run) {
     ContentsAhead ahead(comparers(run), run.timeShift);
     ByteProgress window(run.window, ahead);
-    const RunContext own{run.roots,   window,        run.prompt,           run.tally,
-                         run.readers, run.timeShift, run.keepVersionsDays, run.quietLimit};
+    // Every setting of the run as given, only the window the walk sees is the one above.
+    const RunContext own{.roots = run.roots,
+                         .window = window,
+                         .prompt = run.prompt,
+                         .tally = run.tally,
+                         .readers = run.readers,
+                         .timeShift = run.timeShift,
+                         .keepVersionsDays = run.keepVersionsDays,
+                         .verifyCopies = run.verifyCopies,
+                         .quietLimit = run.quietLimit};
     // A stop in a turn given while a pair is compared ends the pair there, with no line for it.
     auto goOn = [&] {
         window.showBytes();
