@@ -1,6 +1,7 @@
 #include "update_run.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "folder_copy.h"
@@ -47,12 +48,17 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
 // Cancel at a folder's prompt leaves out its whole subtree without asking again for each folder below it, and
 // every folder left uncreated gets a line, so that the run never ends as if the trees agreed.
 bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
-                        const std::string& TargetFolder, const TargetPlace& place) {
+                        std::unordered_set<std::string>& made, const std::string& TargetFolder,
+                        const TargetPlace& place) {
     const bool below = std::ranges::any_of(
         cancelled, [&](const std::string& folder) { return TargetFolder.starts_with(folder); });
     if (!below) {
-        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, place))
+        bool created = false;
+        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, place, &created)) {
+            if (created)
+                made.insert(TargetFolder);
             return true;
+        }
         // Stopped while it asked: the stop line, already written, stays the last.
         if (run.window.runState() == RunState::Idle)
             return false;
@@ -63,19 +69,27 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
 }
 
 // Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it.
+// A folder the run made gets its source's permissions and time once nothing more is made in it; until then
+// only the running user may enter it. Failing that, it stays so: never wider than its source.
 class UpdateFolders : public FolderWatch {
 public:
-    UpdateFolders(const RunContext& run, CopyAhead& ahead) : run_(run), ahead_(ahead) {}
+    UpdateFolders(const RunContext& run, CopyAhead& ahead, std::unordered_set<std::string>& made)
+        : run_(run), ahead_(ahead), made_(made) {}
     bool needsTemporaries() const override { return true; }
     void enter(const VisitedFolder& folder) override {
         RemoveLeftovers(run_, folder);
         ahead_.enter(folder);
     }
     void leave() override { ahead_.leave(); }
+    bool awaitsFilled(const std::string& TargetFolder) override { return made_.erase(TargetFolder) != 0; }
+    void filled(const fs::Folder& source, const fs::Folder& target) override {
+        fs::finishMadeFolder(source, target);
+    }
 
 private:
     const RunContext& run_;
     CopyAhead& ahead_;
+    std::unordered_set<std::string>& made_;
 };
 
 } // namespace
@@ -105,11 +119,12 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
 
 void UpdateTree(const RunContext& run) {
     std::vector<std::string> cancelled;
-    auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder, const TargetPlace& place) {
-        return ensureTargetFolder(run, cancelled, TargetFolder, place);
+    std::unordered_set<std::string> made;
+    auto ensureFolder = [&run, &cancelled, &made](const std::string& TargetFolder, const TargetPlace& place) {
+        return ensureTargetFolder(run, cancelled, made, TargetFolder, place);
     };
     CopyAhead ahead(run.timeShift);
-    UpdateFolders folders(run, ahead);
+    UpdateFolders folders(run, ahead, made);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
         [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &folders);

@@ -91,5 +91,49 @@ TEST(WindowsUpdateRun, NamesWin32WouldReadOtherwiseAreCopiedAsTheFilesAndFolders
     EXPECT_TRUE(trees.window.lines().empty());
 }
 
+// A folder opens for its times only with backup semantics.
+FILETIME folderTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA facts{};
+    EXPECT_TRUE(::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &facts)) << path;
+    return facts.ftLastWriteTime;
+}
+
+void setFolderTime(const std::string& path, const FILETIME& time) {
+    HANDLE folder =
+        ::CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE) << path;
+    EXPECT_TRUE(::SetFileTime(folder, nullptr, nullptr, &time));
+    ::CloseHandle(folder);
+}
+
+TEST(WindowsUpdateRun, AFolderTheUpdateMakesTakesItsSourcesTimeOnceItsSubtreeIsIn) {
+    struct Folder {
+        const char* path;
+        FILETIME time;
+    };
+    const Folder folders[] = {
+        {"outer", {0x11111100, 0x01d00000}},
+        {"outer\\inner", {0x22222200, 0x01c00000}},
+    };
+    Trees trees;
+    trees.tree.file("src/outer/inner/file.txt", "bytes", T2);
+    trees.tree.file("src/outer/beside.txt", "beside", T2);
+    trees.tree.folder("dst");
+    for (auto folder = std::rbegin(folders); folder != std::rend(folders); ++folder)
+        setFolderTime(trees.source(folder->path), folder->time);
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(), (Lines{"√更新正确 " + trees.source("outer\\beside.txt"),
+                                           "√更新正确 " + trees.source("outer\\inner\\file.txt")}));
+    for (const Folder& folder : folders) {
+        SCOPED_TRACE(folder.path);
+        FILETIME kept = folderTime(trees.target(folder.path));
+        EXPECT_EQ(kept.dwHighDateTime, folder.time.dwHighDateTime);
+        EXPECT_EQ(kept.dwLowDateTime, folder.time.dwLowDateTime);
+    }
+}
+
 } // namespace
 } // namespace kvl::test
