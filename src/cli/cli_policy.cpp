@@ -12,6 +12,8 @@ QuestionPolicy PolicyFor(QuestionKind kind) {
         return QuestionPolicy::FolderError;
     case QuestionKind::CreateTarget:
         return QuestionPolicy::CreateTarget;
+    case QuestionKind::TargetBusy:
+        return QuestionPolicy::TargetBusy;
     case QuestionKind::RefusedEmpty:
     case QuestionKind::RefusedSame:
     case QuestionKind::RefusedTargetWithinSource:

@@ -15,6 +15,7 @@ enum class QuestionPolicy {
     CopyError,       // --on-error: Ignore, Abort, or Retry up to N times and then Ignore
     FolderError,     // --on-error: Retry up to N times, then Cancel; abort stops the run as well
     CreateTarget,    // --create-target answers Yes, else No
+    TargetBusy,      // told, and the run ends with TargetBusy
 };
 
 QuestionPolicy PolicyFor(QuestionKind kind);

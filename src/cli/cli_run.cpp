@@ -65,6 +65,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
     if (!ValidatePaths(folders->source, folders->target, roots, seams))
         return RootsRefused;
     RunContext run{roots, seams, seams, &tally};
+    run.keepVersionsDays = options.keepVersionsDays;
     run.timeShift = TimeShift{options.timeShiftHours.value_or(folders->timeShiftHours)};
     if (options.command == Command::Check)
         CheckTree(run);

@@ -91,6 +91,9 @@ Answer CliSeams::answerByPolicy(const Question& question) {
         return answerCopyError(question);
     case QuestionPolicy::FolderError:
         return answerFolderError(question);
+    case QuestionPolicy::TargetBusy:
+        status_ = std::max(status_, TargetBusy);
+        return Answer::Ok;
     }
     return MessageBoxFor(question).defaultButton;
 }

@@ -69,6 +69,15 @@ bool setTimeShift(Options& options, std::string_view value) {
     return true;
 }
 
+// A whole number of days, up to a hundred years.
+bool setKeepVersions(Options& options, std::string_view value) {
+    std::optional<unsigned> days = number(value);
+    if (!days || *days > 36500)
+        return false;
+    options.keepVersionsDays = static_cast<int>(*days);
+    return true;
+}
+
 // Takes the option at arguments[index], and its value from the next argument when it has no "=value";
 // answers the usage error's text, or nothing.
 std::optional<std::string> takeOption(const std::vector<std::string>& arguments, std::size_t& index,
@@ -77,7 +86,7 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
     std::size_t equals = argument.find('=');
     std::string name = argument.substr(0, equals);
     if (name != "--project" && name != "--report" && name != "--on-error" && name != "--protected" &&
-        name != "--time-shift")
+        name != "--time-shift" && name != "--keep-versions")
         return std::string(texts::CliUnknownOption) + argument;
     std::string value;
     if (equals != std::string::npos) {
@@ -96,6 +105,8 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
         valid = setOnError(options, value);
     else if (valid && name == "--time-shift")
         valid = setTimeShift(options, value);
+    else if (valid && name == "--keep-versions")
+        valid = setKeepVersions(options, value);
     else if (valid)
         valid = setProtected(options, value);
     if (!valid)

@@ -20,6 +20,7 @@ struct Options {
     unsigned retries = 0; // with OnError::Retry
     Protected protectedTargets = Protected::Skip;
     bool createTarget = false; // a missing target folder whose parent exists is made
+    int keepVersionsDays = 0;  // an update keeps the targets it replaces for so many days
     std::optional<std::string> reportFile;
     std::optional<int> timeShiftHours; // given: over the project's own
 };

@@ -13,6 +13,7 @@ enum ExitStatus : int {
     RootsRefused = 66,
     ReportUnwritable = 73,
     OutputUnwritable = 74, // standard output or standard error could not be written
+    TargetBusy = 75,       // another update was writing into the target: nothing was done
 };
 
 } // namespace kvl::cli

@@ -60,7 +60,8 @@ void CopyAhead::arrive(std::size_t index) {
     worker_.wakeOneWorker();
 }
 
-fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target) {
+fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target,
+                                const fs::Folder* keepIn) {
     start(index);
     Prepared taken = take(index);
     bool metFailure = !taken.copy.ready() && taken.error != 0 && !taken.declined;
@@ -70,16 +71,16 @@ fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const 
     if ((taken.copy.ready() || metFailure) && taken.copy.madeFrom(source.folder, source.name)) {
         if (metFailure)
             return taken.error;
-        error = fs::commitCopy(taken.copy, target.folder, target.name);
+        error = fs::commitCopy(taken.copy, target.folder, target.name, keepIn);
     } else {
-        error = fs::copyReplacing(source.folder, source.name, target.folder, target.name);
+        error = fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn);
     }
     // The copies held ahead may be what took the last descriptor or block: without them the run's own copy
     // meets only the shortage that it would have met anyway.
     if (error != 0 && fs::isShortage(error) && worker_.running()) {
         givenUp_ = true;
         stop();
-        error = fs::copyReplacing(source.folder, source.name, target.folder, target.name);
+        error = fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn);
     }
     return error;
 }

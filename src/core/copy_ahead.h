@@ -32,7 +32,8 @@ public:
     void arrive(std::size_t index) EXCLUDES(worker_);
     // The copy step's first try for the file at index: commits its prepared copy when the source is still the
     // file it was made from, answers the failure met in preparing it, or copies it now.
-    fs::NativeError copy(std::size_t index, const FileRef& source, const FileRef& target) EXCLUDES(worker_);
+    fs::NativeError copy(std::size_t index, const FileRef& source, const FileRef& target,
+                         const fs::Folder* keepIn = nullptr) EXCLUDES(worker_);
 
 private:
     struct Prepared {

@@ -18,6 +18,10 @@ Question copyError(fs::NativeError error, const FileRef& target) {
         question.errorNumber = 1000;
         return question;
     }
+    if (error == fs::VersionNotKept) {
+        question.errorNumber = 1002;
+        return question;
+    }
     question.errorNumber = fs::fileErrorNumber(error, target.folder.isOpen());
     question.detail = fs::systemMessage(error);
     return question;
@@ -57,12 +61,20 @@ std::optional<CopyOutcome> unprotect(const FileRef& target, const std::string& T
     return guarded(clear, target, prompt);
 }
 
-CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& prompt, const FirstCopy& first) {
+CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& prompt, const FirstCopy& first,
+                     const KeepPlace& keep) {
     bool firstTry = true;
-    auto copy = [&] {
+    auto copy = [&]() -> fs::NativeError {
+        const fs::Folder* keepIn = nullptr;
+        if (keep.versions) {
+            fs::NativeError made = 0;
+            keepIn = keep.versions->folderFor(keep.below, made);
+            if (keepIn == nullptr)
+                return fs::VersionNotKept;
+        }
         if (std::exchange(firstTry, false) && first)
-            return first();
-        return fs::copyReplacing(source.folder, source.name, target.folder, target.name);
+            return first(keepIn);
+        return fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn);
     };
     if (auto given = guarded(copy, target, prompt))
         return *given;
@@ -102,7 +114,7 @@ bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt
 }
 
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
-                        Prompt& prompt, const FirstCopy& first) {
+                        Prompt& prompt, const FirstCopy& first, const KeepPlace& keep) {
     bool found = false;
     auto find = [&] { return fs::findFile(target.folder, target.name, found); };
     if (auto given = guarded(find, target, prompt))
@@ -111,12 +123,12 @@ CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std:
         if (auto given = unprotect(target, TargetFile, prompt))
             return *given;
     }
-    return copyStep(source, target, prompt, first);
+    return copyStep(source, target, prompt, first, found ? keep : KeepPlace{});
 }
 
 CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Prompt& prompt,
                                       const FirstCopy& first) {
-    return copyStep(source, target, prompt, first);
+    return copyStep(source, target, prompt, first, {});
 }
 
 } // namespace kvl

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "compare.h"
+#include "kept_versions.h"
 
 namespace kvl {
 
@@ -33,12 +34,13 @@ bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt
                   const TargetPlace& place = {}, bool* created = nullptr);
 
 // How the copy is made the first time it is tried, where that is not fs::copyReplacing; a Retry at its prompt
-// always copies anew.
-using FirstCopy = std::function<fs::NativeError()>;
+// always copies anew. keepIn is the folder the replaced target is to be kept in, or null.
+using FirstCopy = std::function<fs::NativeError(const fs::Folder* keepIn)>;
 
-// target names the file in the prompts; the refs are where the copy reads and writes.
+// target names the file in the prompts; the refs are where the copy reads and writes. With a place to keep
+// it, the replaced target is kept there, or not replaced at all.
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
-                        Prompt& prompt, const FirstCopy& first = {});
+                        Prompt& prompt, const FirstCopy& first = {}, const KeepPlace& keep = {});
 // The same for a target that CompareFile has just found absent: its existence test is answered already.
 CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Prompt& prompt,
                                       const FirstCopy& first = {});

@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "kept_versions.h"
+
 namespace kvl {
 
 namespace ahead {
@@ -83,11 +85,22 @@ std::size_t bytesOf(const std::vector<std::string>& names) {
     return bytes;
 }
 
+// An update's lock is no entry of the user's: at a source root that is another run's target it is that run's,
+// and copied it would stand over this run's own.
+void leaveOutTargetLock(fs::Listing& listing) {
+    auto isLock = [](const std::string& name) { return name == fs::TargetLockName; };
+    std::erase_if(listing.files, isLock);
+    std::erase_if(listing.subfolders, isLock);
+}
+
 void openAndList(FolderRead& read) {
     read.changes = fs::changesMade();
     *read.source = read.openSource(read.error);
     if (read.error == 0)
         read.error = fs::listFolder(*read.source, read.listing);
+    // Only the root is opened by its path.
+    if (read.error == 0 && !read.sourceBase.folder)
+        leaveOutTargetLock(read.listing);
 }
 
 // A worker's read of a folder; the target is opened only where there are files to look at.
@@ -280,11 +293,15 @@ SubfolderBases ReadAhead::pushSubfolders(const FolderVisit& visit, const std::st
     const std::shared_ptr<fs::Folder>& target = visit.targetAhead_ ? visit.read_->target : visit.target_;
     const FolderBase targetBase = keep(target, visit.read_->targetBase);
     std::size_t queued = 0;
+    // The versions kept at the target's root are no part of either tree: a swap never copies them back.
+    const bool atRoot = folder == roots_.SourceRoot;
     ahead::Workers::Hold hold(workers_);
     for (std::size_t index = 0; index < names.size(); ++index) {
         if (!leftOut.empty() && leftOut[index])
             continue;
         const std::string& name = names[index];
+        if (atRoot && name == VersionsFolderName)
+            continue;
         waiting_.push_back(QueuedFolder{folder + name, below(source, name), below(targetBase, name)});
         ++queued;
     }

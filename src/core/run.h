@@ -1,6 +1,7 @@
 // What a front end needs of a run: what it works with, and what it has done so far.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,7 +30,9 @@ struct RunTally {
 
 // Everything a run works with. The run holds its own roots, so that nothing the front end does to its copy
 // during the run reaches the run or the threads that read ahead for it. readers: the threads that read the
-// trees, the run's own included (one reads nothing ahead).
+// trees, the run's own included (one reads nothing ahead). quietLimit: folders whose files are not visited
+// pass without a yield; after this long without one the walk yields anyway, so that a long stretch of such
+// folders cannot freeze the window or the stop button.
 struct RunContext {
     Roots roots;
     RunWindow& window;
@@ -37,6 +40,9 @@ struct RunContext {
     RunTally* tally = nullptr;
     std::size_t readers = ahead::defaultReaders();
     TimeShift timeShift = {};
+    // An update keeps the targets it replaces for this many days; 0 keeps none.
+    int keepVersionsDays = 0;
+    std::chrono::steady_clock::duration quietLimit = std::chrono::milliseconds(50);
 };
 
 } // namespace kvl

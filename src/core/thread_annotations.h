@@ -1,5 +1,5 @@
-// Clang's thread-safety annotations: which lock guards a member and which functions need it held. Clang checks
-// them (-Wthread-safety); other compilers see nothing.
+// Clang's thread-safety annotations: which lock guards a member and which functions need it held. Clang
+// checks them (-Wthread-safety); other compilers see nothing.
 #pragma once
 
 #if defined(__clang__)

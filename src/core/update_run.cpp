@@ -1,11 +1,15 @@
 #include "update_run.h"
 
 #include <algorithm>
+#include <ctime>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 #include "folder_copy.h"
+#include "kept_versions.h"
 #include "leftovers.h"
+#include "prompt.h"
 #include "report/report_list.h"
 #include "run_window.h"
 #include "texts/texts.h"
@@ -28,12 +32,23 @@ void tallyCopy(const RunContext& run, const FileRef& target) {
         run.tally->bytesCopied += facts.length;
 }
 
-void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead) {
+// The target's folder below the root: where in the run's versions folder its old file goes.
+std::string_view folderBelowRoot(const RunContext& run, const WalkFile& file) {
+    std::string_view path = file.TargetFile;
+    std::size_t from = std::min(run.roots.TargetRoot.size(), path.size());
+    return path.substr(from, path.size() - from - std::min(path.size() - from, file.target.name.size()));
+}
+
+void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead,
+              KeptVersions* versions) {
     run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
-    FirstCopy first = [&] { return ahead.copy(file.index, file.source, file.target); };
+    FirstCopy first = [&](const fs::Folder* keepIn) {
+        return ahead.copy(file.index, file.source, file.target, keepIn);
+    };
     CopyOutcome outcome = targetAbsent
                               ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first)
-                              : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first);
+                              : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first,
+                                            KeepPlace{versions, folderBelowRoot(run, file)});
     if (outcome < 0) {
         report(run, LineKind::CopyAborted, file.SourceFile);
         run.window.runAborted();
@@ -68,16 +83,21 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
     return false;
 }
 
-// Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it.
+// Each folder whose files are visited is rid of an earlier run's leftovers before anything is copied into it,
+// while the run holds the target's lock. The lock goes with its holder's descriptor or handle, so while this
+// run holds it no other update into this target is alive: a temporary of the pattern here is one that a run
+// killed mid-copy left behind. Without the lock (a target where no lock file can be made) another update may
+// be writing, and the temporaries are left alone.
 // A folder the run made gets its source's permissions and time once nothing more is made in it; until then
 // only the running user may enter it. Failing that, it stays so: never wider than its source.
 class UpdateFolders : public FolderWatch {
 public:
-    UpdateFolders(const RunContext& run, CopyAhead& ahead, std::unordered_set<std::string>& made)
-        : run_(run), ahead_(ahead), made_(made) {}
-    bool needsTemporaries() const override { return true; }
+    UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep, std::unordered_set<std::string>& made)
+        : run_(run), ahead_(ahead), sweep_(sweep), made_(made) {}
+    bool needsTemporaries() const override { return sweep_; }
     void enter(const VisitedFolder& folder) override {
-        RemoveLeftovers(run_, folder);
+        if (sweep_)
+            RemoveLeftovers(run_, folder);
         ahead_.enter(folder);
     }
     void leave() override { ahead_.leave(); }
@@ -89,12 +109,13 @@ public:
 private:
     const RunContext& run_;
     CopyAhead& ahead_;
+    const bool sweep_;
     std::unordered_set<std::string>& made_;
 };
 
 } // namespace
 
-void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead) {
+void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead, KeptVersions* versions) {
     ahead.arrive(file.index);
     // The compare's look at the target is the copy's existence test: nothing of ours touches the target in
     // between, and a change from outside could as well have come just after a second look.
@@ -102,7 +123,7 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
     switch (CompareFile(file.source, file.target, targetAbsent, run.timeShift)) {
     case SourceNewer:
     case TargetMissing:
-        copyFile(run, file, targetAbsent, ahead);
+        copyFile(run, file, targetAbsent, ahead, versions);
         break;
     case SourceOlder:
         report(run, LineKind::OlderNotUpdated, file.SourceFile);
@@ -118,16 +139,27 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
 }
 
 void UpdateTree(const RunContext& run) {
+    fs::TargetLock::Outcome outcome = fs::TargetLock::Outcome::Unavailable;
+    const fs::TargetLock lock = fs::TargetLock::take(run.roots.TargetRoot, outcome);
+    if (outcome == fs::TargetLock::Outcome::Busy) {
+        run.prompt.ask({QuestionKind::TargetBusy, run.roots.TargetRoot});
+        return;
+    }
     std::vector<std::string> cancelled;
     std::unordered_set<std::string> made;
     auto ensureFolder = [&run, &cancelled, &made](const std::string& TargetFolder, const TargetPlace& place) {
         return ensureTargetFolder(run, cancelled, made, TargetFolder, place);
     };
     CopyAhead ahead(run.timeShift);
-    UpdateFolders folders(run, ahead, made);
+    UpdateFolders folders(run, ahead, lock.held(), made);
+    std::optional<KeptVersions> kept;
+    if (run.keepVersionsDays > 0)
+        kept.emplace(run.roots.TargetRoot, versionStamp(std::time(nullptr)));
+    KeptVersions* versions = kept ? &*kept : nullptr;
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
-        [&run, &ahead](const WalkFile& file) { UpdateFileAction(run, file, ahead); }, &folders);
+        [&run, &ahead, versions](const WalkFile& file) { UpdateFileAction(run, file, ahead, versions); },
+        &folders);
 }
 
 } // namespace kvl

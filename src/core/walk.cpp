@@ -19,10 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Folders whose files are not visited pass without a yield; after this long without one the walk yields
-// anyway, so a long stretch of empty folders cannot freeze the window or the stop button.
-constexpr auto QuietLimit = std::chrono::milliseconds(50);
-
 // Tells the watch of a folder's end before the folders it was given close, even when a visit throws.
 class Watching {
 public:
@@ -244,7 +240,7 @@ private:
 
     void keepAlive() {
         Clock::time_point now = Clock::now();
-        if (now - lastYield_ < QuietLimit)
+        if (now - lastYield_ < run_.quietLimit)
             return;
         run_.prompt.yield();
         lastYield_ = now;

@@ -21,6 +21,7 @@
 //                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder),
 //                     finishMadeFolder
 //   temporaries.cpp   listTemporaries, removeTemporary
+//   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing
@@ -40,6 +41,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kvl::fs {
@@ -277,8 +279,12 @@ NativeError finishMadeFolder(const Folder& source, const Folder& target);
 // file system that keeps coarse times the time is read back after the rename and set again where the driver
 // stamped the file anew; a time the file system cannot hold (FAT's years run from 1980 to 2107) fails the
 // copy before the old target is replaced.
+// keepIn, where given, is the folder of kept versions for this target: the old target is kept there under its
+// own name before the copy takes its place (a hard link, or the file moved there where the file system has
+// none), so that each of its bytes is under one of the two names at every instant; where it cannot be kept
+// the copy fails with VersionNotKept and the old target stays as it was.
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName);
+                          std::string_view targetName, const Folder* keepIn = nullptr);
 
 // copyReplacing in two steps, so that copies can be made ahead of their turn on another thread: the first
 // leaves a complete copy without a name in the target folder, nothing of it in the tree, and a copy never
@@ -309,7 +315,7 @@ public:
 
 private:
     friend NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&);
-    friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view);
+    friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Folder*);
     std::intptr_t handle_ = -1;
     Stamp stamp_;
 };
@@ -322,7 +328,8 @@ bool canPrepareCopies();
 NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                         PreparedCopy& out, bool& declined);
 // Puts a ready copy at the target's name, in the folder it was prepared in; it is used up either way.
-NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName);
+NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,
+                       const Folder* keepIn = nullptr);
 // Whether a failure says that descriptors, memory or space ran short.
 bool isShortage(NativeError error);
 
@@ -335,6 +342,36 @@ NativeError listTemporaries(const Folder& folder, std::vector<std::string>& name
 // Removes one of them, unless something other than a regular file has come to stand at the name; a link is
 // never followed.
 NativeError removeTemporary(const Folder& folder, std::string_view name);
+
+// One update at a time into one target: a lock file of this name in the target root, held for the run and
+// removed at its end. The lock goes with its holder (flock on POSIX, LockFileEx on Windows), so a file that a
+// killed run left behind holds nothing and is taken over. The walks leave the name out at either root.
+inline constexpr std::string_view TargetLockName = ".korvalinde-lock";
+
+class TargetLock {
+public:
+    enum class Outcome {
+        Held,        // this run holds the lock
+        Busy,        // another run holds it
+        Unavailable, // no lock file can be made there (a read-only target, a folder of that name)
+    };
+    TargetLock() = default;
+    TargetLock(TargetLock&& other) noexcept;
+    TargetLock& operator=(TargetLock&& other) noexcept;
+    TargetLock(const TargetLock&) = delete;
+    TargetLock& operator=(const TargetLock&) = delete;
+    // Removes the file, then lets the lock go.
+    ~TargetLock();
+
+    static TargetLock take(const std::string& targetRoot, Outcome& outcome);
+    bool held() const { return handle_ != -1; }
+
+private:
+    TargetLock(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+    void release();
+    std::intptr_t handle_ = -1;
+    std::string path_;
+};
 
 // Small whole files (the project files). Paths are whole paths; the platform's limits on their length apply.
 // Reads a regular file (a link to one is followed) in pieces, handing each to consume until it answers false
@@ -352,6 +389,8 @@ bool ordinaryFileExists(const std::string& path);
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
 // A source whose length or time changed while it was copied: the layer's own finding, no platform's error.
 inline constexpr NativeError SourceChanged = -1;
+// An old target that could not be kept as a version, so it was not replaced: the layer's own finding too.
+inline constexpr NativeError VersionNotKept = -2;
 
 // The file error number of the prompts (53, 57, 61, 62, 67, 70, 71, 75, 76, or above 1000 for any other
 // failure), from one table per platform; SourceChanged has a prompt of its own.

@@ -42,6 +42,8 @@ std::string_view knownErrorLine(int number) {
         return texts::Error76;
     case 1000:
         return texts::ErrorSourceChanged;
+    case 1002:
+        return texts::ErrorVersionNotKept;
     default:
         return {};
     }
@@ -94,6 +96,8 @@ MessageBoxRequest MessageBoxFor(const Question& question) {
                 std::nullopt};
     case QuestionKind::TreesAgree:
         return notice(std::string(texts::TreesAgree));
+    case QuestionKind::TargetBusy:
+        return notice(std::string(texts::TargetBusy));
     case QuestionKind::NotProject:
         return notice(concat({texts::NotProjectOpen, question.path, texts::NotProjectClose}));
     case QuestionKind::ProjectCannotHold:

@@ -36,6 +36,7 @@ enum class QuestionKind : std::uint8_t {
     RefusedTargetMissing,      // ... the target is no folder
     CreateTarget,              // the target is missing but its parent is there: create it? path, the target
     TreesAgree,                // a run found nothing to report
+    TargetBusy,                // another update holds the target, nothing was done: path, the target root
     NotProject,                // the file opened as a project is not one of ours: path, the file
     ProjectCannotHold,         // the folders hold what a project file cannot
     ProjectNotWritten,         // the project could not be saved: path, the chosen file

@@ -93,6 +93,7 @@ inline constexpr std::string_view BrowseFileName = "readme";
 
 // Walk and runs
 inline constexpr std::string_view TreesAgree = "目标文件与源文件相同,不用更新";
+inline constexpr std::string_view TargetBusy = "另一个更新正在写入目标路径,请稍后再试";
 inline constexpr std::string_view CaptionCount = "条信息";
 inline constexpr std::string_view CheckCaption = "检查文件新旧情况报告..";
 inline constexpr std::string_view UpdateCaption = "Korvalinde情况报告..";
@@ -153,6 +154,7 @@ inline constexpr std::string_view Error57 = "错误57#,设备I/O错误";
 inline constexpr std::string_view Error61 = "错误61#,磁盘已满";
 inline constexpr std::string_view Error62 = "错误62#,输入超出文件尾";
 inline constexpr std::string_view ErrorSourceChanged = "错误1000#,源文件在复制过程中被改动";
+inline constexpr std::string_view ErrorVersionNotKept = "错误1002#,旧版本无法保留";
 // Any other failure: ErrorOtherOpen & number & ErrorOtherClose & the system's own message.
 inline constexpr std::string_view ErrorOtherOpen = "错误";
 inline constexpr std::string_view ErrorOtherClose = "#,";
@@ -221,6 +223,9 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
   --protected=skip|replace
                           目标文件有系统/隐含/只读属性时: skip 不更新并报告(默认);
                           replace 清除属性后更新
+  --keep-versions=DAYS    更新时把被替换的目标文件保留为旧版本, 放在目标目录下的
+                          .korvalinde-versions/运行开始时间/ 中(同一卷上的硬链接); 0 不保留(默认);
+                          旧版本目前不会自动删除, DAYS 大于 0 即保留
   --create-target         目标目录不存在而其上级目录存在时建立目标目录(只建一级);
                           默认不建立, 以免在未挂载的 U 盘等的挂载点下写入备份
   --time-shift=N          源或目标在 FAT/exFAT 上时, 时间正好相差 N 小时也算相同 (时区或夏令时;
@@ -248,6 +253,7 @@ Ctrl+C (SIGINT), SIGTERM, Windows 上的 Ctrl+Break 与停止按钮一样中断�
   66  源目录或目标目录被拒绝 (为空, 相同, 互相包含或不存在)
   73  报告文件无法写入
   74  标准输出或标准错误无法写入 (例如磁盘已满)
+  75  另一个更新正在写入同一目标目录, 什么也没有改动
 )";
 
 } // namespace kvl::texts

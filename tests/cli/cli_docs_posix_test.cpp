@@ -66,8 +66,9 @@ std::set<int> manualStatuses(const std::string& page) {
 }
 
 TEST(CommandLineDocs, HelpAndManualTellTheSameOptions) {
-    const std::set<std::string> options = {"--create-target", "--help",   "--on-error",   "--project",
-                                           "--protected",     "--report", "--time-shift", "--version"};
+    const std::set<std::string> options = {"--create-target", "--help",       "--keep-versions",
+                                           "--on-error",      "--project",    "--protected",
+                                           "--report",        "--time-shift", "--version"};
     EXPECT_EQ(optionsIn(helpText()), options);
     EXPECT_EQ(optionsIn(manualText()), options);
     for (const char* answers : {"ignore|abort|retry:N", "skip|replace"}) {
@@ -77,7 +78,7 @@ TEST(CommandLineDocs, HelpAndManualTellTheSameOptions) {
 }
 
 TEST(CommandLineDocs, HelpAndManualTellTheSameExitStatuses) {
-    const std::set<int> statuses = {0, 1, 2, 3, 64, 65, 66, 73, 74};
+    const std::set<int> statuses = {0, 1, 2, 3, 64, 65, 66, 73, 74, 75};
     EXPECT_EQ(helpStatuses(helpText()), statuses);
     EXPECT_EQ(manualStatuses(manualText()), statuses);
 }

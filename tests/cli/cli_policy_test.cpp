@@ -25,6 +25,7 @@ TEST(CliPolicy, EveryQuestionKindIsAnsweredByItsKind) {
         {QuestionKind::RefusedTargetMissing, QuestionPolicy::Tell},
         {QuestionKind::CreateTarget, QuestionPolicy::CreateTarget},
         {QuestionKind::TreesAgree, QuestionPolicy::Tell},
+        {QuestionKind::TargetBusy, QuestionPolicy::TargetBusy},
         {QuestionKind::NotProject, QuestionPolicy::Tell},
         {QuestionKind::ProjectCannotHold, QuestionPolicy::Tell},
         {QuestionKind::ProjectNotWritten, QuestionPolicy::Tell},

@@ -191,7 +191,9 @@ TEST(HostileUpdate, ASourceChangedWhileCopiedFailsTheCopyAndRetryCopiesItAgain) 
             EXPECT_EQ(faults::fired("copy_file_range"), 1);
             faults::disarm();
             EXPECT_EQ(trees.tree.read("dst/a.txt"), "old");
-            EXPECT_EQ(namesIn(trees.tree.path("dst")), std::vector<std::string>{"a.txt"});
+            // The run's own lock, and no temporary.
+            EXPECT_EQ(namesIn(trees.tree.path("dst")),
+                      (std::vector<std::string>{".korvalinde-lock", "a.txt"}));
         });
 
         trees.update();

@@ -11,6 +11,7 @@
 
 #include "core/check_run.h"
 #include "core/update_run.h"
+#include "support/counted_yields.h"
 #include "support/recording_window.h"
 #include "support/scripted_desktop.h"
 #include "support/temp_tree.h"
@@ -143,7 +144,8 @@ inline Shown runOver(const TempTree& tree, RunKind kind, std::size_t readers) {
     Roots roots{NormalizeFolder(tree.path("src")), NormalizeFolder(tree.path("dst"))};
     RecordingWindow window;
     ScriptedDesktop desktop;
-    RunContext run{.roots = roots, .window = window, .prompt = desktop, .readers = readers};
+    RunContext run{
+        .roots = roots, .window = window, .prompt = desktop, .readers = readers, .quietLimit = NeverQuiet};
     if (kind == RunKind::Check)
         CheckTree(run);
     else

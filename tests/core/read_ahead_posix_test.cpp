@@ -119,7 +119,11 @@ TEST(ReadAheadPosix, AStopAtAnyFileEndsEveryReaderBeforeTheRunEnds) {
             if (count == yield)
                 window.stop();
         };
-        CheckTree(RunContext{.roots = roots, .window = window, .prompt = desktop, .readers = readers});
+        CheckTree(RunContext{.roots = roots,
+                             .window = window,
+                             .prompt = desktop,
+                             .readers = readers,
+                             .quietLimit = NeverQuiet});
         EXPECT_EQ(window.threadsAtEnd, threadsBefore) << "readers still running at the end";
         EXPECT_EQ(desktop.yields, yield);
         return std::pair{window.lines(), window.statuses};

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/roots.h"
 #include "core/walk.h"
+#include "support/counted_yields.h"
 #include "support/readers.h"
 #include "support/recording_window.h"
 #include "support/scripted_desktop.h"
@@ -21,7 +23,8 @@ struct Fixture {
     TempTree tree;
     RecordingWindow window;
     ScriptedDesktop desktop;
-    RunContext run{.roots = {}, .window = window, .prompt = desktop, .readers = testReaders()};
+    RunContext run{
+        .roots = {}, .window = window, .prompt = desktop, .readers = testReaders(), .quietLimit = NeverQuiet};
     std::string S, T;
 
     Fixture() {
@@ -78,6 +81,25 @@ TEST(WalkTree, VisitsBreadthFirstWithTheHookBeforeEachFolderFiles) {
                           f.S + "a" + s + "x" + s + "x1 > " + f.T + "a" + s + "x" + s + "x1",
                           "yield",
                       }));
+}
+
+// A folder whose files are not visited yields only once the quiet limit has passed: at once, with none.
+TEST(WalkTree, YieldsAfterAFolderWithoutVisitedFilesOnceTheQuietLimitHasPassed) {
+    Fixture f;
+    f.run.quietLimit = std::chrono::steady_clock::duration::zero();
+    f.desktop.answer(Answer::Ok);
+    Lines events;
+    f.desktop.onYield = [&](int) { events.push_back("yield"); };
+    auto hook = [&](const std::string& TargetFolder, const TargetPlace&) {
+        events.push_back("hook " + TargetFolder);
+        return TargetFolder != f.T + "b" + f.sep();
+    };
+
+    WalkTree(f.run, "p", hook, [](const WalkFile&) {});
+
+    const std::string s = f.sep();
+    EXPECT_EQ(events, (Lines{"hook " + f.T, "yield", "yield", "hook " + f.T + "a" + s, "yield",
+                             "hook " + f.T + "b" + s, "yield", "hook " + f.T + "a" + s + "x" + s, "yield"}));
 }
 
 TEST(WalkTree, ProgressEndsAtFoldersTakenAndKnown) {

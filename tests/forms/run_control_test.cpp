@@ -102,6 +102,45 @@ TEST(RunControl, DuringAnUpdateTheCheckIsDisabledAndTheUpdateStops) {
     }
 }
 
+// A second window's update into the target of a running one is told so and touches nothing; its check may
+// run beside it. The first goes on to its end.
+TEST(RunControl, ASecondUpdateIntoARunningUpdatesTargetIsRefusedAndTouchesNothing) {
+    RunTrees trees;
+    trees.tree.file("other/d.txt", "d", timeAt(1'700'000'000));
+    FormHarness first;
+    FormHarness second;
+    setBoxes(first, trees);
+    second.window().setFolderText(SourceSide, trees.tree.path("other"));
+    second.window().setFolderText(TargetSide, trees.target());
+    second.window().report().AddReportLine("kept");
+    second.desktop.answer(Answer::Ok);
+    first.atYield(1, [&] {
+        second.window().onUpdate();
+        ASSERT_EQ(second.desktop.messages.size(), 1u);
+        EXPECT_EQ(second.desktop.messages[0].text, "另一个更新正在写入目标路径,请稍后再试");
+        EXPECT_EQ(second.desktop.messages[0].buttons, Buttons::Ok);
+        EXPECT_EQ(second.desktop.messages[0].icon, Icon::None);
+        EXPECT_EQ(second.desktop.messages[0].title, std::nullopt);
+        EXPECT_EQ(second.reportLines(), std::vector<std::string>{"kept"});
+        EXPECT_FALSE(second.reportShown());
+        expectIdle(second);
+        EXPECT_FALSE(trees.tree.exists("dst/d.txt"));
+
+        second.window().setFolderText(SourceSide, trees.source());
+        second.window().onCheck();
+        EXPECT_EQ(second.reportLines(),
+                  (std::vector<std::string>{trees.missingLine("b.txt"), trees.missingLine("c.txt")}));
+    });
+
+    first.window().onUpdate();
+
+    EXPECT_EQ(first.reportLines(),
+              (std::vector<std::string>{trees.copiedLine("a.txt"), trees.copiedLine("b.txt"),
+                                        trees.copiedLine("c.txt")}));
+    EXPECT_FALSE(trees.tree.exists("dst/.korvalinde-lock"));
+    expectIdle(first);
+}
+
 TEST(RunControl, RefusedStartKeepsThePreviousReportAndTheIdleWindow) {
     RunTrees trees;
     FormHarness h;

@@ -69,6 +69,7 @@ const QuestionRow Rows[] = {
      Icon::None,
      std::nullopt},
     notice(QuestionKind::TreesAgree, "", "目标文件与源文件相同,不用更新"),
+    notice(QuestionKind::TargetBusy, "", "另一个更新正在写入目标路径,请稍后再试"),
     notice(QuestionKind::NotProject, "/p/x.KVL", "文件:/p/x.KVL不是本程序保存的文件"),
     notice(QuestionKind::ProjectCannotHold, "", "路径中含有项目文件无法保存的字符,请换路径"),
     notice(QuestionKind::ProjectNotWritten, "/p/x.KVL", "文件:/p/x.KVL无法写入,项目没有保存"),

@@ -264,8 +264,9 @@ TEST(Win32ReportMenu, TheContextMenuDoesWhatTheKeysDo) {
             selected += report.list().selected(line) ? 1 : 0;
         EXPECT_EQ(selected, row.selected);
         ASSERT_EQ(desktop.dialogs.size(), row.saveDialog ? 1u : 0u);
-        if (row.saveDialog)
+        if (row.saveDialog) {
             EXPECT_EQ(desktop.dialogs[0].kind, FileDialogKind::Save);
+        }
     }
 }
 

@@ -233,9 +233,58 @@ NativeError linkUnderTemporaryName(int fd, int folder, std::string& name) {
     return EEXIST;
 }
 
+// Whether a failed link says that the file system has no hard links at all (FAT and exFAT through FUSE).
+bool hasNoHardLinks(int error) {
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP || error == EMLINK;
+}
+
+bool nothingAt(int folder, const std::string& name) {
+    struct stat facts {};
+    return ::fstatat(folder, name.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+// Moved rather than linked, the old file is for a moment only in the versions folder; should the temporary
+// then fail to take its place, the old file goes back.
+NativeError moveKeeping(TemporaryFile& temporary, int folder, const std::string& target, int keepIn) {
+    if (!nothingAt(keepIn, target) || ::renameat(folder, target.c_str(), keepIn, target.c_str()) != 0)
+        return VersionNotKept;
+    NativeError replaced = temporary.replace(target);
+    if (replaced != 0)
+        ::renameat(keepIn, target.c_str(), folder, target.c_str());
+    return replaced;
+}
+
+// A run killed between its link and its rename left the very file kept already.
+bool alreadyKept(int folder, const std::string& target, int keepIn) {
+    if (errno != EEXIST)
+        return false;
+    struct stat old {};
+    struct stat kept {};
+    bool same = ::fstatat(folder, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+                ::fstatat(keepIn, target.c_str(), &kept, AT_SYMLINK_NOFOLLOW) == 0 &&
+                old.st_dev == kept.st_dev && old.st_ino == kept.st_ino;
+    errno = EEXIST;
+    return same;
+}
+
+// Puts the temporary at the target's name, the old target kept in keepIn first (when keepIn is open).
+NativeError replaceKeeping(TemporaryFile& temporary, int folder, const std::string& target, int keepIn) {
+    if (keepIn < 0)
+        return temporary.replace(target);
+    if (::linkat(folder, target.c_str(), keepIn, target.c_str(), 0) == 0 ||
+        alreadyKept(folder, target, keepIn))
+        return temporary.replace(target);
+    const int linkError = errno;
+    if (linkError == ENOENT && nothingAt(folder, target))
+        return temporary.replace(target);
+    if (hasNoHardLinks(linkError))
+        return moveKeeping(temporary, folder, target, keepIn);
+    return VersionNotKept;
+}
+
 // For file systems without unnamed files: a temporary name of our own from the start.
 NativeError copyNamed(int in, const struct stat& source, bool coarseSource, int folder,
-                      const std::string& target, TimeResolution resolution) {
+                      const std::string& target, TimeResolution resolution, int keepIn) {
     int fd = -1;
     std::string name;
     // The source's bits from the start: a change is needed only where the umask took some away.
@@ -250,7 +299,7 @@ NativeError copyNamed(int in, const struct stat& source, bool coarseSource, int 
         return kept;
     if (NativeError closed = out.close())
         return closed;
-    if (NativeError replaced = temporary.replace(target))
+    if (NativeError replaced = replaceKeeping(temporary, folder, target, keepIn))
         return replaced;
     return keepTimeAtName(folder, target, modified, resolution);
 }
@@ -300,7 +349,7 @@ int openUnnamed(int folder, const struct stat& source) {
 
 // A link never replaces, so a target that exists is replaced through a temporary name.
 NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, FileTime modified,
-                        TimeResolution resolution) {
+                        TimeResolution resolution, int keepIn) {
     if (NativeError kept = confirmTimeKept(out.get(), modified, resolution))
         return kept;
     NativeError linked = linkUnnamed(out.get(), folder, target);
@@ -317,7 +366,7 @@ NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, 
     TemporaryFile temporary(folder, name);
     if (NativeError closed = out.close())
         return closed;
-    if (NativeError replaced = temporary.replace(target))
+    if (NativeError replaced = replaceKeeping(temporary, folder, target, keepIn))
         return replaced;
     return keepTimeAtName(folder, target, modified, resolution);
 }
@@ -325,7 +374,7 @@ NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, 
 } // namespace posix
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName) {
+                          std::string_view targetName, const Folder* keepIn) {
     CountedChange counted;
     if (!sourceFolder.isOpen() || !targetFolder.isOpen())
         return ENOENT;
@@ -339,12 +388,13 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
     std::string target = nameText(targetName);
     TimeResolution resolution = targetFolder.timeResolution();
     bool coarseSource = sourceFolder.timeResolution() != ExactTimes;
+    int keep = keepIn ? descriptor(*keepIn) : -1;
     Descriptor out(openUnnamed(folder, source));
     if (out.get() < 0)
-        return copyNamed(in.get(), source, coarseSource, folder, target, resolution);
+        return copyNamed(in.get(), source, coarseSource, folder, target, resolution, keep);
     if (NativeError copied = copyThrough(in.get(), source, out.get(), coarseSource))
         return copied;
-    return linkInPlace(out, folder, target, posix::timeOf(source.st_mtim), resolution);
+    return linkInPlace(out, folder, target, posix::timeOf(source.st_mtim), resolution, keep);
 }
 
 } // namespace kvl::fs

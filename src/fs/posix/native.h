@@ -139,7 +139,8 @@ NativeError copyThrough(int in, const struct stat& source, int out, bool coarseS
 
 // Puts a complete file without a name at the target's name, replacing whatever is there; out is closed.
 // Where the folder keeps coarse times (resolution), the time is the source's, modified, on the final name.
+// keepIn, when not -1, is the folder the replaced file is kept in (copyReplacing).
 NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, FileTime modified,
-                        TimeResolution resolution);
+                        TimeResolution resolution, int keepIn);
 
 } // namespace kvl::fs::posix

@@ -81,13 +81,15 @@ NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName,
     return 0;
 }
 
-NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName) {
+NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,
+                       const Folder* keepIn) {
     CountedChange counted;
     Descriptor out(static_cast<int>(std::exchange(copy.handle_, -1)));
     if (out.get() < 0 || !targetFolder.isOpen())
         return EBADF;
     return posix::linkInPlace(out, descriptor(targetFolder), posix::nameText(targetName),
-                              copy.stamp_.modified, targetFolder.timeResolution());
+                              copy.stamp_.modified, targetFolder.timeResolution(),
+                              keepIn ? descriptor(*keepIn) : -1);
 }
 
 } // namespace kvl::fs

@@ -113,13 +113,44 @@ NativeError moveError(const std::wstring& target) {
     return error;
 }
 
+bool hasNoHardLinks(NativeError error) {
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_TOO_MANY_LINKS;
+}
+
+bool moveInto(const std::wstring& from, const std::wstring& to) {
+    return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+// Puts the temporary at the target's name, the old target kept at kept first (when kept is not empty): a hard
+// link, or where the volume has none (FAT, exFAT) the file moved there and moved back should the temporary
+// then fail to take its place.
+NativeError replaceKeeping(const std::wstring& temporary, const std::wstring& target,
+                           const std::wstring& kept) {
+    if (kept.empty() || ::CreateHardLinkW(kept.c_str(), target.c_str(), nullptr))
+        return moveInto(temporary, target) ? 0 : moveError(target);
+    NativeError linkError = lastError();
+    if (linkError == ERROR_FILE_NOT_FOUND)
+        return moveInto(temporary, target) ? 0 : moveError(target);
+    if (!hasNoHardLinks(linkError) || !::MoveFileW(target.c_str(), kept.c_str()))
+        return VersionNotKept;
+    if (moveInto(temporary, target))
+        return 0;
+    NativeError error = moveError(target);
+    ::MoveFileW(kept.c_str(), target.c_str());
+    return error;
+}
+
 } // namespace
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName) {
+                          std::string_view targetName, const Folder* keepIn) {
     CountedChange counted;
     std::wstring source;
     std::wstring target;
+    std::wstring kept;
+    if (keepIn)
+        if (NativeError error = pathOf(*keepIn, targetName, kept))
+            return error;
     if (NativeError error = pathOf(sourceFolder, sourceName, source))
         return error;
     if (NativeError error = pathOf(targetFolder, targetName, target))
@@ -146,8 +177,8 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
         if (NativeError error = confirmTimeKept(temporary.path(), facts.ftLastWriteTime, resolution))
             return error;
     // The move replaces a link at the target itself, never what it points to.
-    if (!::MoveFileExW(temporary.path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return moveError(target);
+    if (NativeError error = replaceKeeping(temporary.path(), target, kept))
+        return error;
     temporary.keep();
     return coarse ? keepTimeAtName(target, facts.ftLastWriteTime, resolution) : 0;
 }

@@ -31,7 +31,7 @@ NativeError prepareCopy(const Folder&, std::string_view, const Folder&, Prepared
     return ERROR_NOT_SUPPORTED;
 }
 
-NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view) {
+NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Folder*) {
     return ERROR_NOT_SUPPORTED;
 }
 

@@ -1,7 +1,7 @@
 #include "report_model.h"
 
-#include "texts/texts.h"
 #include "display_text.h"
+#include "texts/texts.h"
 
 namespace kvl {
 namespace {

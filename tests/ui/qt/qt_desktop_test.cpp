@@ -315,7 +315,8 @@ TEST(QtDesktop, FolderDialogChoosesAnEmptyFolderTypedOrTheFolderItShows) {
         tree.file("项目 文件夹/a.KVL", "x", timeAt(0));
         FileDialogSettings settings{true,   dialog_flags::Explorer | dialog_flags::HideReadOnly,
                                     folder, std::string("所有文件 (*.*)|*.*"),
-                                    1,      "readme"};
+                                    1,      "readme",
+                                    ""};
         QFileDialog::FileMode mode{};
         bool dirsOnly = false;
         QString directory;
@@ -346,7 +347,7 @@ TEST(QtDesktop, FolderDialogChoosesAnEmptyFolderTypedOrTheFolderItShows) {
 TEST(QtDesktop, CancelledFileDialogAnswersNothingAndKeepsTheSettings) {
     QtDesktop desktop;
     TempTree tree;
-    FileDialogSettings settings{true, 0, tree.root(), std::string("所有文件 (*.*)|*.*"), 1, "readme"};
+    FileDialogSettings settings{true, 0, tree.root(), std::string("所有文件 (*.*)|*.*"), 1, "readme", ""};
     QString cancelCaption;
     whenOpen<QFileDialog>([&](QFileDialog& dialog) {
         QAbstractButton* cancel = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);

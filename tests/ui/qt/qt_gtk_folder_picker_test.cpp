@@ -58,14 +58,23 @@ bool xdotool(const QString& display, const QStringList& arguments, QByteArray* o
     return ran;
 }
 
-// Until a window of the process has the keyboard: with no window manager, GTK takes it a moment after the
-// window shows. A loaded machine takes many seconds to start GTK, so the wait is a generous one.
-bool keyboardGoesTo(const QString& display, qint64 pid) {
+// Until a window of the process has the keyboard. With no window manager GTK takes it itself a moment after
+// the window shows, but a loaded machine can lose that: once the window is visible it is given the keyboard,
+// as a user's click would. A loaded machine takes many seconds to start GTK, so the wait is a generous one.
+// shown tells whether a window of the process was seen at all.
+bool keyboardGoesTo(const QString& display, qint64 pid, bool& shown) {
+    shown = false;
     for (QDeadlineTimer deadline(std::chrono::seconds(90)); !deadline.hasExpired();) {
         QByteArray focused;
         if (xdotool(display, {"getwindowfocus", "getwindowpid"}, &focused) &&
             focused == QByteArray::number(pid))
             return true;
+        QByteArray windows;
+        if (xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid)}, &windows) &&
+            !windows.isEmpty()) {
+            shown = true;
+            xdotool(display, {"windowfocus", QString::fromLatin1(windows.split('\n').last())});
+        }
         QThread::msleep(50);
     }
     return false;
@@ -104,7 +113,9 @@ TEST(GtkFolderPicker, AnEmptyFolderTypedWithEnterIsChosenAndEscapeCancels) {
         probe.start(KVL_FOLDER_PICKER_PROBE, {QString::fromStdString(tree.path("文件夹"))});
         ASSERT_TRUE(probe.waitForStarted(5000));
         // GTK's chooser is a window of the probe's own; typing starts once it has the keyboard.
-        ASSERT_TRUE(keyboardGoesTo(display.name(), probe.processId())) << "the chooser did not show";
+        bool shown = false;
+        ASSERT_TRUE(keyboardGoesTo(display.name(), probe.processId(), shown))
+            << (shown ? "the chooser showed but never had the keyboard" : "the chooser did not show");
         for (const QStringList& command : row.input)
             ASSERT_TRUE(xdotool(display.name(), command)) << command.join(' ').toStdString();
         ASSERT_TRUE(probe.waitForFinished(90'000)) << "the chooser did not close";

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     kvl::QtDesktop desktop;
     kvl::FileDialogSettings settings{
-        true, kvl::dialog_flags::Explorer | kvl::dialog_flags::HideReadOnly, argv[1], "", 1, "readme"};
+        true, kvl::dialog_flags::Explorer | kvl::dialog_flags::HideReadOnly, argv[1], "", 1, "readme", ""};
     std::optional<std::string> chosen = desktop.showFileDialog(kvl::FileDialogKind::Folder, settings);
     std::printf(chosen ? "chosen %s\n" : "cancelled\n", chosen ? chosen->c_str() : "");
     return 0;
