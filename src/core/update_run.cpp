@@ -101,7 +101,7 @@ public:
         ahead_.enter(folder);
     }
     void leave() override { ahead_.leave(); }
-    bool awaitsFilled(const std::string& TargetFolder) override { return made_.erase(TargetFolder) != 0; }
+    bool madeJustNow(const std::string& TargetFolder) override { return made_.erase(TargetFolder) != 0; }
     void filled(const fs::Folder& source, const fs::Folder& target) override {
         fs::finishMadeFolder(source, target);
     }

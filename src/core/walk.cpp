@@ -79,7 +79,7 @@ private:
         std::string TargetFolder = targetFolderOf(run_.roots, currentFolder_);
         const fs::Folder* target = nullptr;
         const bool letThrough = !hook_ || hook_(TargetFolder, targetPlace(visit));
-        const bool awaited = letThrough && watch_ && watch_->awaitsFilled(TargetFolder);
+        const bool made = letThrough && watch_ && watch_->madeJustNow(TargetFolder);
         const bool visitable = letThrough && openTarget(visit, target);
         // A counterpart not there yet lies on the target root's file system, as a rule.
         const fs::FileSystemTraits& traits = target && target->isOpen() ? target->traits() : rootTraits_;
@@ -87,8 +87,9 @@ private:
         reportLeftOut(listing.subfolders, screen.subfolders);
         // Queued once its counterpart is open, so that the folders below are opened from both.
         SubfolderBases bases = queue_.pushSubfolders(visit, currentFolder_, screen.subfolders);
-        const bool visited = visitable && visitFiles(visit, *target, TargetFolder, traits, screen.files);
-        if (awaited && visitable && target->isOpen()) {
+        const bool visited =
+            visitable && visitFiles(visit, *target, TargetFolder, traits, screen.files, made);
+        if (made && visitable && target->isOpen()) {
             if (bases.queued == 0)
                 watch_->filled(visit.source(), *target);
             else
@@ -99,8 +100,9 @@ private:
 
     // The folder above, as folderOf gives it; empty for a root.
     static std::string parentOf(const std::string& folder) {
-        const std::size_t end =
-            folder.size() > 1 ? folder.find_last_of(fs::FolderSeparator, folder.size() - 2) : std::string::npos;
+        const std::size_t end = folder.size() > 1
+                                    ? folder.find_last_of(fs::FolderSeparator, folder.size() - 2)
+                                    : std::string::npos;
         return end == std::string::npos ? std::string() : folder.substr(0, end + 1);
     }
 
@@ -120,7 +122,8 @@ private:
         for (const auto& [folder, bases] : filling_)
             left.push_back(folder);
         // A folder's name is longer than every one above it.
-        std::ranges::sort(left, [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        std::ranges::sort(left,
+                          [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
         for (const std::string& folder : left)
             fill(folder, filling_.at(folder));
         filling_.clear();
@@ -129,7 +132,8 @@ private:
     void fill(const std::string& SourceFolder, const SubfolderBases& bases) {
         const Roots& roots = run_.roots;
         fs::NativeError error = 0;
-        std::shared_ptr<const fs::Folder> source = folderAt(bases.source, roots.SourceRoot, SourceFolder, error);
+        std::shared_ptr<const fs::Folder> source =
+            folderAt(bases.source, roots.SourceRoot, SourceFolder, error);
         std::shared_ptr<const fs::Folder> target =
             folderAt(bases.target, roots.TargetRoot, targetFolderOf(roots, SourceFolder), error);
         if (error == 0)
@@ -201,11 +205,13 @@ private:
     }
 
     bool visitFiles(FolderVisit& visit, const fs::Folder& target, const std::string& TargetFolder,
-                    const fs::FileSystemTraits& traits, const std::vector<std::optional<LineKind>>& leftOut) {
+                    const fs::FileSystemTraits& traits, const std::vector<std::optional<LineKind>>& leftOut,
+                    bool made) {
         const fs::Folder& source = visit.source();
         const std::vector<std::string>& files = visit.listing().files;
         const Temporaries none;
-        const Temporaries& temporaries = watch_ && watch_->needsTemporaries() ? visit.temporaries() : none;
+        const Temporaries& temporaries =
+            watch_ && watch_->needsTemporaries() && !made ? visit.temporaries() : none;
         Watching watching(watch_, VisitedFolder{source, target, files, temporaries});
         for (std::size_t index = 0; index < files.size(); ++index) {
             const std::string& name = files[index];

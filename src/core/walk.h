@@ -43,9 +43,9 @@ public:
     virtual bool needsTemporaries() const { return false; }
     virtual void enter(const VisitedFolder& folder) = 0;
     virtual void leave() = 0;
-    // Asked once of each folder the hook let through: whether the watch is to be told when nothing more is
-    // made in it.
-    virtual bool awaitsFilled(const std::string& TargetFolder) {
+    // Asked once of each folder the hook let through: whether the run has just made it. Such a folder holds
+    // no temporaries yet, and the watch is told when nothing more is made in it.
+    virtual bool madeJustNow(const std::string& TargetFolder) {
         (void)TargetFolder;
         return false;
     }

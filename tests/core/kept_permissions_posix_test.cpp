@@ -2,10 +2,8 @@
 // source's mode and time; files with their ACLs, user attributes and (as root) owner; holes kept; and onto a
 // stick that holds none of it the copy still succeeds.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "faults/fuse_images.h"
+#include "support/another_user_posix.h"
 #include "update_fixture.h"
 
 namespace kvl::test {
@@ -21,7 +20,6 @@ namespace {
 
 const fs::FileTime T1 = timeAt(1'600'000'000, 111'111'111);
 const fs::FileTime T2 = timeAt(1'700'000'000, 222'222'222);
-constexpr uid_t Nobody = 65534;
 
 int run(const std::string& command) {
     return std::system(command.c_str());
@@ -45,22 +43,6 @@ void setFolderTime(const std::string& path, fs::FileTime time) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
-// The errno another user meets opening path for reading (0 when it may), from a child that has become
-// nobody, in the root's group, as a member of a backup's group would be.
-int errorAsAnotherUser(const std::string& path, bool folder) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        gid_t group = 0;
-        if (::setgroups(1, &group) != 0 || ::setgid(0) != 0 || ::setuid(Nobody) != 0)
-            ::_exit(255);
-        int fd = ::open(path.c_str(), O_RDONLY | (folder ? O_DIRECTORY : 0));
-        ::_exit(fd >= 0 ? 0 : errno);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string attribute(const std::string& path, const char* name) {
     char value[256];
     ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
@@ -78,6 +60,8 @@ TEST(KeptPermissions, WhatOthersCannotReadInTheSourceTheyCannotReadInTheTarget) 
     const Private rows[] = {
         {"a private folder", "private", true, "chmod 0700 \"$0\""},
         {"a private folder below a made one", "made/private", true, "chmod 0700 \"$0\""},
+        {"a folder whose ACL gives its group nothing", "acl folder", true,
+         "chmod 0700 \"$0\" && setfacl -m u:1234:rx \"$0\""},
         // Mode 0660 by its mask, but the owning group's own entry gives nothing.
         {"a file whose ACL gives its group nothing", "acl.txt", false,
          "chmod 0600 \"$0\" && setfacl -m u:1234:rw \"$0\""},
@@ -89,9 +73,9 @@ TEST(KeptPermissions, WhatOthersCannotReadInTheSourceTheyCannotReadInTheTarget) 
             trees.tree.file(std::string("src/") + row.path + "/secret.txt", "secret", T2);
         else
             trees.tree.file(std::string("src/") + row.path, "secret", T2);
-        ASSERT_EQ(
-            run("sh -c '" + std::string(row.make) + "' " + trees.tree.path(std::string("src/") + row.path)),
-            0)
+        ASSERT_EQ(run("sh -c '" + std::string(row.make) + "' '" +
+                      trees.tree.path(std::string("src/") + row.path) + "'"),
+                  0)
             << row.name;
     }
 
@@ -103,10 +87,10 @@ TEST(KeptPermissions, WhatOthersCannotReadInTheSourceTheyCannotReadInTheTarget) 
         EXPECT_EQ(errorAsAnotherUser(trees.source(row.path), row.folder), EACCES);
         EXPECT_EQ(errorAsAnotherUser(trees.target(row.path), row.folder), EACCES);
         EXPECT_EQ(modeOf(trees.target(row.path)), modeOf(trees.source(row.path)));
+        EXPECT_EQ(run("test \"$(getfacl -cp '" + trees.source(row.path) + "')\" = \"$(getfacl -cp '" +
+                      trees.target(row.path) + "')\""),
+                  0);
     }
-    EXPECT_EQ(run("test \"$(getfacl -cp " + trees.source("acl.txt") + ")\" = \"$(getfacl -cp " +
-                  trees.target("acl.txt") + ")\""),
-              0);
 }
 
 TEST(KeptPermissions, UserAttributesAndAsRootOwnerAndGroupArriveWithTheFile) {

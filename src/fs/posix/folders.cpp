@@ -226,23 +226,20 @@ NativeError makeFolderBelow(const Folder& from, std::string_view relative) {
     return ::mkdirat(parent.get(), names.back().c_str(), S_IRWXU) == 0 ? 0 : errno;
 }
 
-// Not counted as a change: nothing read ahead is judged by a folder's own mode or time.
+// Not counted as a change: nothing read ahead is judged by a folder's own permissions or time.
 NativeError finishMadeFolder(const Folder& source, const Folder& target) {
     if (!source.isOpen() || !target.isOpen())
         return EBADF;
-    // The attributes are read and written through descriptors that may read the folders, which the walk's
-    // O_PATH ones may not.
-    Descriptor in(::openat(descriptor(source), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    Descriptor out(::openat(descriptor(target), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (in.get() < 0 || out.get() < 0)
-        return errno;
     struct stat facts {};
-    if (::fstat(in.get(), &facts) != 0)
+    if (::fstat(descriptor(source), &facts) != 0)
         return errno;
-    if (NativeError error = posix::carryPermissions(in.get(), facts, out.get(), true))
+    // The walk's descriptors only name the folders; reached by path, neither is opened again.
+    const posix::Reach out = posix::Reach::named(descriptor(target));
+    if (NativeError error =
+            posix::carryPermissions(posix::Reach::named(descriptor(source)), facts, out, true))
         return error;
     const struct timespec times[2] = {facts.st_atim, facts.st_mtim};
-    return ::futimens(out.get(), times) == 0 ? 0 : errno;
+    return ::utimensat(AT_FDCWD, out.path().c_str(), times, 0) == 0 ? 0 : errno;
 }
 
 } // namespace kvl::fs

@@ -129,9 +129,9 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative) 
     return ::CreateDirectoryW(wide.c_str(), nullptr) ? 0 : lastError();
 }
 
-// Its permissions it inherits from its parent as Windows gives them; only the time is the source's.
+// Its permissions it inherits from its parent as Windows gives them; only the time is the source's. Not
+// counted as a change: nothing read ahead is judged by a folder's own time.
 NativeError finishMadeFolder(const Folder& source, const Folder& target) {
-    CountedChange counted;
     std::wstring from;
     std::wstring to;
     if (NativeError error = win32Path(source.path(), from))
