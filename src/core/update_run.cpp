@@ -1,7 +1,6 @@
 #include "update_run.h"
 
 #include <algorithm>
-#include <ctime>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "report/report_list.h"
 #include "run_window.h"
 #include "texts/texts.h"
+#include "version_retention.h"
 
 namespace kvl {
 
@@ -92,8 +92,9 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
 // only the running user may enter it. Failing that, it stays so: never wider than its source.
 class UpdateFolders : public FolderWatch {
 public:
-    UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep, std::unordered_set<std::string>& made)
-        : run_(run), ahead_(ahead), sweep_(sweep), made_(made) {}
+    UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep, std::unordered_set<std::string>& made,
+                  const RunStamp* stamp)
+        : run_(run), ahead_(ahead), sweep_(sweep), made_(made), stamp_(stamp) {}
     bool needsTemporaries() const override { return sweep_; }
     void enter(const VisitedFolder& folder) override {
         if (sweep_)
@@ -105,12 +106,18 @@ public:
     void filled(const fs::Folder& source, const fs::Folder& target) override {
         fs::finishMadeFolder(source, target);
     }
+    void finished() override {
+        if (stamp_)
+            RemoveOldVersions(run_, *stamp_, run_.keepVersionsDays);
+    }
 
 private:
     const RunContext& run_;
     CopyAhead& ahead_;
     const bool sweep_;
     std::unordered_set<std::string>& made_;
+    // The run's own, where it keeps versions.
+    const RunStamp* stamp_;
 };
 
 } // namespace
@@ -150,12 +157,15 @@ void UpdateTree(const RunContext& run) {
     auto ensureFolder = [&run, &cancelled, &made](const std::string& TargetFolder, const TargetPlace& place) {
         return ensureTargetFolder(run, cancelled, made, TargetFolder, place);
     };
-    CopyAhead ahead(run.timeShift);
-    UpdateFolders folders(run, ahead, lock.held(), made);
+    std::optional<RunStamp> stamp;
     std::optional<KeptVersions> kept;
-    if (run.keepVersionsDays > 0)
-        kept.emplace(run.roots.TargetRoot, versionStamp(std::time(nullptr)));
+    if (run.keepVersionsDays > 0) {
+        stamp = unusedStamp(run.roots.TargetRoot);
+        kept.emplace(run.roots.TargetRoot, stamp->name);
+    }
     KeptVersions* versions = kept ? &*kept : nullptr;
+    CopyAhead ahead(run.timeShift);
+    UpdateFolders folders(run, ahead, lock.held(), made, stamp ? &*stamp : nullptr);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
         [&run, &ahead, versions](const WalkFile& file) { UpdateFileAction(run, file, ahead, versions); },

@@ -55,6 +55,8 @@ public:
         (void)source;
         (void)target;
     }
+    // After the last folder of a walk that was not stopped, before its outcome is shown: its lines count.
+    virtual void finished() {}
 };
 
 // Answers whether the folder's files are to be visited. place.opened is the folder as read ahead, when
