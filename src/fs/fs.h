@@ -18,7 +18,8 @@
 //   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable
 //   file_system.cpp   fileSystemName, the name timeResolutionOf looks up, and the platform's traits
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
-//                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder)
+//                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder),
+//                     finishMadeFolder
 //   temporaries.cpp   listTemporaries, removeTemporary
 //   versions.cpp      removeFolderTree, hideFolderBelow: the folders of kept versions
 //   target_lock.cpp   TargetLock, the one update at a time into a target root
@@ -292,9 +293,15 @@ bool folderBelowExists(const std::string& root, std::string_view relative);
 bool folderBelowExists(const Folder& from, std::string_view relative);
 // The same for a folder already opened as Folder::openBelow opens it: a look at its permission only.
 bool folderBelowEnterable(const Folder& folder);
-// Creates the last folder of root & relative; its parent must exist as above.
+// Creates the last folder of root & relative; its parent must exist as above. On POSIX it is made open to the
+// running user alone, so that it is never wider than its source before finishMadeFolder; on Windows it
+// inherits from its parent as Windows has it.
 NativeError makeFolderBelow(const std::string& root, std::string_view relative);
 NativeError makeFolderBelow(const Folder& from, std::string_view relative);
+// Gives target, made by makeFolderBelow, what its source folder has: its permissions as a copy carries them
+// (POSIX) and its last-modified time. Called once nothing more is made in it, since every name added to a
+// folder moves its time.
+NativeError finishMadeFolder(const Folder& source, const Folder& target);
 
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is
