@@ -32,6 +32,10 @@ void AppendReportLine(std::string& out, const ReportLine& line) {
         return pathFirst(out, line.path, texts::LineSizeDiffers, line.other);
     case LineKind::TargetMissing:
         return pathFirst(out, line.path, texts::LineTargetMissing);
+    case LineKind::ContentsDiffer:
+        return pathFirst(out, line.path, texts::LineContentsDiffer, line.other);
+    case LineKind::ContentsUnreadable:
+        return textFirst(out, texts::LineContentsUnreadable, line.path);
     case LineKind::Copied:
         return textFirst(out, texts::LineCopied, line.path);
     case LineKind::CopyFailed:
