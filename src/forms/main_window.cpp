@@ -247,6 +247,8 @@ void MainWindow::perform(MainCommand command) {
         return onExit();
     case MainCommand::Check:
         return onCheck();
+    case MainCommand::ContentCheck:
+        return onContentCheck();
     case MainCommand::Update:
         return onUpdate();
     case MainCommand::ShowReport:
