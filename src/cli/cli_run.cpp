@@ -1,5 +1,7 @@
 #include "cli_run.h"
 
+#include <optional>
+
 #include "cli_seams.h"
 #include "core/check_run.h"
 #include "core/update_run.h"
@@ -7,7 +9,7 @@
 #include "process_arguments.h"
 #include "project/project_file.h"
 #include "project/project_store.h"
-#include "report/report_text.h"
+#include "report_file.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -42,12 +44,6 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
     return std::nullopt;
 }
 
-// The report as standard output has it, replacing the file whole or leaving it as it was.
-bool writeReport(const std::string& path, const ReportList& report) {
-    bool opened = false;
-    return fs::writeFileReplacing(path, ReportText(report, "\n"), opened) == 0;
-}
-
 } // namespace
 
 ExitStatus runCommand(const Options& options, Output& output) {
@@ -67,6 +63,9 @@ ExitStatus runCommand(const Options& options, Output& output) {
     RunContext run{roots, seams, seams, &tally};
     run.keepVersionsDays = options.keepVersionsDays;
     run.timeShift = TimeShift{options.timeShiftHours.value_or(folders->timeShiftHours)};
+    std::optional<ReportFile> reportFile;
+    if (options.reportFile)
+        seams.copyLinesTo(&reportFile.emplace(*options.reportFile));
     if (options.command == Command::Check)
         CheckTree(run);
     else
@@ -74,7 +73,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
     output.flush();
 
     ExitStatus status = seams.status();
-    if (options.reportFile && !writeReport(*options.reportFile, seams.report())) {
+    if (reportFile && !reportFile->finish()) {
         output.message(std::string(texts::CliReportUnwritable) + *options.reportFile);
         if (status != Stopped)
             status = ReportUnwritable;

@@ -143,11 +143,12 @@ void CliSeams::stop() {
     state_ = RunState::Idle;
 }
 
-void CliSeams::lineAppended() {
-    const std::size_t last = report_.size() - 1;
-    if (std::optional<LineKind> kind = report_.kind(last))
+void CliSeams::lineAppended(std::string_view line, std::optional<LineKind> kind) {
+    if (kind)
         status_ = std::max(status_, LineStatus(options_.command, *kind));
-    output_.reportLine(report_.line(last));
+    output_.reportLine(line);
+    if (reportFile_)
+        reportFile_->line(line);
 }
 
 } // namespace kvl::cli

@@ -11,6 +11,7 @@
 #include "core/run_window.h"
 #include "exit_status.h"
 #include "report/report_list.h"
+#include "report_file.h"
 
 namespace kvl::cli {
 
@@ -22,6 +23,8 @@ public:
 
     // What the run's lines tell of it.
     ExitStatus status() const { return status_; }
+    // Every line from now on goes to the file too.
+    void copyLinesTo(ReportFile* file) { reportFile_ = file; }
 
     ReportList& report() override { return report_; }
     void beginRunDisplay() override;
@@ -43,14 +46,16 @@ private:
     bool mayRetry(const Question& question);
     void stop();
 
-    void lineAppended() override;
+    void lineAppended(std::string_view line, std::optional<LineKind> kind) override;
     void linesAboutToBeCleared() override {}
     void linesCleared() override {}
 
     const Options& options_;
     Output& output_;
     const RunTally& tally_;
-    ReportList report_;
+    // Written out as they come and then forgotten: the count is all a run asks of them later.
+    ReportList report_{ReportList::Keeping::CountOnly};
+    ReportFile* reportFile_ = nullptr;
     RunState state_ = RunState::Running;
     ExitStatus status_ = Success;
     // The question the retries are counted for: each file's copy and each folder has the whole number.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/prompt.h"
+#include "report/report_text.h"
 
 namespace kvl {
 
@@ -48,7 +49,8 @@ public:
     // Shows the dialog modally. Answers the chosen full path, or nullopt when cancelled or failed; on success
     // settings.fileName holds the chosen path.
     virtual std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) = 0;
-    virtual void setClipboardText(const std::string& text) = 0;
+    // Builds the clipboard's own form of the text once, from its pieces.
+    virtual void setClipboardText(const TextPieces& text) = 0;
     // Starts a program without waiting; false when it could not be started.
     virtual bool startProcess(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Opens a document with the desktop's default viewer without waiting.

@@ -21,7 +21,7 @@ std::optional<std::string> EndGuardDesktop::showFileDialog(FileDialogKind kind,
     return desktop_.showFileDialog(kind, settings);
 }
 
-void EndGuardDesktop::setClipboardText(const std::string& text) {
+void EndGuardDesktop::setClipboardText(const TextPieces& text) {
     if (!ended_)
         desktop_.setClipboardText(text);
 }

@@ -66,8 +66,9 @@ std::optional<std::string> ScriptedDesktop::showFileDialog(FileDialogKind kind,
     return next.path;
 }
 
-void ScriptedDesktop::setClipboardText(const std::string& text) {
-    clipboard.push_back(text);
+void ScriptedDesktop::setClipboardText(const TextPieces& text) {
+    std::string& joined = clipboard.emplace_back();
+    text.forEachPiece([&joined](std::string_view piece) { joined += piece; });
 }
 
 bool ScriptedDesktop::startProcess(const std::string& program, const std::vector<std::string>& arguments) {
