@@ -28,6 +28,8 @@ QuestionPolicy PolicyFor(QuestionKind kind) {
     case QuestionKind::ReportNotWritten:
     case QuestionKind::HelpCannotStart:
     case QuestionKind::HelpMissing:
+    case QuestionKind::VersionsFolderMissing:
+    case QuestionKind::VersionsFolderCannotOpen:
     case QuestionKind::About:
         return QuestionPolicy::Tell;
     }
@@ -43,6 +45,8 @@ ExitStatus checkStatus(LineKind kind) {
     case LineKind::SourceOlder:
     case LineKind::SizeDiffers:
     case LineKind::TargetMissing:
+    case LineKind::ContentsDiffer:
+    case LineKind::ContentsUnreadable:
     case LineKind::FolderUnreadable:
     case LineKind::TargetFolderIsLink:
     case LineKind::CaseCollision:
@@ -56,6 +60,10 @@ ExitStatus checkStatus(LineKind kind) {
     case LineKind::OlderNotUpdated:
     case LineKind::FolderNotCreated:
     case LineKind::LeftoverNotRemoved:
+    case LineKind::OldVersionsNotRemoved:
+    case LineKind::Restored:
+    case LineKind::RestoreFailed:
+    case LineKind::VersionMissing:
         return Differences;
     case LineKind::Stopped:
         return Stopped;
@@ -66,12 +74,15 @@ ExitStatus checkStatus(LineKind kind) {
 ExitStatus updateStatus(LineKind kind) {
     switch (kind) {
     case LineKind::Copied:
+    case LineKind::Restored:
     case LineKind::OlderNotUpdated:
     case LineKind::SizeDiffers: // rightly left alone
     // The check's own: the update reports none of them.
     case LineKind::SourceNewer:
     case LineKind::SourceOlder:
     case LineKind::TargetMissing:
+    case LineKind::ContentsDiffer:
+    case LineKind::ContentsUnreadable:
         return Success;
     case LineKind::CopyFailed:
     case LineKind::FolderNotCreated:
@@ -82,6 +93,9 @@ ExitStatus updateStatus(LineKind kind) {
     case LineKind::NameRefused:
     case LineKind::TooLarge:
     case LineKind::TimeNotHeld:
+    case LineKind::OldVersionsNotRemoved:
+    case LineKind::RestoreFailed:
+    case LineKind::VersionMissing:
         return SomeNotCopied;
     case LineKind::CopyAborted:
     case LineKind::Stopped:
@@ -97,6 +111,9 @@ ExitStatus LineStatus(Command command, LineKind kind) {
     case Command::Check:
         return checkStatus(kind);
     case Command::Update:
+    case Command::Restore:
+    // Listing the versions reports no line.
+    case Command::Versions:
         return updateStatus(kind);
     }
     return checkStatus(kind);

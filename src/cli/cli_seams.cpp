@@ -6,6 +6,7 @@
 
 #include "cli_policy.h"
 #include "interrupt.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -30,7 +31,7 @@ bool pauseBeforeRetry() {
 // A question answered without the user: its text on one line with the file it is about, so that a job's log
 // shows the cause beside the report line.
 std::string answeredLine(const Question& question) {
-    std::string line = question.path + std::string(texts::CliAnsweredSeparator);
+    std::string line = ShownName(question.path) + std::string(texts::CliAnsweredSeparator);
     bool afterBreak = false;
     for (char c : MessageBoxFor(question).text) {
         if (c == '\r') {
@@ -50,6 +51,12 @@ std::string answeredLine(const Question& question) {
 CliSeams::CliSeams(const Options& options, Output& output, const RunTally& tally)
     : options_(options), output_(output), tally_(tally) {
     report_.setObserver(this);
+    if (options_.reportFile)
+        reportFile_.emplace(*options_.reportFile);
+}
+
+bool CliSeams::finishReportFile() {
+    return !reportFile_ || reportFile_->finish();
 }
 
 void CliSeams::beginRunDisplay() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "cli_output.h"
 #include "command_line.h"
@@ -23,8 +24,9 @@ public:
 
     // What the run's lines tell of it.
     ExitStatus status() const { return status_; }
-    // Every line from now on goes to the file too.
-    void copyLinesTo(ReportFile* file) { reportFile_ = file; }
+    // The report file, where one is asked for, is written from the start, and put in place by this; false
+    // when it could not be written.
+    bool finishReportFile();
 
     ReportList& report() override { return report_; }
     void beginRunDisplay() override;
@@ -55,7 +57,7 @@ private:
     const RunTally& tally_;
     // Written out as they come and then forgotten: the count is all a run asks of them later.
     ReportList report_{ReportList::Keeping::CountOnly};
-    ReportFile* reportFile_ = nullptr;
+    std::optional<ReportFile> reportFile_;
     RunState state_ = RunState::Running;
     ExitStatus status_ = Success;
     // The question the retries are counted for: each file's copy and each folder has the whole number.

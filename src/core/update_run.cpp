@@ -1,8 +1,8 @@
 #include "update_run.h"
 
 #include <algorithm>
-#include <ctime>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "folder_copy.h"
@@ -11,7 +11,9 @@
 #include "prompt.h"
 #include "report/report_list.h"
 #include "run_window.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
+#include "version_retention.h"
 
 namespace kvl {
 
@@ -40,7 +42,9 @@ std::string_view folderBelowRoot(const RunContext& run, const WalkFile& file) {
 
 void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead,
               KeptVersions* versions) {
-    run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
+    std::string status(texts::CopyingStatus);
+    AppendShownName(status, file.SourceFile);
+    run.window.showStatus(status);
     FirstCopy first = [&](const fs::Folder* keepIn) {
         return ahead.copy(file.index, file.source, file.target, keepIn);
     };
@@ -62,12 +66,17 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
 // Cancel at a folder's prompt leaves out its whole subtree without asking again for each folder below it, and
 // every folder left uncreated gets a line, so that the run never ends as if the trees agreed.
 bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
-                        const std::string& TargetFolder, const TargetPlace& place) {
+                        std::unordered_set<std::string>& made, const std::string& TargetFolder,
+                        const TargetPlace& place) {
     const bool below = std::ranges::any_of(
         cancelled, [&](const std::string& folder) { return TargetFolder.starts_with(folder); });
     if (!below) {
-        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, place))
+        bool created = false;
+        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, place, &created)) {
+            if (created)
+                made.insert(TargetFolder);
             return true;
+        }
         // Stopped while it asked: the stop line, already written, stays the last.
         if (run.window.runState() == RunState::Idle)
             return false;
@@ -82,10 +91,13 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
 // run holds it no other update into this target is alive: a temporary of the pattern here is one that a run
 // killed mid-copy left behind. Without the lock (a target where no lock file can be made) another update may
 // be writing, and the temporaries are left alone.
+// A folder the run made gets its source's permissions and time once nothing more is made in it; until then
+// only the running user may enter it. Failing that, it stays so: never wider than its source.
 class UpdateFolders : public FolderWatch {
 public:
-    UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep)
-        : run_(run), ahead_(ahead), sweep_(sweep) {}
+    UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep, std::unordered_set<std::string>& made,
+                  const RunStamp* stamp)
+        : run_(run), ahead_(ahead), sweep_(sweep), made_(made), stamp_(stamp) {}
     bool needsTemporaries() const override { return sweep_; }
     void enter(const VisitedFolder& folder) override {
         if (sweep_)
@@ -93,11 +105,22 @@ public:
         ahead_.enter(folder);
     }
     void leave() override { ahead_.leave(); }
+    bool madeJustNow(const std::string& TargetFolder) override { return made_.erase(TargetFolder) != 0; }
+    void filled(const fs::Folder& source, const fs::Folder& target) override {
+        fs::finishMadeFolder(source, target);
+    }
+    void finished() override {
+        if (stamp_)
+            RemoveOldVersions(run_, *stamp_, run_.keepVersionsDays);
+    }
 
 private:
     const RunContext& run_;
     CopyAhead& ahead_;
     const bool sweep_;
+    std::unordered_set<std::string>& made_;
+    // The run's own, where it keeps versions.
+    const RunStamp* stamp_;
 };
 
 } // namespace
@@ -133,15 +156,19 @@ void UpdateTree(const RunContext& run) {
         return;
     }
     std::vector<std::string> cancelled;
-    auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder, const TargetPlace& place) {
-        return ensureTargetFolder(run, cancelled, TargetFolder, place);
+    std::unordered_set<std::string> made;
+    auto ensureFolder = [&run, &cancelled, &made](const std::string& TargetFolder, const TargetPlace& place) {
+        return ensureTargetFolder(run, cancelled, made, TargetFolder, place);
     };
-    CopyAhead ahead(run.timeShift);
-    UpdateFolders folders(run, ahead, lock.held());
+    std::optional<RunStamp> stamp;
     std::optional<KeptVersions> kept;
-    if (run.keepVersionsDays > 0)
-        kept.emplace(run.roots.TargetRoot, versionStamp(std::time(nullptr)));
+    if (run.keepVersionsDays > 0) {
+        stamp = unusedStamp(run.roots.TargetRoot);
+        kept.emplace(run.roots.TargetRoot, stamp->name);
+    }
     KeptVersions* versions = kept ? &*kept : nullptr;
+    CopyAhead ahead(run.timeShift);
+    UpdateFolders folders(run, ahead, lock.held(), made, stamp ? &*stamp : nullptr);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
         [&run, &ahead, versions](const WalkFile& file) { UpdateFileAction(run, file, ahead, versions); },

@@ -1,6 +1,6 @@
 // The front end's seam: everything a window toolkit and the operating system show or start for the forms.
 // Message boxes and the event-loop yield are the engine's prompt; the rest (the shared file dialog, the
-// clipboard, processes, documents, the end of the program) belongs to the windows alone.
+// number dialog, the clipboard, processes, documents, the end of the program) belongs to the windows alone.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/prompt.h"
+#include "core/run.h"
 #include "report/report_text.h"
 
 namespace kvl {
@@ -41,6 +42,16 @@ struct FileDialogSettings {
     std::string defaultExtension;
 };
 
+// A small modal dialog that asks for one whole number: its caption, the label over the number field, the
+// number it starts with, and the range it takes (OK gives nothing outside it).
+struct NumberRequest {
+    std::string title;
+    std::string label;
+    int value = 0;
+    int minimum = 0;
+    int maximum = 0;
+};
+
 class Desktop : public Prompt {
 public:
     // Every question shows as the box the question maker makes of it.
@@ -49,6 +60,8 @@ public:
     // Shows the dialog modally. Answers the chosen full path, or nullopt when cancelled or failed; on success
     // settings.fileName holds the chosen path.
     virtual std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) = 0;
+    // Answers the number confirmed with OK, or nullopt when cancelled.
+    virtual std::optional<int> askNumber(const NumberRequest& request) = 0;
     // Builds the clipboard's own form of the text once, from its pieces.
     virtual void setClipboardText(const TextPieces& text) = 0;
     // Starts a program without waiting; false when it could not be started.
@@ -57,6 +70,8 @@ public:
     virtual bool openDocument(const std::string& path) = 0;
     // Ends the program at once; nothing more is shown or saved.
     virtual void endProgram() = 0;
+    // How long a run may go without a yield and the window still answer the user.
+    virtual std::chrono::steady_clock::duration quietLimit() const = 0;
 };
 
 } // namespace kvl

@@ -37,12 +37,18 @@ struct MainWindowParts {
         SaveItem,
         ExitItem,
         CheckItem,
+        ContentCheckItem,
         UpdateItem,
         ShowReportItem,
         SwapItem,
         BidirectionalItem,
         HelpItem,
         AboutItem,
+        KeepVersionsItem,
+        KeepVersionsDaysItem,
+        OpenVersionsItem,
+        VerifyCopiesItem,
+        TimeShiftItem,
     };
 };
 using MainControl = MainWindowParts::Control;
@@ -55,6 +61,7 @@ enum class MainCommand {
     SaveProject,
     Exit,
     Check,
+    ContentCheck,
     Update,
     ShowReport,
     SwapFolders,
@@ -62,6 +69,11 @@ enum class MainCommand {
     BrowseTarget,
     Help,
     About,
+    ToggleKeepVersions,
+    ChooseKeepVersionsDays,
+    OpenVersionsFolder,
+    ToggleVerifyCopies,
+    ChooseTimeShift,
 };
 
 // Label: sizes itself to its caption from its place. FolderBox: locked, so it can be read and selected but
@@ -173,6 +185,8 @@ struct MenuItemLayout {
     Shortcut shortcut;
     MainCommand command; // a menu item that duplicates a button runs the button's command
     bool enabled;
+    bool checkable = false;       // shows a setting's state with a check mark (OptionItem)
+    bool separatorBefore = false; // a line above it sets it apart from the items before it
 };
 
 // One row an item.
@@ -182,6 +196,9 @@ inline constexpr MenuItemLayout MainMenuItems[] = {
     {MainMenuItem::SaveItem, 0, "saveItem", texts::MenuSave, {"Ctrl+S"}, MainCommand::SaveProject, true},
     {MainMenuItem::ExitItem, 0, "exitItem", texts::MenuExit, {}, MainCommand::Exit, true},
     {MainMenuItem::CheckItem, 1, "checkItem", texts::MenuCheckFile, {"F3"}, MainCommand::Check, true},
+    // No button of its own: it starts a check that reads contents, which the check button stops.
+    {MainMenuItem::ContentCheckItem, 1, "contentCheckItem", texts::MenuContentCheck, {},
+     MainCommand::ContentCheck, true},
     {MainMenuItem::UpdateItem, 1, "updateItem", texts::MenuUpdateFile, {}, MainCommand::Update, true},
     {MainMenuItem::ShowReportItem, 1, "showReportItem", texts::MenuShowReport, {"F5"},
      MainCommand::ShowReport, true},
@@ -189,6 +206,16 @@ inline constexpr MenuItemLayout MainMenuItems[] = {
     // Nothing enables it and it has no action.
     {MainMenuItem::BidirectionalItem, 2, "bidirectionalItem", texts::MenuBidirectional, {}, MainCommand::None,
      false},
+    {MainMenuItem::KeepVersionsItem, 2, "keepVersionsItem", texts::MenuKeepVersions, {},
+     MainCommand::ToggleKeepVersions, true, true, true},
+    {MainMenuItem::KeepVersionsDaysItem, 2, "keepVersionsDaysItem", texts::MenuKeepVersionsDays, {},
+     MainCommand::ChooseKeepVersionsDays, true},
+    {MainMenuItem::OpenVersionsItem, 2, "openVersionsItem", texts::MenuOpenVersions, {},
+     MainCommand::OpenVersionsFolder, true},
+    {MainMenuItem::VerifyCopiesItem, 2, "verifyCopiesItem", texts::MenuVerifyCopies, {},
+     MainCommand::ToggleVerifyCopies, true, true, true},
+    {MainMenuItem::TimeShiftItem, 2, "timeShiftItem", texts::MenuTimeShift, {}, MainCommand::ChooseTimeShift,
+     true},
     {MainMenuItem::HelpItem, 3, "helpItem", texts::MenuHelpItem, {"F1"}, MainCommand::Help, true},
     {MainMenuItem::AboutItem, 3, "aboutItem", texts::MenuAbout, {}, MainCommand::About, true},
 };
@@ -225,6 +252,7 @@ constexpr std::optional<MainControl> buttonOf(RunControl control) {
     case RunControl::UpdateButton:
         return MainControl::UpdateButton;
     case RunControl::CheckMenuItem:
+    case RunControl::ContentCheckMenuItem:
     case RunControl::UpdateMenuItem:
         return std::nullopt;
     }
@@ -235,6 +263,8 @@ constexpr std::optional<MainMenuItem> menuItemOf(RunControl control) {
     switch (control) {
     case RunControl::CheckMenuItem:
         return MainMenuItem::CheckItem;
+    case RunControl::ContentCheckMenuItem:
+        return MainMenuItem::ContentCheckItem;
     case RunControl::UpdateMenuItem:
         return MainMenuItem::UpdateItem;
     case RunControl::CheckButton:
@@ -242,6 +272,16 @@ constexpr std::optional<MainMenuItem> menuItemOf(RunControl control) {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+constexpr MainMenuItem menuItemOf(OptionItem item) {
+    switch (item) {
+    case OptionItem::KeepVersions:
+        return MainMenuItem::KeepVersionsItem;
+    case OptionItem::VerifyCopies:
+        return MainMenuItem::VerifyCopiesItem;
+    }
+    return MainMenuItem::KeepVersionsItem;
 }
 
 } // namespace kvl

@@ -43,11 +43,18 @@ inline constexpr std::string_view MenuSave = "保存项目";
 inline constexpr std::string_view MenuExit = "退    出";
 inline constexpr std::string_view MenuUpdate = "更新与检查";
 inline constexpr std::string_view MenuCheckFile = "检查文件";
+inline constexpr std::string_view MenuContentCheck = "按内容检查";
 inline constexpr std::string_view MenuUpdateFile = "更新文件";
 inline constexpr std::string_view MenuShowReport = "显示结果";
 inline constexpr std::string_view MenuOption = "选项(&O)";
 inline constexpr std::string_view MenuSwitch = "转换源/目标";
 inline constexpr std::string_view MenuBidirectional = "双向同步";
+inline constexpr std::string_view MenuKeepVersions = "保留被替换文件的旧版本";
+inline constexpr std::string_view MenuOpenVersions = "打开旧版本文件夹";
+inline constexpr std::string_view MenuVerifyCopies = "复制后校验";
+// The options menu's items that open a number dialog (ours to word)
+inline constexpr std::string_view MenuKeepVersionsDays = "旧版本保留天数...";
+inline constexpr std::string_view MenuTimeShift = "FAT时差(整小时)...";
 inline constexpr std::string_view MenuHelp = "帮助(&H)";
 inline constexpr std::string_view MenuHelpItem = "帮助";
 inline constexpr std::string_view MenuAbout = "关于";
@@ -66,6 +73,16 @@ inline constexpr std::string_view HelpPage = "Korvalinde.html";
 inline constexpr std::string_view HelpCannotStart = "无法打开帮助:";
 // When the help file is not where it was looked for, followed by its path (ours to word)
 inline constexpr std::string_view HelpMissing = "找不到帮助文件:";
+
+// The number dialogs of the options menu: caption, and the label over the number (ours to word)
+inline constexpr std::string_view KeepDaysTitle = "保留旧版本";
+inline constexpr std::string_view KeepDaysLabel = "被替换文件的旧版本保留天数(1-36500):";
+inline constexpr std::string_view TimeShiftTitle = "FAT时差";
+inline constexpr std::string_view TimeShiftLabel = "FAT/exFAT目标上忽略的整小时时差(0-26,0为不忽略):";
+// The versions folder of the target named in its box, followed by its path (ours to word): not there, or
+// the file manager could not be started on it
+inline constexpr std::string_view VersionsFolderMissing = "旧版本文件夹不存在:";
+inline constexpr std::string_view VersionsFolderCannotOpen = "无法打开旧版本文件夹:";
 
 // Message box buttons beyond texts::Ok, with the access keys of the Chinese Windows boxes
 inline constexpr std::string_view Cancel = "取消";
@@ -96,6 +113,8 @@ inline constexpr std::string_view TreesAgree = "目标文件与源文件相同,�
 inline constexpr std::string_view TargetBusy = "另一个更新正在写入目标路径,请稍后再试";
 inline constexpr std::string_view CaptionCount = "条信息";
 inline constexpr std::string_view CheckCaption = "检查文件新旧情况报告..";
+// The content check's caption prefix, in the check's style (ours to word)
+inline constexpr std::string_view ContentCheckCaption = "按内容检查文件情况报告..";
 inline constexpr std::string_view UpdateCaption = "Korvalinde情况报告..";
 inline constexpr std::string_view CheckingStatus = "正在检查:";
 inline constexpr std::string_view CopyingStatus = "正在COPY:";
@@ -109,6 +128,11 @@ inline constexpr std::string_view LineSourceOlder = " 时间< ";
 inline constexpr std::string_view LineSizeDiffers = " 时间==但,大小<> ";
 inline constexpr std::string_view LineSourceNewer = " 时间> ";
 inline constexpr std::string_view LineTargetMissing = " 无对应文件 ";
+// The content check, of a pair of equal time and length: SourceFile & text & TargetFile
+inline constexpr std::string_view LineContentsDiffer = " 时间大小相同,内容不同 ";
+// The content check, of a file of such a pair whose bytes cannot be read, either side: text & that file
+// (ours to word)
+inline constexpr std::string_view LineContentsUnreadable = "×文件无法读取,未比较内容!!! ";
 
 // Both runs: a source folder that exists but cannot be listed, text & folder (ours to word)
 inline constexpr std::string_view LineFolderUnreadable = "×目录无法读取!!! ";
@@ -134,6 +158,14 @@ inline constexpr std::string_view LineCaseCollision = "×目标不区分大小�
 inline constexpr std::string_view LineNameRefused = "×目标文件系统不能保存此文件名,未更新 ";
 inline constexpr std::string_view LineTooLarge = "×文件超过4GB,目标文件系统无法保存 ";
 inline constexpr std::string_view LineTimeNotHeld = "×文件时间早于1980年或晚于2107年,目标文件系统无法保存 ";
+// A run folder of kept versions past its days that cannot be removed (wholly), text & its path (ours to word)
+inline constexpr std::string_view LineOldVersionsNotRemoved = "×旧版本文件夹无法删除!!! ";
+
+// The restore of kept versions (the command line's restore), text & TargetFile; a path asked for that the
+// run folder does not hold, text & that path below the target root (ours to word)
+inline constexpr std::string_view LineRestored = "√已恢复旧版本 ";
+inline constexpr std::string_view LineRestoreFailed = "×恢复旧版本出错!!! ";
+inline constexpr std::string_view LineVersionMissing = "×该次运行没有保留此文件 ";
 
 // Folder creation and copy prompts
 inline constexpr std::string_view FolderErrorOpen = "建立目录:[ ";
@@ -191,7 +223,18 @@ inline constexpr std::string_view CliUnknownOption = "未知选项:";
 inline constexpr std::string_view CliBadValue = "选项的值无效:";
 inline constexpr std::string_view CliMissingValue = "选项缺少值:";
 inline constexpr std::string_view CliUnknownCommand = "未知命令:";
+inline constexpr std::string_view CliCheckOnly = "此选项只用于 check:";
 inline constexpr std::string_view CliNoCommand = "缺少命令:check 或 update";
+inline constexpr std::string_view CliVersionsArguments =
+    "versions 需要目标目录; restore 需要目标目录和运行名 (YYYY-MM-DD HHMMSS), 其后可列出要恢复的路径";
+// versions and restore: the target as given, the run's name as given
+inline constexpr std::string_view CliNotAFolder = "目标目录不存在:";
+inline constexpr std::string_view CliNoVersions = "目标目录中没有保留的旧版本:";
+inline constexpr std::string_view CliNoSuchRun = "没有这次运行保留的旧版本:";
+// One line of versions: the run's name & VersionsRunFiles & count & VersionsRunBytes & bytes & VersionsRunEnd
+inline constexpr std::string_view VersionsRunFiles = "  ";
+inline constexpr std::string_view VersionsRunBytes = " 个文件, ";
+inline constexpr std::string_view VersionsRunEnd = " 字节";
 inline constexpr std::string_view CliFolders = "需要源目录和目标目录,或者 --project FILE,二者只取其一";
 inline constexpr std::string_view CliUsageHint = "用法见 korvalinde-cli --help";
 inline constexpr std::string_view CliProjectUnreadable = "无法读取项目文件:";
@@ -208,12 +251,18 @@ inline constexpr std::string_view ProgressFolder = " ";
 inline constexpr std::string_view ProgressElided = "...";
 inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|update [选项] SOURCE TARGET
       korvalinde-cli check|update [选项] --project FILE
+      korvalinde-cli versions TARGET
+      korvalinde-cli restore [选项] TARGET RUN [PATH...]
       korvalinde-cli --help | --version
 
 用与 Korvalinde 窗口程序相同的引擎比较或更新两个目录树, 无需窗口.
   check   按修改时间(时间相同时按大小)比较源目录树与目标目录树, 每个不同之处一行报告
+          加 --contents 时, 时间和大小都相同的文件再逐字节比较内容 (按内容检查)
   update  把比目标文件新或目标中没有的源文件复制到目标目录树, 缺少的目录一并建立;
-          从不删除任何文件. 每个文件先写入临时文件, 完整后才替换目标文件
+          从不删除任何文件 (过期的旧版本除外). 每个文件先写入临时文件, 完整后才替换目标文件
+  versions 列出目标目录中保留的旧版本: 每次运行一行, 运行名 (开始时间), 文件数和字节数
+  restore  把运行 RUN 保留的旧版本放回目标目录: 全部, 或只放回 PATH (相对于目标目录的文件或
+          目录); 与更新一样先写临时文件再替换, 被替换的文件又保留为这次恢复的旧版本
 
 选项:
   --project FILE          从项目文件(.KVL)读取源目录和目标目录
@@ -224,8 +273,11 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
                           目标文件有系统/隐含/只读属性时: skip 不更新并报告(默认);
                           replace 清除属性后更新
   --keep-versions=DAYS    更新时把被替换的目标文件保留为旧版本, 放在目标目录下的
-                          .korvalinde-versions/运行开始时间/ 中(同一卷上的硬链接); 0 不保留(默认);
-                          旧版本目前不会自动删除, DAYS 大于 0 即保留
+                          .korvalinde-versions/运行开始时间/ 中(同一卷上的硬链接); 更新结束时删除
+                          早于 DAYS 天的运行文件夹; 0 不保留(默认); 用 --project 时默认为项目的设置
+  --contents              (只用于 check) 按内容检查: 时间和大小都相同的每对文件读出两边的全部内容
+                          逐字节比较, 内容不同时报告 "时间大小相同,内容不同"; 要读完两个目录树,
+                          所需时间与读两遍磁盘相当, 适合每月一次检查备份是否完好
   --create-target         目标目录不存在而其上级目录存在时建立目标目录(只建一级);
                           默认不建立, 以免在未挂载的 U 盘等的挂载点下写入备份
   --time-shift=N          源或目标在 FAT/exFAT 上时, 时间正好相差 N 小时也算相同 (时区或夏令时;
@@ -245,12 +297,13 @@ Ctrl+C (SIGINT), SIGTERM, Windows 上的 Ctrl+Break 与停止按钮一样中断�
 
 退出状态:
   0   检查: 目标与源相同; 更新: 尝试复制的文件全部复制成功
-  1   检查: 发现不同之处
-  2   更新: 有文件或目录未能复制 (均已报告)
+  1   检查: 发现不同之处 (按内容检查时包括内容不同或无法读取的文件)
+  2   更新: 有文件或目录未能复制 (均已报告); 恢复: 有文件未能放回或没有找到
   3   被中断, 或 --on-error=abort 中断了运行
   64  命令行用法错误
   65  项目文件无法读取, 或不是本程序保存的文件
-  66  源目录或目标目录被拒绝 (为空, 相同, 互相包含或不存在)
+  66  源目录或目标目录被拒绝 (为空, 相同, 互相包含或不存在); versions, restore: 目标目录
+      不存在, 或没有运行 RUN
   73  报告文件无法写入
   74  标准输出或标准错误无法写入 (例如磁盘已满)
   75  另一个更新正在写入同一目标目录, 什么也没有改动

@@ -1,7 +1,13 @@
 // The fail-safe copy of the Windows file-system layer: the bytes go to a file of a temporary name that takes
 // the target's place only once it is complete.
+#include <algorithm>
+#include <vector>
+
 #include "fs/changes.h"
 #include "fs/windows/native.h"
+
+// After windows.h, whose types it takes.
+#include <winioctl.h>
 
 namespace kvl::fs {
 
@@ -45,6 +51,117 @@ NativeError copyToTemporary(const std::wstring& source, const Folder& targetFold
             return error;
     }
     return ERROR_FILE_EXISTS;
+}
+
+// What CopyFileW would carry of the source's attributes; the sparse one is the file system's to give.
+constexpr DWORD CarriedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// A new file of the layer's temporary pattern, open for writing.
+NativeError createTemporary(const Folder& targetFolder, TemporaryFile& temporary, HANDLE& out) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring path = temporaryPath(targetFolder.path());
+        out = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+        if (out != INVALID_HANDLE_VALUE) {
+            temporary.hold(std::move(path));
+            return 0;
+        }
+        NativeError error = lastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return error;
+    }
+    return ERROR_FILE_EXISTS;
+}
+
+// The parts of the source that hold data, in order.
+NativeError allocatedRanges(HANDLE in, LONGLONG length, std::vector<FILE_ALLOCATED_RANGE_BUFFER>& ranges) {
+    ranges.clear();
+    FILE_ALLOCATED_RANGE_BUFFER query{};
+    query.Length.QuadPart = length;
+    FILE_ALLOCATED_RANGE_BUFFER answer[64];
+    for (;;) {
+        DWORD bytes = 0;
+        const BOOL whole = ::DeviceIoControl(in, FSCTL_QUERY_ALLOCATED_RANGES, &query, sizeof query, answer,
+                                             sizeof answer, &bytes, nullptr);
+        if (!whole && ::GetLastError() != ERROR_MORE_DATA)
+            return lastError();
+        const DWORD count = bytes / sizeof answer[0];
+        ranges.insert(ranges.end(), answer, answer + count);
+        if (whole || count == 0)
+            return 0;
+        const LONGLONG end = answer[count - 1].FileOffset.QuadPart + answer[count - 1].Length.QuadPart;
+        query.FileOffset.QuadPart = end;
+        query.Length.QuadPart = length - end;
+    }
+}
+
+OVERLAPPED at(LONGLONG offset) {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(offset);
+    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return place;
+}
+
+NativeError copyRange(HANDLE in, HANDLE out, LONGLONG offset, LONGLONG length, std::vector<char>& buffer) {
+    while (length > 0) {
+        const DWORD wanted =
+            static_cast<DWORD>(std::min<LONGLONG>(length, static_cast<LONGLONG>(buffer.size())));
+        DWORD read = 0;
+        OVERLAPPED from = at(offset);
+        if (!::ReadFile(in, buffer.data(), wanted, &read, &from))
+            return lastError();
+        // The source ends early: it was cut short since its facts were taken.
+        if (read == 0)
+            return SourceChanged;
+        DWORD written = 0;
+        OVERLAPPED to = at(offset);
+        if (!::WriteFile(out, buffer.data(), read, &written, &to))
+            return lastError();
+        if (written != read)
+            return ERROR_WRITE_FAULT;
+        offset += read;
+        length -= read;
+    }
+    return 0;
+}
+
+NativeError writeRanges(HANDLE in, HANDLE out, const std::vector<FILE_ALLOCATED_RANGE_BUFFER>& ranges,
+                        LARGE_INTEGER length, const FILETIME& modified) {
+    DWORD bytes = 0;
+    ::DeviceIoControl(out, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &bytes, nullptr);
+    std::vector<char> buffer(1 << 20);
+    for (const FILE_ALLOCATED_RANGE_BUFFER& range : ranges)
+        if (NativeError error = copyRange(in, out, range.FileOffset.QuadPart, range.Length.QuadPart, buffer))
+            return error;
+    if (!::SetFilePointerEx(out, length, nullptr, FILE_BEGIN) || !::SetEndOfFile(out))
+        return lastError();
+    return ::SetFileTime(out, nullptr, nullptr, &modified) ? 0 : lastError();
+}
+
+// A sparse source keeps its holes: the temporary is made sparse and only the source's allocated ranges are
+// written; the rest reads as zeros, as the source's does. Where the target keeps no holes (FAT) the file
+// system fills them with zeros itself.
+NativeError copySparseToTemporary(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts,
+                                  const Folder& targetFolder, TemporaryFile& temporary) {
+    LARGE_INTEGER length{};
+    length.HighPart = static_cast<LONG>(facts.nFileSizeHigh);
+    length.LowPart = facts.nFileSizeLow;
+    std::vector<FILE_ALLOCATED_RANGE_BUFFER> ranges;
+    if (NativeError error = allocatedRanges(in, length.QuadPart, ranges))
+        return error;
+    HANDLE made = INVALID_HANDLE_VALUE;
+    if (NativeError error = createTemporary(targetFolder, temporary, made))
+        return error;
+    {
+        Handle out(made);
+        if (NativeError error = writeRanges(in, out.get(), ranges, length, facts.ftLastWriteTime))
+            return error;
+    }
+    const DWORD attributes = facts.dwFileAttributes & CarriedAttributes;
+    if (attributes != 0 && !::SetFileAttributesW(temporary.path().c_str(), attributes))
+        return lastError();
+    return 0;
 }
 
 bool sameInstant(const FILETIME& a, const FILETIME& b) {
@@ -165,7 +282,9 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
         return lastError();
 
     TemporaryFile temporary;
-    if (NativeError error = copyToTemporary(source, targetFolder, temporary))
+    const bool sparse = (facts.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
+    if (NativeError error = sparse ? copySparseToTemporary(in.get(), facts, targetFolder, temporary)
+                                   : copyToTemporary(source, targetFolder, temporary))
         return error;
     if (NativeError error = confirmUnchanged(in.get(), facts))
         return error;

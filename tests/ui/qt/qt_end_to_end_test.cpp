@@ -4,6 +4,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include <QAction>
 #include <QListView>
@@ -146,9 +147,24 @@ TEST(EndToEnd, CheckFromF3ReportsEveryDifferenceLevelByLevel) {
     EXPECT_FALSE(pair.tree.exists("dst/sub")) << "a check changes nothing";
 }
 
+fs::FileTime folderTime(const std::string& path) {
+    struct stat facts {};
+    EXPECT_EQ(::stat(path.c_str(), &facts), 0) << path;
+    return timeAt(facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
+}
+
 TEST(EndToEnd, UpdateFromTheButtonBringsTheTargetUpToDate) {
     Pair pair;
     layMixedTrees(pair);
+    // The folders the update makes take their times once their contents are in; deepest first here, as a
+    // folder's time moves with what is made in it.
+    const std::pair<const char*, fs::FileTime> folderTimes[] = {
+        {"sub/next", timeAt(1'500'000'000, 1)},
+        {"sub/empty", timeAt(1'400'000'000, 999'999'999)},
+        {"sub", timeAt(1'300'000'000, 500)},
+    };
+    for (const auto& [folder, time] : folderTimes)
+        ASSERT_EQ(fs::setModifiedTime(pair.source(folder), time), 0) << folder;
     MainWindowHarness h;
     chooseFolders(h, pair);
     h.click("updateButton");
@@ -181,6 +197,8 @@ TEST(EndToEnd, UpdateFromTheButtonBringsTheTargetUpToDate) {
         EXPECT_EQ(pair.tree.facts(file.path).modified, file.modified);
     }
     EXPECT_TRUE(std::filesystem::is_directory(pair.target("sub/empty")));
+    for (const auto& [folder, time] : folderTimes)
+        EXPECT_EQ(folderTime(pair.target(folder)), time) << folder;
 
     // Back in the main window, a check finds only what an update leaves by design.
     QTest::mouseClick(h.reportWindow().findChild<QPushButton*>("okButton"), Qt::LeftButton);
@@ -458,6 +476,42 @@ TEST(EndToEnd, OkLeadsBackToTheMainWindowAndF5ShowsTheKeptReport) {
     EXPECT_FALSE(h.reportShown());
     EXPECT_TRUE(h.window().isVisible());
     EXPECT_EQ(h.reportLines(), lines);
+}
+
+// Names that would forge lines or colour a terminal: shown escaped in the list, the status box and the saved
+// report, copied at their real names.
+TEST(EndToEnd, NamesThatCouldForgeLinesShowEscapedAndCopyToTheirRealNames) {
+    struct Name {
+        const char* given;
+        const char* shown;
+    };
+    const Name names[] = {
+        {"a line\nfeed", "a line\\nfeed"},    {"b esc\x1b[31m", "b esc\\x1b[31m"},
+        {"c bad\xff\xfe", "c bad\\xff\\xfe"}, {"d tab\tcr\r", "d tab\\tcr\\r"},
+        {"e back\\x41", "e back\\\\x41"},     {"f dir\n/in", "f dir\\n/in"},
+    };
+    Pair pair;
+    for (const Name& name : names)
+        pair.tree.file(cat({"src/", name.given}), name.given, Later);
+    MainWindowHarness h;
+    chooseFolders(h, pair);
+    h.click("updateButton");
+
+    std::vector<std::string> lines;
+    for (const Name& name : names)
+        lines.push_back(cat({"√更新正确 ", pair.source(name.shown)}));
+    expectReportShown(h, caption("Korvalinde情况报告..", 6), lines);
+    EXPECT_EQ(status(h), cat({"正在COPY:", pair.source("f dir\\n/in")}));
+    for (const Name& name : names)
+        EXPECT_EQ(pair.tree.read(cat({"dst/", name.given})), name.given);
+
+    const std::string saved = pair.tree.path("报告.txt");
+    h.desktop.answerDialog(saved);
+    QTest::keyClick(h.reportWindow().findChild<QListView*>("reportList"), Qt::Key_S, Qt::ControlModifier);
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    EXPECT_EQ(pair.tree.read("报告.txt"), bytes);
 }
 
 TEST(EndToEnd, ASavedPairComesBackAtTheNextStart) {
