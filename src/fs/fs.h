@@ -26,6 +26,7 @@
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing
+//   contents.cpp      FileReader, a file's bytes in large pieces for comparing two files
 //   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
 //   nesting.cpp       pathBeginsWith, folderAndParents
 //   places.cpp        folderWritable, makeFolders: the folders a user's files are kept in
@@ -213,6 +214,35 @@ NativeError setModifiedTime(const std::string& path, FileTime time);
 // Whatever was read before a change may be out of date; a reader ahead of a writer compares the count taken
 // before its read with the count at its use.
 std::uint64_t changesMade();
+
+// A regular file's bytes for comparing two files byte for byte: read in large pieces at any offset, with the
+// holes of a sparse file told apart where the file system tells them. A link to a file is followed; anything
+// but a regular file fails to open, so a FIFO cannot hang the reader.
+class FileReader {
+public:
+    FileReader() = default;
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&& other) noexcept;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+
+    // facts: the opened file's time and length.
+    static FileReader open(const Folder& folder, std::string_view name, FileFacts& facts, NativeError& error);
+    bool isOpen() const { return handle_ != -1; }
+    // Fills the buffer from offset on; got falls short of size only at the file's end.
+    NativeError read(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) const;
+    // Where, at or after offset, the file may hold bytes it was given: the end of the hole offset lies in,
+    // the file's length for a hole that runs to its end, and offset itself where the file system does not
+    // say.
+    std::uint64_t dataFrom(std::uint64_t offset) const;
+    // The bytes from offset on are read next: the device may fetch them meanwhile.
+    void willRead(std::uint64_t offset, std::size_t size) const;
+
+private:
+    explicit FileReader(std::intptr_t handle) : handle_(handle) {}
+    std::intptr_t handle_ = -1;
+};
 
 // Whether the process could make path its current folder, without changing it.
 bool folderEnterable(const std::string& path);

@@ -2,7 +2,7 @@
 // command line's outcome table (cli/cli_policy.cpp) and in tests/texts/report_line_test.cpp.
 //
 // What a run reports of a file or folder, as a kind and its paths; the one formatter below makes of it the
-// exact line the report shows.
+// exact line the report shows, its paths as ShownName shows them (shown_name.h).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@ enum class LineKind : std::uint8_t {
     SourceOlder,        // the check: source file and target file
     SizeDiffers,        // both runs: same time, other length: source file and target file
     TargetMissing,      // the check: source file
+    ContentsDiffer,     // the content check: same time and length, other bytes: source file and target file
+    ContentsUnreadable, // the content check: the file of such a pair, either side, whose bytes cannot be read
     Copied,             // the update: source file
     CopyFailed,         // the update: source file, left as it was after Ignore or Cancel
     CopyAborted,        // the update: source file, whose Abort stopped the run

@@ -66,9 +66,9 @@ std::set<int> manualStatuses(const std::string& page) {
 }
 
 TEST(CommandLineDocs, HelpAndManualTellTheSameOptions) {
-    const std::set<std::string> options = {"--create-target", "--help",       "--keep-versions",
-                                           "--on-error",      "--project",    "--protected",
-                                           "--report",        "--time-shift", "--version"};
+    const std::set<std::string> options = {
+        "--contents", "--create-target", "--help",   "--keep-versions", "--on-error",
+        "--project",  "--protected",     "--report", "--time-shift",    "--version"};
     EXPECT_EQ(optionsIn(helpText()), options);
     EXPECT_EQ(optionsIn(manualText()), options);
     for (const char* answers : {"ignore|abort|retry:N", "skip|replace"}) {
@@ -81,6 +81,19 @@ TEST(CommandLineDocs, HelpAndManualTellTheSameExitStatuses) {
     const std::set<int> statuses = {0, 1, 2, 3, 64, 65, 66, 73, 74, 75};
     EXPECT_EQ(helpStatuses(helpText()), statuses);
     EXPECT_EQ(manualStatuses(manualText()), statuses);
+}
+
+TEST(CommandLineDocs, HelpAndManualTellTheCommandsOfKeptVersions) {
+    const std::string help = helpText();
+    const std::string manual = manualText();
+    for (const char* usage :
+         {"korvalinde-cli versions TARGET", "korvalinde-cli restore [选项] TARGET RUN [PATH...]"})
+        EXPECT_NE(help.find(usage), std::string::npos) << usage;
+    for (const char* synopsis : {".B versions\n.I TARGET\n", ".B restore\n.RI [ 选项 ]\n.I TARGET RUN\n"})
+        EXPECT_NE(manual.find(synopsis), std::string::npos) << synopsis;
+    // Kept versions are removed after their days now: neither says otherwise any more.
+    EXPECT_EQ(help.find("不会自动删除"), std::string::npos);
+    EXPECT_EQ(manual.find("不会自动删除"), std::string::npos);
 }
 
 TEST(CommandLineDocs, TheProgramKnowsEveryOptionTheyTell) {
