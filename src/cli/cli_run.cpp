@@ -18,6 +18,7 @@ struct Folders {
     std::string source;
     std::string target;
     int timeShiftHours = 0; // the project's
+    bool verifyCopies = false;
 };
 
 // A folder that is empty once normalised stays as given, for the validation to refuse.
@@ -31,7 +32,8 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
     switch (opened.verdict) {
     case OpenVerdict::Folders:
         return Folders{std::move(opened.folders.source), std::move(opened.folders.target),
-                       opened.folders.settings.get(FatTimeShiftHours)};
+                       opened.folders.settings.get(FatTimeShiftHours),
+                       opened.folders.settings.get(VerifyCopies)};
     case OpenVerdict::NotProject:
         output.message(std::string(texts::NotProjectOpen) + path + std::string(texts::NotProjectClose));
         return std::nullopt;
@@ -66,6 +68,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
         return RootsRefused;
     RunContext run{roots, seams, seams, &tally};
     run.keepVersionsDays = options.keepVersionsDays;
+    run.verifyCopies = options.verifyCopies || folders->verifyCopies;
     run.timeShift = TimeShift{options.timeShiftHours.value_or(folders->timeShiftHours)};
     if (options.command == Command::Check)
         CheckTree(run);

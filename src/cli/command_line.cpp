@@ -146,6 +146,8 @@ Parsed parseCommandLine(const std::vector<std::string>& arguments) {
             optionsEnded = true;
         } else if (!optionsEnded && argument == "--create-target") {
             parsed.options.createTarget = true;
+        } else if (!optionsEnded && argument == "--verify") {
+            parsed.options.verifyCopies = true;
         } else if (!optionsEnded && looksLikeOption(argument)) {
             if (std::optional<std::string> error = takeOption(arguments, index, parsed.options))
                 return usageError(*error);

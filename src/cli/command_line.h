@@ -21,6 +21,7 @@ struct Options {
     Protected protectedTargets = Protected::Skip;
     bool createTarget = false; // a missing target folder whose parent exists is made
     int keepVersionsDays = 0;  // an update keeps the targets it replaces for so many days
+    bool verifyCopies = false; // an update reads each copy back; not given: as the project has it
     std::optional<std::string> reportFile;
     std::optional<int> timeShiftHours; // given: over the project's own
 };

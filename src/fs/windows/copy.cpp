@@ -1,6 +1,7 @@
 // The fail-safe copy of the Windows file-system layer: the bytes go to a file of a temporary name that takes
 // the target's place only once it is complete.
 #include "fs/changes.h"
+#include "fs/content_hash.h"
 #include "fs/windows/native.h"
 
 namespace kvl::fs {
@@ -45,6 +46,113 @@ NativeError copyToTemporary(const std::wstring& source, const Folder& targetFold
             return error;
     }
     return ERROR_FILE_EXISTS;
+}
+
+// Memory for reads that bypass the cache: VirtualAlloc gives page-aligned memory, and a length of whole
+// megabytes is a multiple of every sector size, as FILE_FLAG_NO_BUFFERING asks of both.
+class IoBuffer {
+public:
+    static constexpr DWORD Size = 1024 * 1024;
+    IoBuffer() : bytes_(::VirtualAlloc(nullptr, Size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+    IoBuffer(const IoBuffer&) = delete;
+    IoBuffer& operator=(const IoBuffer&) = delete;
+    ~IoBuffer() {
+        if (bytes_)
+            ::VirtualFree(bytes_, 0, MEM_RELEASE);
+    }
+    void* get() const { return bytes_; }
+
+private:
+    void* bytes_;
+};
+
+NativeError createTemporary(const Folder& targetFolder, TemporaryFile& temporary, HANDLE& out) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring path = temporaryPath(targetFolder.path());
+        out = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+        if (out != INVALID_HANDLE_VALUE) {
+            temporary.hold(std::move(path));
+            return 0;
+        }
+        NativeError error = lastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return error;
+    }
+    return ERROR_FILE_EXISTS;
+}
+
+// The whole-file copy shows no byte: here every byte passes through a buffer and into the hash, and the copy
+// is flushed to the device, so that it can be read back from there. It then carries the source's time and
+// attributes as CopyFileW's copy does.
+NativeError copyHashing(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts, const Folder& targetFolder,
+                        TemporaryFile& temporary, IoBuffer& buffer, ContentHash& read) {
+    HANDLE created = INVALID_HANDLE_VALUE;
+    if (NativeError error = createTemporary(targetFolder, temporary, created))
+        return error;
+    Handle out(created);
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(in, buffer.get(), IoBuffer::Size, &got, nullptr))
+            return lastError();
+        if (got == 0)
+            break;
+        read.add(buffer.get(), got);
+        DWORD written = 0;
+        if (!::WriteFile(out.get(), buffer.get(), got, &written, nullptr))
+            return lastError();
+        if (written != got)
+            return ERROR_WRITE_FAULT;
+    }
+    if (!::SetFileTime(out.get(), nullptr, nullptr, &facts.ftLastWriteTime) || !::FlushFileBuffers(out.get()))
+        return lastError();
+    return 0;
+}
+
+// A second handle that bypasses the cache reads what the device holds; a file system that refuses such a
+// handle is read through the cache its flush has just written out.
+HANDLE openReadBack(const std::wstring& path) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_INVALID_PARAMETER)
+        return file;
+    return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+NativeError hashReadBack(const std::wstring& path, IoBuffer& buffer, ContentHash& back) {
+    Handle file(openReadBack(path));
+    if (!file.valid())
+        return lastError();
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), buffer.get(), IoBuffer::Size, &got, nullptr))
+            return lastError();
+        if (got == 0)
+            return 0;
+        back.add(buffer.get(), got);
+    }
+}
+
+NativeError copyVerified(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts, const Folder& targetFolder,
+                         TemporaryFile& temporary) {
+    IoBuffer buffer;
+    if (!buffer.get())
+        return ERROR_NOT_ENOUGH_MEMORY;
+    ContentHash read;
+    if (NativeError error = copyHashing(in, facts, targetFolder, temporary, buffer, read))
+        return error;
+    ContentHash back;
+    if (NativeError error = hashReadBack(temporary.path(), buffer, back))
+        return error;
+    if (!(back == read))
+        return CopyNotVerified;
+    const DWORD carried = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    DWORD attributes = facts.dwFileAttributes & carried;
+    if (!::SetFileAttributesW(temporary.path().c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL))
+        return lastError();
+    return 0;
 }
 
 bool sameInstant(const FILETIME& a, const FILETIME& b) {
@@ -143,7 +251,7 @@ NativeError replaceKeeping(const std::wstring& temporary, const std::wstring& ta
 } // namespace
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName, const Folder* keepIn) {
+                          std::string_view targetName, const Folder* keepIn, bool verify) {
     CountedChange counted;
     std::wstring source;
     std::wstring target;
@@ -165,7 +273,8 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
         return lastError();
 
     TemporaryFile temporary;
-    if (NativeError error = copyToTemporary(source, targetFolder, temporary))
+    if (NativeError error = verify ? copyVerified(in.get(), facts, targetFolder, temporary)
+                                   : copyToTemporary(source, targetFolder, temporary))
         return error;
     if (NativeError error = confirmUnchanged(in.get(), facts))
         return error;
