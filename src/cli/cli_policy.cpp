@@ -56,6 +56,10 @@ ExitStatus checkStatus(LineKind kind) {
     case LineKind::OlderNotUpdated:
     case LineKind::FolderNotCreated:
     case LineKind::LeftoverNotRemoved:
+    case LineKind::OldVersionsNotRemoved:
+    case LineKind::Restored:
+    case LineKind::RestoreFailed:
+    case LineKind::VersionMissing:
         return Differences;
     case LineKind::Stopped:
         return Stopped;
@@ -66,6 +70,7 @@ ExitStatus checkStatus(LineKind kind) {
 ExitStatus updateStatus(LineKind kind) {
     switch (kind) {
     case LineKind::Copied:
+    case LineKind::Restored:
     case LineKind::OlderNotUpdated:
     case LineKind::SizeDiffers: // rightly left alone
     // The check's own: the update reports none of them.
@@ -82,6 +87,9 @@ ExitStatus updateStatus(LineKind kind) {
     case LineKind::NameRefused:
     case LineKind::TooLarge:
     case LineKind::TimeNotHeld:
+    case LineKind::OldVersionsNotRemoved:
+    case LineKind::RestoreFailed:
+    case LineKind::VersionMissing:
         return SomeNotCopied;
     case LineKind::CopyAborted:
     case LineKind::Stopped:
@@ -97,6 +105,9 @@ ExitStatus LineStatus(Command command, LineKind kind) {
     case Command::Check:
         return checkStatus(kind);
     case Command::Update:
+    case Command::Restore:
+    // Listing the versions reports no line.
+    case Command::Versions:
         return updateStatus(kind);
     }
     return checkStatus(kind);

@@ -3,6 +3,7 @@
 #include "cli_seams.h"
 #include "core/check_run.h"
 #include "core/update_run.h"
+#include "core/version_restore.h"
 #include "fs/fs.h"
 #include "process_arguments.h"
 #include "project/project_file.h"
@@ -18,6 +19,7 @@ struct Folders {
     std::string source;
     std::string target;
     int timeShiftHours = 0; // the project's
+    int keepVersionsDays = 0;
     bool verifyCopies = false;
 };
 
@@ -33,6 +35,7 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
     case OpenVerdict::Folders:
         return Folders{std::move(opened.folders.source), std::move(opened.folders.target),
                        opened.folders.settings.get(FatTimeShiftHours),
+                       opened.folders.settings.get(KeepVersionsDays),
                        opened.folders.settings.get(VerifyCopies)};
     case OpenVerdict::NotProject:
         output.message(std::string(texts::NotProjectOpen) + path + std::string(texts::NotProjectClose));
@@ -50,9 +53,68 @@ bool writeReport(const std::string& path, const ReportList& report) {
     return fs::writeFileReplacing(path, ReportText(report, "\n"), opened) == 0;
 }
 
+// The status the lines gave, and the report file written where one is asked for.
+ExitStatus finish(const Options& options, Output& output, CliSeams& seams) {
+    ExitStatus status = seams.status();
+    if (options.reportFile && !writeReport(*options.reportFile, seams.report())) {
+        output.message(std::string(texts::CliReportUnwritable) + *options.reportFile);
+        if (status != Stopped)
+            status = ReportUnwritable;
+    }
+    return status;
+}
+
+// The target of versions and restore, a whole path, or nothing when it is no folder.
+std::optional<std::string> versionsTarget(const Options& options, Output& output) {
+    std::string target = NormalizeFolder(commandLineFolder(options.target));
+    if (!target.empty() && FolderExists(target))
+        return target;
+    output.message(std::string(texts::CliNotAFolder) + options.target);
+    return std::nullopt;
+}
+
+ExitStatus listVersions(const Options& options, Output& output) {
+    std::optional<std::string> target = versionsTarget(options, output);
+    if (!target)
+        return RootsRefused;
+    std::vector<KeptRun> runs = ListKeptRuns(*target);
+    if (runs.empty())
+        output.message(std::string(texts::CliNoVersions) + *target);
+    for (const KeptRun& run : runs)
+        output.reportLine(run.name + std::string(texts::VersionsRunFiles) + std::to_string(run.files) +
+                          std::string(texts::VersionsRunBytes) + std::to_string(run.bytes) +
+                          std::string(texts::VersionsRunEnd));
+    return Success;
+}
+
+ExitStatus restoreVersions(const Options& options, Output& output) {
+    std::optional<std::string> target = versionsTarget(options, output);
+    if (!target)
+        return RootsRefused;
+    if (!KeptRunExists(*target, options.runName)) {
+        output.message(std::string(texts::CliNoSuchRun) + options.runName);
+        return RootsRefused;
+    }
+    RunTally tally;
+    CliSeams seams(options, output, tally);
+    RunContext run{Roots{{}, *target}, seams, seams, &tally};
+    RestoreRun(run, options.runName, options.restorePaths);
+    output.flush();
+    return finish(options, output, seams);
+}
+
 } // namespace
 
 ExitStatus runCommand(const Options& options, Output& output) {
+    switch (options.command) {
+    case Command::Versions:
+        return listVersions(options, output);
+    case Command::Restore:
+        return restoreVersions(options, output);
+    case Command::Check:
+    case Command::Update:
+        break;
+    }
     std::optional<Folders> folders;
     if (options.projectFile)
         folders = projectFolders(*options.projectFile, output);
@@ -67,7 +129,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
     if (!ValidatePaths(folders->source, folders->target, roots, seams))
         return RootsRefused;
     RunContext run{roots, seams, seams, &tally};
-    run.keepVersionsDays = options.keepVersionsDays;
+    run.keepVersionsDays = options.keepVersionsDays.value_or(folders->keepVersionsDays);
     run.verifyCopies = options.verifyCopies || folders->verifyCopies;
     run.timeShift = TimeShift{options.timeShiftHours.value_or(folders->timeShiftHours)};
     if (options.command == Command::Check)
@@ -75,14 +137,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
     else
         UpdateTree(run);
     output.flush();
-
-    ExitStatus status = seams.status();
-    if (options.reportFile && !writeReport(*options.reportFile, seams.report())) {
-        output.message(std::string(texts::CliReportUnwritable) + *options.reportFile);
-        if (status != Stopped)
-            status = ReportUnwritable;
-    }
-    return status;
+    return finish(options, output, seams);
 }
 
 } // namespace kvl::cli

@@ -114,6 +114,21 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
     return std::nullopt;
 }
 
+// versions TARGET, restore TARGET RUN [PATH...]: a target named on the command line only.
+Parsed versionsArguments(Parsed parsed, std::vector<std::string>& arguments) {
+    const bool restore = parsed.options.command == Command::Restore;
+    if (parsed.options.projectFile || arguments.size() < (restore ? 2u : 1u) ||
+        (!restore && arguments.size() != 1))
+        return usageError(texts::CliVersionsArguments);
+    parsed.options.target = arguments[0];
+    if (restore) {
+        parsed.options.runName = arguments[1];
+        parsed.options.restorePaths.assign(arguments.begin() + 2, arguments.end());
+    }
+    parsed.request = Request::Run;
+    return parsed;
+}
+
 bool looksLikeOption(const std::string& argument) {
     return argument.size() > 1 && argument[0] == '-';
 }
@@ -133,6 +148,10 @@ Parsed parseCommandLine(const std::vector<std::string>& arguments) {
         parsed.options.command = Command::Check;
     else if (command == "update")
         parsed.options.command = Command::Update;
+    else if (command == "versions")
+        parsed.options.command = Command::Versions;
+    else if (command == "restore")
+        parsed.options.command = Command::Restore;
     else if (looksLikeOption(command))
         return usageError(texts::CliUnknownOption, command);
     else
@@ -156,6 +175,8 @@ Parsed parseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     bool fromProject = parsed.options.projectFile.has_value();
+    if (parsed.options.command == Command::Versions || parsed.options.command == Command::Restore)
+        return versionsArguments(std::move(parsed), folders);
     if (folders.size() != (fromProject ? 0 : 2))
         return usageError(texts::CliFolders);
     if (!fromProject) {

@@ -7,7 +7,12 @@
 
 namespace kvl::cli {
 
-enum class Command { Check, Update };
+enum class Command {
+    Check,
+    Update,
+    Versions, // lists the runs of a target's kept versions
+    Restore,  // puts the versions of one run back
+};
 enum class OnError { Ignore, Abort, Retry };
 enum class Protected { Skip, Replace };
 
@@ -15,12 +20,15 @@ struct Options {
     Command command = Command::Check;
     std::string source; // the folders as given, when no project file names them
     std::string target;
+    std::string runName;                   // restore: the run whose versions go back
+    std::vector<std::string> restorePaths; // restore: those only, relative to the target root; none: all
     std::optional<std::string> projectFile;
     OnError onError = OnError::Ignore;
     unsigned retries = 0; // with OnError::Retry
     Protected protectedTargets = Protected::Skip;
     bool createTarget = false; // a missing target folder whose parent exists is made
-    int keepVersionsDays = 0;  // an update keeps the targets it replaces for so many days
+    std::optional<int>
+        keepVersionsDays; // given: over the project's own; days an update keeps what it replaces
     bool verifyCopies = false; // an update reads each copy back; not given: as the project has it
     std::optional<std::string> reportFile;
     std::optional<int> timeShiftHours; // given: over the project's own

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,21 @@ inline constexpr std::string_view VersionsFolderName = ".korvalinde-versions";
 
 // A run's folder name: its local start time as "YYYY-MM-DD HHMMSS".
 std::string versionStamp(std::time_t start);
+// The start time a folder's name gives, when it has exactly the stamp's form and names a real local time.
+std::optional<std::time_t> stampTime(std::string_view name);
+
+// The start of a run that keeps versions and the name of its folder.
+struct RunStamp {
+    std::time_t start = 0;
+    std::string name;
+};
+// Now, as a stamp no run folder below the target root bears yet: a run that began in the same second as an
+// earlier one waits for the next, so that the two never share a folder and a file replaced by both is kept
+// twice.
+RunStamp unusedStamp(const std::string& TargetRoot);
 
 // The run folder of one update: TargetRoot & VersionsFolderName & stamp & the folder below the root, made
-// the first time a file of that folder is replaced.
+// the first time a file of that folder is replaced. The versions folder is marked hidden where it is made.
 class KeptVersions {
 public:
     KeptVersions(std::string TargetRoot, std::string stamp);

@@ -1,7 +1,6 @@
 #include "update_run.h"
 
 #include <algorithm>
-#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "report/report_list.h"
 #include "run_window.h"
 #include "texts/texts.h"
+#include "version_retention.h"
 
 namespace kvl {
 
@@ -88,8 +88,8 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
 // be writing, and the temporaries are left alone.
 class UpdateFolders : public FolderWatch {
 public:
-    UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep)
-        : run_(run), ahead_(ahead), sweep_(sweep) {}
+    UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep, const RunStamp* stamp)
+        : run_(run), ahead_(ahead), sweep_(sweep), stamp_(stamp) {}
     bool needsTemporaries() const override { return sweep_; }
     void enter(const VisitedFolder& folder) override {
         if (sweep_)
@@ -97,11 +97,17 @@ public:
         ahead_.enter(folder);
     }
     void leave() override { ahead_.leave(); }
+    void finished() override {
+        if (stamp_)
+            RemoveOldVersions(run_, *stamp_, run_.keepVersionsDays);
+    }
 
 private:
     const RunContext& run_;
     CopyAhead& ahead_;
     const bool sweep_;
+    // The run's own, where it keeps versions.
+    const RunStamp* stamp_;
 };
 
 } // namespace
@@ -140,12 +146,15 @@ void UpdateTree(const RunContext& run) {
     auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder, const TargetPlace& place) {
         return ensureTargetFolder(run, cancelled, TargetFolder, place);
     };
-    CopyAhead ahead(run.timeShift);
-    UpdateFolders folders(run, ahead, lock.held());
+    std::optional<RunStamp> stamp;
     std::optional<KeptVersions> kept;
-    if (run.keepVersionsDays > 0)
-        kept.emplace(run.roots.TargetRoot, versionStamp(std::time(nullptr)));
+    if (run.keepVersionsDays > 0) {
+        stamp = unusedStamp(run.roots.TargetRoot);
+        kept.emplace(run.roots.TargetRoot, stamp->name);
+    }
     KeptVersions* versions = kept ? &*kept : nullptr;
+    CopyAhead ahead(run.timeShift);
+    UpdateFolders folders(run, ahead, lock.held(), stamp ? &*stamp : nullptr);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
         [&run, &ahead, versions](const WalkFile& file) { UpdateFileAction(run, file, ahead, versions); },

@@ -211,6 +211,8 @@ void WalkTree(const RunContext& run, std::string_view CaptionPrefix, const Folde
     Walk walk(run, hook, action, watch);
     run.window.beginRunDisplay();
     walk.walk();
+    if (watch && run.window.runState() == RunState::Running)
+        watch->finished();
     run.window.endRunDisplay();
     showOutcome(run, CaptionPrefix);
 }

@@ -43,6 +43,8 @@ public:
     virtual bool needsTemporaries() const { return false; }
     virtual void enter(const VisitedFolder& folder) = 0;
     virtual void leave() = 0;
+    // After the last folder of a walk that was not stopped, before its outcome is shown: its lines count.
+    virtual void finished() {}
 };
 
 // Answers whether the folder's files are to be visited. place.opened is the folder as read ahead, when

@@ -21,6 +21,7 @@
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
 //                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder)
 //   temporaries.cpp   listTemporaries, removeTemporary
+//   versions.cpp      removeFolderTree, hideFolderBelow: the folders of kept versions
 //   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
@@ -339,6 +340,15 @@ NativeError listTemporaries(const Folder& folder, std::vector<std::string>& name
 // Removes one of them, unless something other than a regular file has come to stand at the name; a link is
 // never followed.
 NativeError removeTemporary(const Folder& folder, std::string_view name);
+
+// The one removal of a whole folder the program makes: the run folders of kept versions, past their days.
+// Removes the folder name in folder with everything below it, never following a link: a link found anywhere
+// inside (a junction or any reparse point on Windows) is removed as the link it is, and what it leads to is
+// never touched. Every entry is tried; the answer is the first failure.
+NativeError removeFolderTree(const Folder& folder, std::string_view name);
+// Marks root & relative hidden where the platform has the attribute (Windows); elsewhere the leading dot of
+// the name hides it already.
+NativeError hideFolderBelow(const std::string& root, std::string_view relative);
 
 // One update at a time into one target: a lock file of this name in the target root, held for the run and
 // removed at its end. The lock goes with its holder (flock on POSIX, LockFileEx on Windows), so a file that a

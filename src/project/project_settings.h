@@ -32,6 +32,7 @@ struct IntSetting {
 // A shift of exactly this many whole hours between a pair's times on FAT or exFAT is no difference (a stick
 // written in another time zone); 0 to 26, as the comparison takes it (core/time_shift.h).
 inline constexpr IntSetting FatTimeShiftHours{"FatTimeShiftHours", 0, 0, 26};
+inline constexpr IntSetting KeepVersionsDays{"KeepVersionsDays", 0, 0, 36500};
 inline constexpr BoolSetting VerifyCopies{"VerifyCopies", false};
 
 // The settings lines of one project file, in the order read. A line whose key this version does not know is

@@ -47,6 +47,14 @@ void AppendReportLine(std::string& out, const ReportLine& line) {
         return appendAll(out, texts::LineTooLarge, line.path);
     case LineKind::TimeNotHeld:
         return appendAll(out, texts::LineTimeNotHeld, line.path);
+    case LineKind::OldVersionsNotRemoved:
+        return appendAll(out, texts::LineOldVersionsNotRemoved, line.path);
+    case LineKind::Restored:
+        return appendAll(out, texts::LineRestored, line.path);
+    case LineKind::RestoreFailed:
+        return appendAll(out, texts::LineRestoreFailed, line.path);
+    case LineKind::VersionMissing:
+        return appendAll(out, texts::LineVersionMissing, line.path);
     case LineKind::Stopped:
         return appendAll(out, texts::UserInterrupt, {});
     }

@@ -28,7 +28,11 @@ enum class LineKind : std::uint8_t {
     NameRefused,        // both runs: source file or folder whose name the target's file system refuses
     TooLarge,           // both runs: source file larger than the target's file system holds
     TimeNotHeld,        // both runs: source file whose time the target's file system cannot hold
-    Stopped,            // both runs: the user stopped the run; no path
+    OldVersionsNotRemoved, // the update: a run folder of kept versions past its days
+    Restored,              // the restore: target file put back from its kept version
+    RestoreFailed,         // the restore: target file left as it was
+    VersionMissing,        // the restore: a path asked for that the run folder does not hold
+    Stopped,               // both runs: the user stopped the run; no path
 };
 
 struct ReportLine {

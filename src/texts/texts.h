@@ -134,6 +134,14 @@ inline constexpr std::string_view LineCaseCollision = "×目标不区分大小�
 inline constexpr std::string_view LineNameRefused = "×目标文件系统不能保存此文件名,未更新 ";
 inline constexpr std::string_view LineTooLarge = "×文件超过4GB,目标文件系统无法保存 ";
 inline constexpr std::string_view LineTimeNotHeld = "×文件时间早于1980年或晚于2107年,目标文件系统无法保存 ";
+// A run folder of kept versions past its days that cannot be removed (wholly), text & its path (ours to word)
+inline constexpr std::string_view LineOldVersionsNotRemoved = "×旧版本文件夹无法删除!!! ";
+
+// The restore of kept versions (the command line's restore), text & TargetFile; a path asked for that the
+// run folder does not hold, text & that path below the target root (ours to word)
+inline constexpr std::string_view LineRestored = "√已恢复旧版本 ";
+inline constexpr std::string_view LineRestoreFailed = "×恢复旧版本出错!!! ";
+inline constexpr std::string_view LineVersionMissing = "×该次运行没有保留此文件 ";
 
 // Folder creation and copy prompts
 inline constexpr std::string_view FolderErrorOpen = "建立目录:[ ";
@@ -193,6 +201,16 @@ inline constexpr std::string_view CliBadValue = "选项的值无效:";
 inline constexpr std::string_view CliMissingValue = "选项缺少值:";
 inline constexpr std::string_view CliUnknownCommand = "未知命令:";
 inline constexpr std::string_view CliNoCommand = "缺少命令:check 或 update";
+inline constexpr std::string_view CliVersionsArguments =
+    "versions 需要目标目录; restore 需要目标目录和运行名 (YYYY-MM-DD HHMMSS), 其后可列出要恢复的路径";
+// versions and restore: the target as given, the run's name as given
+inline constexpr std::string_view CliNotAFolder = "目标目录不存在:";
+inline constexpr std::string_view CliNoVersions = "目标目录中没有保留的旧版本:";
+inline constexpr std::string_view CliNoSuchRun = "没有这次运行保留的旧版本:";
+// One line of versions: the run's name & VersionsRunFiles & count & VersionsRunBytes & bytes & VersionsRunEnd
+inline constexpr std::string_view VersionsRunFiles = "  ";
+inline constexpr std::string_view VersionsRunBytes = " 个文件, ";
+inline constexpr std::string_view VersionsRunEnd = " 字节";
 inline constexpr std::string_view CliFolders = "需要源目录和目标目录,或者 --project FILE,二者只取其一";
 inline constexpr std::string_view CliUsageHint = "用法见 korvalinde-cli --help";
 inline constexpr std::string_view CliProjectUnreadable = "无法读取项目文件:";
@@ -209,12 +227,17 @@ inline constexpr std::string_view ProgressFolder = " ";
 inline constexpr std::string_view ProgressElided = "...";
 inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|update [选项] SOURCE TARGET
       korvalinde-cli check|update [选项] --project FILE
+      korvalinde-cli versions TARGET
+      korvalinde-cli restore [选项] TARGET RUN [PATH...]
       korvalinde-cli --help | --version
 
 用与 Korvalinde 窗口程序相同的引擎比较或更新两个目录树, 无需窗口.
   check   按修改时间(时间相同时按大小)比较源目录树与目标目录树, 每个不同之处一行报告
   update  把比目标文件新或目标中没有的源文件复制到目标目录树, 缺少的目录一并建立;
-          从不删除任何文件. 每个文件先写入临时文件, 完整后才替换目标文件
+          从不删除任何文件 (过期的旧版本除外). 每个文件先写入临时文件, 完整后才替换目标文件
+  versions 列出目标目录中保留的旧版本: 每次运行一行, 运行名 (开始时间), 文件数和字节数
+  restore  把运行 RUN 保留的旧版本放回目标目录: 全部, 或只放回 PATH (相对于目标目录的文件或
+          目录); 与更新一样先写临时文件再替换, 被替换的文件又保留为这次恢复的旧版本
 
 选项:
   --project FILE          从项目文件(.KVL)读取源目录和目标目录
@@ -225,8 +248,8 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
                           目标文件有系统/隐含/只读属性时: skip 不更新并报告(默认);
                           replace 清除属性后更新
   --keep-versions=DAYS    更新时把被替换的目标文件保留为旧版本, 放在目标目录下的
-                          .korvalinde-versions/运行开始时间/ 中(同一卷上的硬链接); 0 不保留(默认);
-                          旧版本目前不会自动删除, DAYS 大于 0 即保留
+                          .korvalinde-versions/运行开始时间/ 中(同一卷上的硬链接); 更新结束时删除
+                          早于 DAYS 天的运行文件夹; 0 不保留(默认); 用 --project 时默认为项目的设置
   --verify                更新时每个文件复制后从设备读回, 与读源文件时算出的 XXH3-128 校验值比较,
                           不一致则按复制出错处理 ("错误1001#,复制后校验不一致"), 原目标文件保留;
                           更新约慢一倍(每个文件多一次写盘等待和一次读取), 新买的 U 盘或存储卡适用;
@@ -251,11 +274,12 @@ Ctrl+C (SIGINT), SIGTERM, Windows 上的 Ctrl+Break 与停止按钮一样中断�
 退出状态:
   0   检查: 目标与源相同; 更新: 尝试复制的文件全部复制成功
   1   检查: 发现不同之处
-  2   更新: 有文件或目录未能复制 (均已报告)
+  2   更新: 有文件或目录未能复制 (均已报告); 恢复: 有文件未能放回或没有找到
   3   被中断, 或 --on-error=abort 中断了运行
   64  命令行用法错误
   65  项目文件无法读取, 或不是本程序保存的文件
-  66  源目录或目标目录被拒绝 (为空, 相同, 互相包含或不存在)
+  66  源目录或目标目录被拒绝 (为空, 相同, 互相包含或不存在); versions, restore: 目标目录
+      不存在, 或没有运行 RUN
   73  报告文件无法写入
   74  标准输出或标准错误无法写入 (例如磁盘已满)
   75  另一个更新正在写入同一目标目录, 什么也没有改动

@@ -64,12 +64,18 @@ TEST(CliPolicy, EveryLineKindGivesItsExitStatus) {
         {LineKind::NameRefused, Differences, SomeNotCopied},
         {LineKind::TooLarge, Differences, SomeNotCopied},
         {LineKind::TimeNotHeld, Differences, SomeNotCopied},
+        {LineKind::OldVersionsNotRemoved, Differences, SomeNotCopied},
+        {LineKind::Restored, Differences, Success},
+        {LineKind::RestoreFailed, Differences, SomeNotCopied},
+        {LineKind::VersionMissing, Differences, SomeNotCopied},
         {LineKind::Stopped, Stopped, Stopped},
     };
     for (const StatusRow& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.kind));
         EXPECT_EQ(LineStatus(Command::Check, row.kind), row.check);
         EXPECT_EQ(LineStatus(Command::Update, row.kind), row.update);
+        // A restore writes into the target as an update does, and its lines weigh alike.
+        EXPECT_EQ(LineStatus(Command::Restore, row.kind), row.update);
     }
 }
 

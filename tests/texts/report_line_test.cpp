@@ -35,6 +35,11 @@ const LineRow Rows[] = {
     {LineKind::TooLarge, "/s/disk.img", "", "×文件超过4GB,目标文件系统无法保存 /s/disk.img"},
     {LineKind::TimeNotHeld, "/s/1970.txt", "",
      "×文件时间早于1980年或晚于2107年,目标文件系统无法保存 /s/1970.txt"},
+    {LineKind::OldVersionsNotRemoved, "/t/.korvalinde-versions/2026-01-02 030405", "",
+     "×旧版本文件夹无法删除!!! /t/.korvalinde-versions/2026-01-02 030405"},
+    {LineKind::Restored, "/t/a.txt", "", "√已恢复旧版本 /t/a.txt"},
+    {LineKind::RestoreFailed, "/t/a.txt", "", "×恢复旧版本出错!!! /t/a.txt"},
+    {LineKind::VersionMissing, "sub/a.txt", "", "×该次运行没有保留此文件 sub/a.txt"},
     {LineKind::Stopped, "", "", "!!用户中断!!"},
 };
 
