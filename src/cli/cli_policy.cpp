@@ -28,6 +28,8 @@ QuestionPolicy PolicyFor(QuestionKind kind) {
     case QuestionKind::ReportNotWritten:
     case QuestionKind::HelpCannotStart:
     case QuestionKind::HelpMissing:
+    case QuestionKind::VersionsFolderMissing:
+    case QuestionKind::VersionsFolderCannotOpen:
     case QuestionKind::About:
         return QuestionPolicy::Tell;
     }

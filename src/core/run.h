@@ -42,6 +42,7 @@ struct RunContext {
     TimeShift timeShift = {};
     // An update keeps the targets it replaces for this many days; 0 keeps none.
     int keepVersionsDays = 0;
+    // the copy reads its bytes back from the device and compares them
     bool verifyCopies = false;
     std::chrono::steady_clock::duration quietLimit = std::chrono::milliseconds(50);
 };

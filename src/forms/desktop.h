@@ -1,6 +1,6 @@
 // The front end's seam: everything a window toolkit and the operating system show or start for the forms.
 // Message boxes and the event-loop yield are the engine's prompt; the rest (the shared file dialog, the
-// clipboard, processes, documents, the end of the program) belongs to the windows alone.
+// number dialog, the clipboard, processes, documents, the end of the program) belongs to the windows alone.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,16 @@ struct FileDialogSettings {
     std::string defaultExtension;
 };
 
+// A small modal dialog that asks for one whole number: its caption, the label over the number field, the
+// number it starts with, and the range it takes (OK gives nothing outside it).
+struct NumberRequest {
+    std::string title;
+    std::string label;
+    int value = 0;
+    int minimum = 0;
+    int maximum = 0;
+};
+
 class Desktop : public Prompt {
 public:
     // Every question shows as the box the question maker makes of it.
@@ -48,6 +58,8 @@ public:
     // Shows the dialog modally. Answers the chosen full path, or nullopt when cancelled or failed; on success
     // settings.fileName holds the chosen path.
     virtual std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) = 0;
+    // Answers the number confirmed with OK, or nullopt when cancelled.
+    virtual std::optional<int> askNumber(const NumberRequest& request) = 0;
     virtual void setClipboardText(const std::string& text) = 0;
     // Starts a program without waiting; false when it could not be started.
     virtual bool startProcess(const std::string& program, const std::vector<std::string>& arguments) = 0;

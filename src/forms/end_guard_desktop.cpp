@@ -21,6 +21,12 @@ std::optional<std::string> EndGuardDesktop::showFileDialog(FileDialogKind kind,
     return desktop_.showFileDialog(kind, settings);
 }
 
+std::optional<int> EndGuardDesktop::askNumber(const NumberRequest& request) {
+    if (ended_)
+        return std::nullopt;
+    return desktop_.askNumber(request);
+}
+
 void EndGuardDesktop::setClipboardText(const std::string& text) {
     if (!ended_)
         desktop_.setClipboardText(text);

@@ -1,7 +1,8 @@
-// MainWindow's Load and its commands outside the runs: folder selection, project open and save, help, about
-// and exit. The runs and their display are in main_window_run.cpp.
+// MainWindow's Load and its commands outside the runs: folder selection, project open and save, the options
+// menu's settings, help, about and exit. The runs and their display are in main_window_run.cpp.
 #include "main_window.h"
 
+#include "core/kept_versions.h"
 #include "fs/fs.h"
 #include "platform/help_launch.h"
 #include "project/default_project_place.h"
@@ -44,6 +45,7 @@ MainWindow::MainWindow(MainWindowView& view, Desktop& desktop, std::string appPa
     runState_ = RunState::Idle;
     view_.setTitle(TitleText);
     endRunDisplay();
+    showSettings();
     LoadDefaultProject();
 }
 
@@ -102,7 +104,7 @@ void MainWindow::onOpenProject() {
     } else if (opened.verdict == OpenVerdict::Folders) {
         setFolderText(SourceSide, std::move(opened.folders.source));
         setFolderText(TargetSide, std::move(opened.folders.target));
-        settings_ = std::move(opened.folders.settings);
+        takeSettings(std::move(opened.folders.settings));
     }
 }
 
@@ -138,7 +140,63 @@ void MainWindow::LoadDefaultProject() {
         return;
     setFolderText(SourceSide, std::move(folders->source));
     setFolderText(TargetSide, std::move(folders->target));
-    settings_ = std::move(folders->settings);
+    takeSettings(std::move(folders->settings));
+}
+
+void MainWindow::takeSettings(ProjectSettings settings) {
+    settings_ = std::move(settings);
+    if (const int days = settings_.get(KeepVersionsDays); days > 0)
+        keepVersionsDays_ = days;
+    showSettings();
+}
+
+void MainWindow::showSettings() {
+    view_.setChecked(OptionItem::KeepVersions, settings_.get(KeepVersionsDays) > 0);
+    view_.setChecked(OptionItem::VerifyCopies, settings_.get(VerifyCopies));
+}
+
+void MainWindow::onToggleKeepVersions() {
+    settings_.set(KeepVersionsDays, settings_.get(KeepVersionsDays) > 0 ? 0 : keepVersionsDays_);
+    showSettings();
+}
+
+void MainWindow::onChooseKeepVersionsDays() {
+    std::optional<int> days =
+        desktop_.askNumber({std::string(texts::KeepDaysTitle), std::string(texts::KeepDaysLabel),
+                            keepVersionsDays_, 1, KeepVersionsDays.maximum});
+    if (!days)
+        return;
+    keepVersionsDays_ = *days;
+    settings_.set(KeepVersionsDays, *days);
+    showSettings();
+}
+
+// The versions of the target the box names now, as the next update would keep them.
+void MainWindow::onOpenVersionsFolder() {
+    if (folderText(TargetSide).empty()) {
+        desktop_.ask({QuestionKind::RefusedEmpty});
+        return;
+    }
+    const std::string folder = NormalizeFolder(folderText(TargetSide)) + std::string(VersionsFolderName);
+    if (!FolderExists(folder)) {
+        desktop_.ask({QuestionKind::VersionsFolderMissing, folder});
+        return;
+    }
+    if (!desktop_.openDocument(folder))
+        desktop_.ask({QuestionKind::VersionsFolderCannotOpen, folder});
+}
+
+void MainWindow::onToggleVerifyCopies() {
+    settings_.set(VerifyCopies, !settings_.get(VerifyCopies));
+    showSettings();
+}
+
+void MainWindow::onChooseTimeShift() {
+    std::optional<int> hours = desktop_.askNumber(
+        {std::string(texts::TimeShiftTitle), std::string(texts::TimeShiftLabel),
+         settings_.get(FatTimeShiftHours), FatTimeShiftHours.minimum, FatTimeShiftHours.maximum});
+    if (hours)
+        settings_.set(FatTimeShiftHours, *hours);
 }
 
 void MainWindow::onExit() {
@@ -200,6 +258,16 @@ void MainWindow::perform(MainCommand command) {
         return onHelp();
     case MainCommand::About:
         return onAbout();
+    case MainCommand::ToggleKeepVersions:
+        return onToggleKeepVersions();
+    case MainCommand::ChooseKeepVersionsDays:
+        return onChooseKeepVersionsDays();
+    case MainCommand::OpenVersionsFolder:
+        return onOpenVersionsFolder();
+    case MainCommand::ToggleVerifyCopies:
+        return onToggleVerifyCopies();
+    case MainCommand::ChooseTimeShift:
+        return onChooseTimeShift();
     }
 }
 

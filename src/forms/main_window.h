@@ -1,7 +1,7 @@
 // The main window's behaviour, free of any toolkit: Load, the run control, folder selection, project open and
-// save, help, about and exit, written once for every front end. The toolkit's widgets are a MainWindowView;
-// the runs reach this window as their RunWindow. How a run and the commands inside it share the one thread is
-// written down in run_model.md beside this file.
+// save, the options menu's settings, help, about and exit, written once for every front end. The toolkit's
+// widgets are a MainWindowView; the runs reach this window as their RunWindow. How a run and the commands
+// inside it share the one thread is written down in run_model.md beside this file.
 #pragma once
 
 #include <array>
@@ -52,6 +52,14 @@ public:
     void onAbout();       // the about menu item
     void onExit();        // the exit button; the exit menu item
     void onClose();       // the close box, and every other way of closing the window
+
+    // The options menu's settings, kept in the project's settings, which a save writes.
+    void onToggleKeepVersions();     // check item: on with the days chosen last, or off
+    void onChooseKeepVersionsDays(); // the days asked in the number dialog; keeping on with them
+    void onOpenVersionsFolder();     // the target's versions folder in the file manager
+    void onToggleVerifyCopies();     // check item
+    void onChooseTimeShift();        // the FAT time shift in whole hours, 0 for none
+
     // A control's or a menu item's command from the window's layout.
     void perform(MainCommand command);
     // The run painter's timer fired.
@@ -83,6 +91,9 @@ private:
 
     void setConstants();
     void LoadDefaultProject();
+    // A project's settings take the window's: its check marks, and the days keeping starts with.
+    void takeSettings(ProjectSettings settings);
+    void showSettings();
 
     void SetUpdateEnabled(bool enabled);
     void SetCheckEnabled(bool enabled);
@@ -100,6 +111,9 @@ private:
     FileDialogSettings commonDialog_;
     std::array<std::string, 2> folderTexts_;
     ProjectSettings settings_;
+    // The days keeping turns on with: those chosen or read last.
+    static constexpr int DefaultKeepVersionsDays = 30;
+    int keepVersionsDays_ = DefaultKeepVersionsDays;
 
     // Members of the main window, in the order of its data model
     Roots roots_; // SourceRoot and TargetRoot

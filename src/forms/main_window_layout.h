@@ -43,6 +43,11 @@ struct MainWindowParts {
         BidirectionalItem,
         HelpItem,
         AboutItem,
+        KeepVersionsItem,
+        KeepVersionsDaysItem,
+        OpenVersionsItem,
+        VerifyCopiesItem,
+        TimeShiftItem,
     };
 };
 using MainControl = MainWindowParts::Control;
@@ -62,6 +67,11 @@ enum class MainCommand {
     BrowseTarget,
     Help,
     About,
+    ToggleKeepVersions,
+    ChooseKeepVersionsDays,
+    OpenVersionsFolder,
+    ToggleVerifyCopies,
+    ChooseTimeShift,
 };
 
 // Label: sizes itself to its caption from its place. FolderBox: locked, so it can be read and selected but
@@ -173,6 +183,8 @@ struct MenuItemLayout {
     Shortcut shortcut;
     MainCommand command; // a menu item that duplicates a button runs the button's command
     bool enabled;
+    bool checkable = false;       // shows a setting's state with a check mark (OptionItem)
+    bool separatorBefore = false; // a line above it sets it apart from the items before it
 };
 
 // One row an item.
@@ -189,6 +201,16 @@ inline constexpr MenuItemLayout MainMenuItems[] = {
     // Nothing enables it and it has no action.
     {MainMenuItem::BidirectionalItem, 2, "bidirectionalItem", texts::MenuBidirectional, {}, MainCommand::None,
      false},
+    {MainMenuItem::KeepVersionsItem, 2, "keepVersionsItem", texts::MenuKeepVersions, {},
+     MainCommand::ToggleKeepVersions, true, true, true},
+    {MainMenuItem::KeepVersionsDaysItem, 2, "keepVersionsDaysItem", texts::MenuKeepVersionsDays, {},
+     MainCommand::ChooseKeepVersionsDays, true},
+    {MainMenuItem::OpenVersionsItem, 2, "openVersionsItem", texts::MenuOpenVersions, {},
+     MainCommand::OpenVersionsFolder, true},
+    {MainMenuItem::VerifyCopiesItem, 2, "verifyCopiesItem", texts::MenuVerifyCopies, {},
+     MainCommand::ToggleVerifyCopies, true, true, true},
+    {MainMenuItem::TimeShiftItem, 2, "timeShiftItem", texts::MenuTimeShift, {}, MainCommand::ChooseTimeShift,
+     true},
     {MainMenuItem::HelpItem, 3, "helpItem", texts::MenuHelpItem, {"F1"}, MainCommand::Help, true},
     {MainMenuItem::AboutItem, 3, "aboutItem", texts::MenuAbout, {}, MainCommand::About, true},
 };
@@ -242,6 +264,16 @@ constexpr std::optional<MainMenuItem> menuItemOf(RunControl control) {
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+constexpr MainMenuItem menuItemOf(OptionItem item) {
+    switch (item) {
+    case OptionItem::KeepVersions:
+        return MainMenuItem::KeepVersionsItem;
+    case OptionItem::VerifyCopies:
+        return MainMenuItem::VerifyCopiesItem;
+    }
+    return MainMenuItem::KeepVersionsItem;
 }
 
 } // namespace kvl

@@ -70,6 +70,8 @@ void MainWindow::startRun(const RunKind& kind) {
     view_.setProgressVisible(true);
     RunContext run{roots_, *this, desktop_};
     run.timeShift = TimeShift{settings_.get(FatTimeShiftHours)};
+    run.keepVersionsDays = settings_.get(KeepVersionsDays);
+    run.verifyCopies = settings_.get(VerifyCopies);
     kind.run(run);
     endRun(kind);
 }

@@ -23,6 +23,9 @@ inline constexpr int TargetSide = 1;
 // their menu items.
 enum class RunControl { CheckButton, CheckMenuItem, UpdateButton, UpdateMenuItem };
 
+// The menu items that show a setting's state with their check mark.
+enum class OptionItem { KeepVersions, VerifyCopies };
+
 class MainWindowView {
 public:
     virtual ~MainWindowView() = default;
@@ -33,6 +36,7 @@ public:
     // CheckButton or UpdateButton only.
     virtual void setButtonCaption(RunControl button, std::string_view caption) = 0;
     virtual void setEnabled(RunControl control, bool enabled) = 0;
+    virtual void setChecked(OptionItem item, bool checked) = 0;
 
     // What paints the status box and the progress bar; its timer's firing goes to
     // MainWindow::onRunDisplayTimer().

@@ -33,6 +33,7 @@ struct IntSetting {
 // written in another time zone); 0 to 26, as the comparison takes it (core/time_shift.h).
 inline constexpr IntSetting FatTimeShiftHours{"FatTimeShiftHours", 0, 0, 26};
 inline constexpr IntSetting KeepVersionsDays{"KeepVersionsDays", 0, 0, 36500};
+// Every copy is read back from the device and compared before it takes the target's place.
 inline constexpr BoolSetting VerifyCopies{"VerifyCopies", false};
 
 // The settings lines of one project file, in the order read. A line whose key this version does not know is

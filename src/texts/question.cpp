@@ -112,6 +112,10 @@ MessageBoxRequest MessageBoxFor(const Question& question) {
         return notice(concat({texts::HelpCannotStart, question.path}), Icon::Exclamation);
     case QuestionKind::HelpMissing:
         return notice(concat({texts::HelpMissing, question.path}), Icon::Exclamation);
+    case QuestionKind::VersionsFolderMissing:
+        return notice(concat({texts::VersionsFolderMissing, question.path}));
+    case QuestionKind::VersionsFolderCannotOpen:
+        return notice(concat({texts::VersionsFolderCannotOpen, question.path}), Icon::Exclamation);
     case QuestionKind::About:
         return notice(aboutText(), Icon::None, std::string());
     }

@@ -43,6 +43,8 @@ enum class QuestionKind : std::uint8_t {
     ReportNotWritten,          // the report could not be saved: path, the chosen file
     HelpCannotStart,           // path: the help viewer or document that could not be started
     HelpMissing,               // path: the help file that was looked for and is not there
+    VersionsFolderMissing,     // path: the target's versions folder, which is not there
+    VersionsFolderCannotOpen,  // path: the versions folder the file manager could not be started on
     About,                     // the about box
 };
 

@@ -48,6 +48,12 @@ inline constexpr std::string_view MenuShowReport = "显示结果";
 inline constexpr std::string_view MenuOption = "选项(&O)";
 inline constexpr std::string_view MenuSwitch = "转换源/目标";
 inline constexpr std::string_view MenuBidirectional = "双向同步";
+inline constexpr std::string_view MenuKeepVersions = "保留被替换文件的旧版本";
+inline constexpr std::string_view MenuOpenVersions = "打开旧版本文件夹";
+inline constexpr std::string_view MenuVerifyCopies = "复制后校验";
+// The options menu's items that open a number dialog (ours to word)
+inline constexpr std::string_view MenuKeepVersionsDays = "旧版本保留天数...";
+inline constexpr std::string_view MenuTimeShift = "FAT时差(整小时)...";
 inline constexpr std::string_view MenuHelp = "帮助(&H)";
 inline constexpr std::string_view MenuHelpItem = "帮助";
 inline constexpr std::string_view MenuAbout = "关于";
@@ -66,6 +72,16 @@ inline constexpr std::string_view HelpPage = "Korvalinde.html";
 inline constexpr std::string_view HelpCannotStart = "无法打开帮助:";
 // When the help file is not where it was looked for, followed by its path (ours to word)
 inline constexpr std::string_view HelpMissing = "找不到帮助文件:";
+
+// The number dialogs of the options menu: caption, and the label over the number (ours to word)
+inline constexpr std::string_view KeepDaysTitle = "保留旧版本";
+inline constexpr std::string_view KeepDaysLabel = "被替换文件的旧版本保留天数(1-36500):";
+inline constexpr std::string_view TimeShiftTitle = "FAT时差";
+inline constexpr std::string_view TimeShiftLabel = "FAT/exFAT目标上忽略的整小时时差(0-26,0为不忽略):";
+// The versions folder of the target named in its box, followed by its path (ours to word): not there, or
+// the file manager could not be started on it
+inline constexpr std::string_view VersionsFolderMissing = "旧版本文件夹不存在:";
+inline constexpr std::string_view VersionsFolderCannotOpen = "无法打开旧版本文件夹:";
 
 // Message box buttons beyond texts::Ok, with the access keys of the Chinese Windows boxes
 inline constexpr std::string_view Cancel = "取消";

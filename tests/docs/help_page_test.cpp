@@ -89,6 +89,26 @@ TEST(HelpPage, EachOutputShowsEveryReportLineOfTheTextsHeader) {
     }
 }
 
+// Every item of the main window's menus is told of, by its caption as the menu shows it (an access key
+// "(&O)" as "(O)").
+TEST(HelpPage, EachOutputTellsOfEveryMenuItem) {
+    static const std::regex constant(R"re(inline constexpr std::string_view (Menu\w+) = "([^"\\]*)";)re");
+    const std::string header = contentsOf(KVL_HELP_INPUTS "/texts.h");
+    std::vector<Text> captions;
+    for (std::sregex_iterator it(header.begin(), header.end(), constant), end; it != end; ++it) {
+        std::string caption = (*it)[2];
+        std::erase(caption, '&');
+        captions.push_back({(*it)[1], caption});
+    }
+    ASSERT_GE(captions.size(), 15u) << "the header's menu captions were not found";
+    for (const Output& output : Outputs) {
+        SCOPED_TRACE(output.name);
+        const std::string page = contentsOf(std::string(KVL_HELP_INPUTS "/") + output.name);
+        for (const Text& caption : captions)
+            EXPECT_NE(page.find(">" + asHtml(caption.value) + "</td>"), std::string::npos) << caption.name;
+    }
+}
+
 TEST(HelpPage, EachOutputHasItsPlatformsExamplesOnly) {
     for (const Output& output : Outputs) {
         SCOPED_TRACE(output.name);

@@ -93,6 +93,8 @@ TEST(MainWindowLayout, MenusHoldTheirItemsWithShortcutsAndCommands) {
         int functionKey;
         MainCommand command;
         bool enabled;
+        bool checkable = false;
+        bool separatorBefore = false;
     };
     const std::vector<Row> rows = {
         {"文件(&F)", "打开项目", "Ctrl+O", true, 'O', 0, MainCommand::OpenProject, true},
@@ -103,6 +105,12 @@ TEST(MainWindowLayout, MenusHoldTheirItemsWithShortcutsAndCommands) {
         {"更新与检查", "显示结果", "F5", false, 0, 5, MainCommand::ShowReport, true},
         {"选项(&O)", "转换源/目标", "F8", false, 0, 8, MainCommand::SwapFolders, true},
         {"选项(&O)", "双向同步", "", false, 0, 0, MainCommand::None, false},
+        {"选项(&O)", "保留被替换文件的旧版本", "", false, 0, 0, MainCommand::ToggleKeepVersions, true, true,
+         true},
+        {"选项(&O)", "旧版本保留天数...", "", false, 0, 0, MainCommand::ChooseKeepVersionsDays, true},
+        {"选项(&O)", "打开旧版本文件夹", "", false, 0, 0, MainCommand::OpenVersionsFolder, true},
+        {"选项(&O)", "复制后校验", "", false, 0, 0, MainCommand::ToggleVerifyCopies, true, true, true},
+        {"选项(&O)", "FAT时差(整小时)...", "", false, 0, 0, MainCommand::ChooseTimeShift, true},
         {"帮助(&H)", "帮助", "F1", false, 0, 1, MainCommand::Help, true},
         {"帮助(&H)", "关于", "", false, 0, 0, MainCommand::About, true},
     };
@@ -122,6 +130,8 @@ TEST(MainWindowLayout, MenusHoldTheirItemsWithShortcutsAndCommands) {
         EXPECT_EQ(item.shortcut.functionKey(), row.functionKey);
         EXPECT_EQ(item.command, row.command);
         EXPECT_EQ(item.enabled, row.enabled);
+        EXPECT_EQ(item.checkable, row.checkable);
+        EXPECT_EQ(item.separatorBefore, row.separatorBefore);
         EXPECT_EQ(layoutOf(item.item).name, std::string(item.name)) << "one row for each item";
     }
 }

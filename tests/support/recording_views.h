@@ -64,6 +64,7 @@ public:
                                        {RunControl::CheckMenuItem, true},
                                        {RunControl::UpdateButton, true},
                                        {RunControl::UpdateMenuItem, true}};
+    std::map<OptionItem, bool> checked;
     std::string status;
     int progressStep = 0;
     bool paintTimerRunning = false;
@@ -77,6 +78,7 @@ public:
     void setFolderText(int side, const std::string& text) override { folderTexts[side] = text; }
     void setButtonCaption(RunControl button, std::string_view caption) override;
     void setEnabled(RunControl control, bool state) override { enabled[control] = state; }
+    void setChecked(OptionItem item, bool state) override { checked[item] = state; }
     RunDisplay::Painter& runPainter() override { return *this; }
     void setProgressVisible(bool visible) override { progressVisible = visible; }
     void setOuterHeight(int twips) override { outerHeight = twips; }

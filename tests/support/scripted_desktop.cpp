@@ -27,6 +27,7 @@ Answer giveUp(Buttons buttons) {
 ScriptedDesktop::~ScriptedDesktop() {
     EXPECT_TRUE(answers_.empty()) << answers_.size() << " scripted box answer(s) never used";
     EXPECT_TRUE(dialogAnswers_.empty()) << dialogAnswers_.size() << " scripted dialog answer(s) never used";
+    EXPECT_TRUE(numberAnswers_.empty()) << numberAnswers_.size() << " scripted number answer(s) never used";
 }
 
 void ScriptedDesktop::answer(Answer answer, std::function<void()> whileShown) {
@@ -35,6 +36,10 @@ void ScriptedDesktop::answer(Answer answer, std::function<void()> whileShown) {
 
 void ScriptedDesktop::answerDialog(std::optional<std::string> path, std::function<void()> whileShown) {
     dialogAnswers_.push_back({std::move(path), std::move(whileShown)});
+}
+
+void ScriptedDesktop::answerNumber(std::optional<int> number) {
+    numberAnswers_.push_back(number);
 }
 
 Answer ScriptedDesktop::showMessageBox(const MessageBoxRequest& request) {
@@ -64,6 +69,20 @@ std::optional<std::string> ScriptedDesktop::showFileDialog(FileDialogKind kind,
     if (next.path)
         settings.fileName = *next.path;
     return next.path;
+}
+
+std::optional<int> ScriptedDesktop::askNumber(const NumberRequest& request) {
+    numberDialogs.push_back(request);
+    if (numberAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected number dialog: " << request.title;
+        return std::nullopt;
+    }
+    const std::optional<int> number = numberAnswers_.front();
+    numberAnswers_.pop_front();
+    if (number && (*number < request.minimum || *number > request.maximum))
+        ADD_FAILURE() << "the dialog gives no " << *number << " outside " << request.minimum << ".."
+                      << request.maximum;
+    return number;
 }
 
 void ScriptedDesktop::setClipboardText(const std::string& text) {

@@ -40,6 +40,9 @@ public:
     // Script
     void answer(Answer answer, std::function<void()> whileShown = {});
     void answerDialog(std::optional<std::string> path, std::function<void()> whileShown = {});
+    // The number dialog's next answer; nullopt: cancel. A number outside the range asked is a test failure,
+    // since the dialog gives none.
+    void answerNumber(std::optional<int> number);
     // Called on every yield, with the number of the yield (from 1).
     std::function<void(int)> onYield;
     bool processStarts = true;
@@ -47,6 +50,7 @@ public:
     // Record
     std::vector<MessageBoxRequest> messages;
     std::vector<DialogCall> dialogs;
+    std::vector<NumberRequest> numberDialogs;
     std::vector<std::string> clipboard; // every text put there, in order
     std::vector<ProcessCall> processes;
     std::vector<std::string> documents;
@@ -54,10 +58,11 @@ public:
     int endProgramCalls = 0;
 
     // Whether every scripted answer was used.
-    bool scriptUsed() const { return answers_.empty() && dialogAnswers_.empty(); }
+    bool scriptUsed() const { return answers_.empty() && dialogAnswers_.empty() && numberAnswers_.empty(); }
 
     Answer showMessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
+    std::optional<int> askNumber(const NumberRequest& request) override;
     void setClipboardText(const std::string& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
     bool openDocument(const std::string& path) override;
@@ -67,6 +72,7 @@ public:
 private:
     std::deque<ScriptedAnswer> answers_;
     std::deque<ScriptedDialogAnswer> dialogAnswers_;
+    std::deque<std::optional<int>> numberAnswers_;
 };
 
 } // namespace kvl::test

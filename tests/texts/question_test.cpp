@@ -77,6 +77,10 @@ const QuestionRow Rows[] = {
     notice(QuestionKind::HelpCannotStart, "hh.exe", "无法打开帮助:hh.exe", Icon::Exclamation),
     notice(QuestionKind::HelpMissing, "/opt/k/Korvalinde.html", "找不到帮助文件:/opt/k/Korvalinde.html",
            Icon::Exclamation),
+    notice(QuestionKind::VersionsFolderMissing, "/t/备份/.korvalinde-versions",
+           "旧版本文件夹不存在:/t/备份/.korvalinde-versions"),
+    notice(QuestionKind::VersionsFolderCannotOpen, "/t/备份/.korvalinde-versions",
+           "无法打开旧版本文件夹:/t/备份/.korvalinde-versions", Icon::Exclamation),
     notice(QuestionKind::About, "",
            "Korvalinde Ver " KVL_VERSION "\r\r      把一个目录树按修改时间更新到另一个目录树\r\r"
            "只复制较新或缺少的文件,从不删除任何文件\r\rKorvalinde 开发组",

@@ -58,6 +58,14 @@ void screenshot(HWND window, const std::string& name) {
     driver::saveScreenshot(window, std::string(folder) + "\\" + name + ".bmp");
 }
 
+void screenshot(const RECT& place, const std::string& name) {
+    const char* folder = std::getenv("KVL_SCREENSHOTS");
+    if (!folder || !*folder)
+        return;
+    ::Sleep(300);
+    driver::saveScreenshot(place, std::string(folder) + "\\" + name + ".bmp");
+}
+
 std::string folderPath(const TempTree& tree, std::string_view relative) {
     return tree.folder(relative) + fs::FolderSeparator;
 }

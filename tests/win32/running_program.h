@@ -67,6 +67,8 @@ private:
 // Where KVL_SCREENSHOTS names a folder, saves a picture of the window there as NAME.bmp, for the README and
 // for a person to look at the windows.
 void screenshot(HWND window, const std::string& name);
+// The same of a rectangle of the screen.
+void screenshot(const RECT& place, const std::string& name);
 
 // A folder path of a tree as the folder boxes hold it: with its trailing backslash.
 std::string folderPath(const TempTree& tree, std::string_view relative);

@@ -39,6 +39,7 @@ TEST(Win32MainWindowMenus, TheMenuBarHoldsTheItemsWithTheirShortcutsAndTheBidire
     struct Item {
         std::string caption; // with the shortcut after a tab
         bool enabled;
+        bool separator = false;
     };
     struct Menu {
         std::string caption;
@@ -47,7 +48,16 @@ TEST(Win32MainWindowMenus, TheMenuBarHoldsTheItemsWithTheirShortcutsAndTheBidire
     const std::vector<Menu> menus = {
         {"文件(&F)", {{"打开项目\tCtrl+O", true}, {"保存项目\tCtrl+S", true}, {"退    出", true}}},
         {"更新与检查", {{"检查文件\tF3", true}, {"更新文件", true}, {"显示结果\tF5", true}}},
-        {"选项(&O)", {{"转换源/目标\tF8", true}, {"双向同步", false}}},
+        {"选项(&O)",
+         {{"转换源/目标\tF8", true},
+          {"双向同步", false},
+          {"", false, true},
+          {"保留被替换文件的旧版本", true},
+          {"旧版本保留天数...", true},
+          {"打开旧版本文件夹", true},
+          {"", false, true},
+          {"复制后校验", true},
+          {"FAT时差(整小时)...", true}}},
         {"帮助(&H)", {{"帮助\tF1", true}, {"关于", true}}},
     };
     ASSERT_EQ(::GetMenuItemCount(bar), static_cast<int>(menus.size()));
@@ -62,9 +72,31 @@ TEST(Win32MainWindowMenus, TheMenuBarHoldsTheItemsWithTheirShortcutsAndTheBidire
             EXPECT_EQ(caption(popup, static_cast<int>(i)), item.caption);
             const UINT state = ::GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION);
             EXPECT_EQ(!(state & (MF_GRAYED | MF_DISABLED)), item.enabled);
+            EXPECT_EQ((state & MF_SEPARATOR) != 0, item.separator);
+            EXPECT_EQ(state & MF_CHECKED, 0u) << "nothing checked without a project";
         }
     }
     EXPECT_TRUE(desktop.scriptUsed());
+}
+
+// The check items show the settings of the project loaded at the start, and change as they are clicked.
+TEST(Win32MainWindowMenus, TheCheckItemsShowTheProjectsSettingsAndTurnWhenClicked) {
+    TempTree programFolder;
+    programFolder.file("Korvalinde.KVL", "Korvalinde.KVL\r\nC:\\a\\\r\nC:\\b\\\r\nKeepVersionsDays=7\r\n",
+                       timeAt(1'600'000'000));
+    win32::MessagePump pump;
+    ScriptedDesktop desktop;
+    win32::Win32MainWindow window(pump, desktop, programFolder.root());
+    HMENU menu = ::GetMenu(window.handle());
+    auto checked = [menu](int item) { return (::GetMenuState(menu, item, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+    EXPECT_TRUE(checked(win32::Win32MainWindow::KeepVersionsItem));
+    EXPECT_FALSE(checked(win32::Win32MainWindow::VerifyCopiesItem));
+
+    ::SendMessageW(window.handle(), WM_COMMAND, win32::Win32MainWindow::KeepVersionsItem, 0);
+    ::SendMessageW(window.handle(), WM_COMMAND, win32::Win32MainWindow::VerifyCopiesItem, 0);
+    EXPECT_FALSE(checked(win32::Win32MainWindow::KeepVersionsItem));
+    EXPECT_TRUE(checked(win32::Win32MainWindow::VerifyCopiesItem));
+    EXPECT_EQ(window.form().settings().lines(), std::vector<std::string>{"VerifyCopies=1"});
 }
 
 // Types the key into this process's own window through the input queue, and lets the pump hand it on.

@@ -1,5 +1,5 @@
-// The Desktop of the real program: Qt's message boxes and file dialog in Chinese, the system clipboard,
-// detached processes, the event loop.
+// The Desktop of the real program: Qt's message boxes, file dialog and number dialog in Chinese, the system
+// clipboard, detached processes, the event loop.
 #pragma once
 
 #include <memory>
@@ -19,6 +19,7 @@ public:
 
     Answer showMessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
+    std::optional<int> askNumber(const NumberRequest& request) override;
     void setClipboardText(const std::string& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
     bool openDocument(const std::string& path) override;

@@ -128,7 +128,10 @@ void QtMainWindow::createMenus() {
 }
 
 QAction* QtMainWindow::createMenuItem(QMenu& menu, const MenuItemLayout& row) {
+    if (row.separatorBefore)
+        menu.addSeparator();
     QAction* item = menu.addAction(toDisplay(row.caption));
+    item->setCheckable(row.checkable);
     item->setObjectName(row.name);
     item->setShortcut(
         QKeySequence(QString::fromLatin1(row.shortcut.text.data(), qsizetype(row.shortcut.text.size())),

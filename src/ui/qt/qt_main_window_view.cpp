@@ -39,6 +39,10 @@ public:
             window_.menuItem(*menuItemOf(which)).setEnabled(enabled);
     }
 
+    void setChecked(OptionItem item, bool checked) override {
+        window_.menuItem(menuItemOf(item)).setChecked(checked);
+    }
+
     RunDisplay::Painter& runPainter() override { return *window_.runPainter_; }
 
     void setProgressVisible(bool visible) override {

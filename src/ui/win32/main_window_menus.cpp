@@ -31,10 +31,14 @@ void Win32MainWindow::createMenus() {
     HMENU bar = ::CreateMenu();
     for (int index = 0; index < static_cast<int>(std::size(MainMenus)); ++index) {
         HMENU popup = ::CreatePopupMenu();
-        for (const MenuItemLayout& item : MainMenuItems)
-            if (item.menu == index)
-                ::AppendMenuW(popup, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
-                              static_cast<UINT_PTR>(item.item), itemCaption(item).c_str());
+        for (const MenuItemLayout& item : MainMenuItems) {
+            if (item.menu != index)
+                continue;
+            if (item.separatorBefore)
+                ::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+            ::AppendMenuW(popup, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED),
+                          static_cast<UINT_PTR>(item.item), itemCaption(item).c_str());
+        }
         ::AppendMenuW(bar, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup),
                       wide(MainMenus[index].caption).c_str());
     }

@@ -33,6 +33,11 @@ public:
                              MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     }
 
+    void setChecked(OptionItem item, bool checked) override {
+        ::CheckMenuItem(::GetMenu(window_.window_), static_cast<UINT>(menuItemOf(item)),
+                        MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    }
+
     RunDisplay::Painter& runPainter() override { return *window_.runPainter_; }
 
     void setProgressVisible(bool visible) override {

@@ -1,5 +1,5 @@
-// The Desktop of the Windows program: MessageBoxW, the common file dialogs, the Windows clipboard, processes
-// started with CreateProcessW, and the yield through the program's message pump.
+// The Desktop of the Windows program: MessageBoxW, the common file dialogs, the number dialog, the Windows
+// clipboard, processes started with CreateProcessW, and the yield through the program's message pump.
 #pragma once
 
 #include <optional>
@@ -17,6 +17,8 @@ public:
 
     Answer showMessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
+    // A dialog of the program's own (number_dialog.cpp).
+    std::optional<int> askNumber(const NumberRequest& request) override;
     void setClipboardText(const std::string& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
     bool openDocument(const std::string& path) override;

@@ -5,9 +5,12 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -357,6 +360,56 @@ TEST(QtDesktop, CancelledFileDialogAnswersNothingAndKeepsTheSettings) {
     EXPECT_EQ(desktop.showFileDialog(FileDialogKind::Open, settings), std::nullopt);
     EXPECT_EQ(settings.fileName, "readme");
     EXPECT_EQ(cancelCaption, QStringLiteral("取消"));
+}
+
+// The number dialog shows what it is asked, starts with its number selected, takes the digits typed over it
+// and answers them with Enter; its spin box refuses a digit that would leave the range, and Escape cancels.
+TEST(QtDesktop, NumberDialogShowsItsRequestAndAnswersTheNumberTyped) {
+    struct Row {
+        const char* name;
+        const char* typed; // null: Escape
+        std::optional<int> answer;
+    };
+    const Row rows[] = {
+        {"a number typed over the one shown", "45", 45},
+        {"the largest", "36500", 36500},
+        {"the digit that would pass the largest is refused", "99999", 9999},
+        {"Escape", nullptr, std::nullopt},
+    };
+    QtDesktop desktop;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QString title, label, okCaption, cancelCaption;
+        int minimum = 0, maximum = 0, value = 0;
+        whenOpen<QInputDialog>([&](QInputDialog& dialog) {
+            title = dialog.windowTitle();
+            label = dialog.findChild<QLabel*>()->text();
+            auto* box = dialog.findChild<QDialogButtonBox*>();
+            okCaption = box->button(QDialogButtonBox::Ok)->text();
+            cancelCaption = box->button(QDialogButtonBox::Cancel)->text();
+            auto* spin = dialog.findChild<QSpinBox*>();
+            minimum = spin->minimum();
+            maximum = spin->maximum();
+            value = spin->value();
+            if (!row.typed) {
+                QTest::keyClick(spin, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClicks(spin, row.typed);
+            QTest::keyClick(spin, Qt::Key_Return);
+        });
+        const std::optional<int> answer =
+            desktop.askNumber({"保留旧版本", "被替换文件的旧版本保留天数(1-36500):", 30, 1, 36500});
+
+        EXPECT_EQ(answer, row.answer);
+        EXPECT_EQ(title, QStringLiteral("保留旧版本"));
+        EXPECT_EQ(label, QStringLiteral("被替换文件的旧版本保留天数(1-36500):"));
+        EXPECT_EQ(okCaption, QStringLiteral("确定"));
+        EXPECT_EQ(cancelCaption, QStringLiteral("取消"));
+        EXPECT_EQ(minimum, 1);
+        EXPECT_EQ(maximum, 36500);
+        EXPECT_EQ(value, 30);
+    }
 }
 
 } // namespace

@@ -220,6 +220,7 @@ struct MenuItemRow {
     std::string_view caption;
     QKeySequence shortcut;
     bool enabled;
+    bool checkable = false;
 };
 
 TEST(MainWindow, MenusHaveTheirCaptionsShortcutsAndStates) {
@@ -236,6 +237,11 @@ TEST(MainWindow, MenusHaveTheirCaptionsShortcutsAndStates) {
         {"runMenu", "showReportItem", "显示结果", QKeySequence(Qt::Key_F5), true},
         {"optionMenu", "swapItem", "转换源/目标", QKeySequence(Qt::Key_F8), true},
         {"optionMenu", "bidirectionalItem", "双向同步", {}, false},
+        {"optionMenu", "keepVersionsItem", "保留被替换文件的旧版本", {}, true, true},
+        {"optionMenu", "keepVersionsDaysItem", "旧版本保留天数...", {}, true},
+        {"optionMenu", "openVersionsItem", "打开旧版本文件夹", {}, true},
+        {"optionMenu", "verifyCopiesItem", "复制后校验", {}, true, true},
+        {"optionMenu", "timeShiftItem", "FAT时差(整小时)...", {}, true},
         {"helpMenu", "helpItem", "帮助", QKeySequence(Qt::Key_F1), true},
         {"helpMenu", "aboutItem", "关于", {}, true},
     };
@@ -256,6 +262,7 @@ TEST(MainWindow, MenusHaveTheirCaptionsShortcutsAndStates) {
         EXPECT_EQ(item.text(), q(row.caption));
         EXPECT_EQ(item.shortcut(), row.shortcut);
         EXPECT_EQ(item.isEnabled(), row.enabled);
+        EXPECT_EQ(item.isCheckable(), row.checkable);
         EXPECT_TRUE(h.control<QMenu>(row.menu).actions().contains(&item));
     }
 }

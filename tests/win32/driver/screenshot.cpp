@@ -27,6 +27,10 @@ bool writeBitmap(const std::string& path, const BITMAPINFOHEADER& header, const 
 bool saveScreenshot(HWND window, const std::string& path) {
     RECT place{};
     ::GetWindowRect(window, &place);
+    return saveScreenshot(place, path);
+}
+
+bool saveScreenshot(const RECT& place, const std::string& path) {
     const int width = place.right - place.left;
     const int height = place.bottom - place.top;
     HDC screen = ::GetDC(nullptr);

@@ -1,0 +1,145 @@
+// The options menu of the real program as a user works it from the keyboard: Alt+O, the arrow keys and
+// Enter; the number dialogs read and typed into; the settings found in the project the program saves.
+#include <gtest/gtest.h>
+
+#include "driver/file_dialogs.h"
+#include "driver/number_dialogs.h"
+#include "running_program.h"
+#include "ui/win32/wide_text.h"
+
+namespace kvl::test {
+namespace {
+
+// The items below the first, as the arrow keys reach them: separators are passed over.
+enum class Item { KeepVersions = 2, KeepVersionsDays = 3, OpenVersions = 4, VerifyCopies = 5, TimeShift = 6 };
+
+// The open options menu's popup window, once it shows.
+HWND waitForPopupMenu() {
+    HWND menu = nullptr;
+    driver::waitUntil([&] {
+        menu = ::FindWindowW(L"#32768", nullptr);
+        return menu != nullptr && ::IsWindowVisible(menu);
+    });
+    return menu;
+}
+
+void choose(const RunningProgram& program, Item item, const char* screenshotName = nullptr) {
+    program.key('O', driver::Modifier::Alt);
+    HWND menu = waitForPopupMenu();
+    ASSERT_NE(menu, nullptr) << "the options menu did not open";
+    if (screenshotName) {
+        RECT window{}, popup{};
+        ::GetWindowRect(program.mainWindow(), &window);
+        ::GetWindowRect(menu, &popup);
+        RECT both{};
+        ::UnionRect(&both, &window, &popup);
+        screenshot(both, screenshotName);
+    }
+    for (int down = 0; down < static_cast<int>(item); ++down)
+        program.key(VK_DOWN);
+    program.key(VK_RETURN);
+    ASSERT_TRUE(driver::waitUntil([] { return !::IsWindowVisible(::FindWindowW(L"#32768", nullptr)); }));
+}
+
+// The dialog the item opens: read, the number typed over the one it shows, then Enter.
+driver::ShownNumberDialog answerNumberDialog(const RunningProgram& program, const std::string& typed,
+                                             const char* screenshotName = nullptr) {
+    HWND dialog = driver::waitForNumberDialog(program.processId());
+    EXPECT_NE(dialog, nullptr) << "no number dialog";
+    if (!dialog)
+        return {};
+    driver::ShownNumberDialog shown = driver::readNumberDialog(dialog);
+    if (screenshotName)
+        screenshot(dialog, screenshotName);
+    EXPECT_TRUE(driver::typeIntoNumberDialog(dialog, typed));
+    driver::pressKey(dialog, VK_RETURN);
+    EXPECT_TRUE(driver::waitUntil([dialog] { return !::IsWindow(dialog); }));
+    return shown;
+}
+
+// Saves the project as a new file through Ctrl+S; answers whether it and the default project came to hold
+// the bytes.
+bool savedAs(const RunningProgram& program, const TempTree& pair, const std::string& bytes) {
+    program.key('S', driver::Modifier::Control);
+    HWND save = driver::waitForFileDialog(program.processId());
+    if (!save)
+        return false;
+    driver::confirmFileDialog(save, pair.path("pair.KVL"));
+    return driver::waitUntil([&] {
+        return !::IsWindow(save) && pair.exists("pair.KVL") && pair.read("pair.KVL") == bytes &&
+               program.temporary().read("Korvalinde 程序/Korvalinde.KVL") == bytes;
+    });
+}
+
+TEST(OptionsMenu, TheItemsChosenFromTheKeyboardSetTheSettingsTheProjectSaves) {
+    TempTree pair;
+    const std::string source = folderPath(pair, "source");
+    const std::string target = folderPath(pair, "target");
+    pair.folder("source");
+    pair.folder("target");
+    RunningProgram program({{source, target}});
+    const std::string lines = "Korvalinde.KVL\r\n" + source + "\r\n" + target + "\r\n";
+
+    choose(program, Item::KeepVersionsDays, "options-menu");
+    const driver::ShownNumberDialog days = answerNumberDialog(program, "45");
+    EXPECT_EQ(days.title, "保留旧版本");
+    EXPECT_EQ(days.label, "被替换文件的旧版本保留天数(1-36500):");
+    EXPECT_EQ(days.number, "30");
+    EXPECT_TRUE(days.numberSelected);
+    EXPECT_TRUE(days.hasSpin);
+    EXPECT_EQ(days.buttons, (std::vector<std::string>{"确定", "取消"}));
+
+    choose(program, Item::VerifyCopies);
+    choose(program, Item::TimeShift);
+    const driver::ShownNumberDialog hours = answerNumberDialog(program, "8", "number-dialog");
+    EXPECT_EQ(hours.title, "FAT时差");
+    EXPECT_EQ(hours.number, "0");
+    EXPECT_TRUE(
+        savedAs(program, pair, lines + "KeepVersionsDays=45\r\nVerifyCopies=1\r\nFatTimeShiftHours=8\r\n"));
+    // Saved anew, so that no question of replacing it comes between.
+    ASSERT_TRUE(::DeleteFileW(win32::wide(pair.path("pair.KVL")).c_str()));
+
+    // Unchecked, keeping and verifying write no line; the shift set back to 0 neither.
+    choose(program, Item::KeepVersions);
+    choose(program, Item::VerifyCopies);
+    choose(program, Item::TimeShift);
+    answerNumberDialog(program, "0");
+    EXPECT_TRUE(savedAs(program, pair, lines));
+}
+
+// OK takes only a number of the range: one beyond it is put back to the largest, for the user to confirm.
+TEST(OptionsMenu, ANumberBeyondTheRangeIsPutBackToItsBoundBeforeOkTakesIt) {
+    TempTree pair;
+    RunningProgram program({{folderPath(pair, "source"), folderPath(pair, "target")}});
+    choose(program, Item::TimeShift);
+    HWND dialog = driver::waitForNumberDialog(program.processId());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(driver::typeIntoNumberDialog(dialog, "99"));
+    driver::pressKey(dialog, VK_RETURN);
+    ASSERT_TRUE(driver::waitUntil([dialog] { return driver::numberIn(dialog) == "26"; }));
+    EXPECT_TRUE(::IsWindow(dialog));
+    EXPECT_TRUE(driver::readNumberDialog(dialog).numberSelected);
+    driver::pressKey(dialog, VK_RETURN);
+    ASSERT_TRUE(driver::waitUntil([dialog] { return !::IsWindow(dialog); }));
+    choose(program, Item::TimeShift);
+    HWND again = driver::waitForNumberDialog(program.processId());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(driver::numberIn(again), "26");
+    driver::pressKey(again, VK_ESCAPE);
+    EXPECT_TRUE(driver::waitUntil([again] { return !::IsWindow(again); }));
+}
+
+TEST(OptionsMenu, OpenVersionsFolderSaysWhenTheTargetHasNone) {
+    TempTree pair;
+    const std::string target = folderPath(pair, "target");
+    pair.folder("target");
+    RunningProgram program({{folderPath(pair, "source"), target}});
+    choose(program, Item::OpenVersions);
+    auto [box, shown] = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(shown.text, "旧版本文件夹不存在:" + target + ".korvalinde-versions");
+    EXPECT_TRUE(driver::answerMessageBox(box, "确定"));
+}
+
+} // namespace
+} // namespace kvl::test
