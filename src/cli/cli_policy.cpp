@@ -45,6 +45,8 @@ ExitStatus checkStatus(LineKind kind) {
     case LineKind::SourceOlder:
     case LineKind::SizeDiffers:
     case LineKind::TargetMissing:
+    case LineKind::ContentsDiffer:
+    case LineKind::ContentsUnreadable:
     case LineKind::FolderUnreadable:
     case LineKind::TargetFolderIsLink:
     case LineKind::CaseCollision:
@@ -79,6 +81,8 @@ ExitStatus updateStatus(LineKind kind) {
     case LineKind::SourceNewer:
     case LineKind::SourceOlder:
     case LineKind::TargetMissing:
+    case LineKind::ContentsDiffer:
+    case LineKind::ContentsUnreadable:
         return Success;
     case LineKind::CopyFailed:
     case LineKind::FolderNotCreated:

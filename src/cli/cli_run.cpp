@@ -2,6 +2,7 @@
 
 #include "cli_seams.h"
 #include "core/check_run.h"
+#include "core/content_check.h"
 #include "core/update_run.h"
 #include "core/version_restore.h"
 #include "fs/fs.h"
@@ -132,7 +133,9 @@ ExitStatus runCommand(const Options& options, Output& output) {
     run.keepVersionsDays = options.keepVersionsDays.value_or(folders->keepVersionsDays);
     run.verifyCopies = options.verifyCopies || folders->verifyCopies;
     run.timeShift = TimeShift{options.timeShiftHours.value_or(folders->timeShiftHours)};
-    if (options.command == Command::Check)
+    if (options.command == Command::Check && options.contents)
+        ContentCheckTree(run);
+    else if (options.command == Command::Check)
         CheckTree(run);
     else
         UpdateTree(run);

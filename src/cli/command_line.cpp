@@ -165,6 +165,10 @@ Parsed parseCommandLine(const std::vector<std::string>& arguments) {
             optionsEnded = true;
         } else if (!optionsEnded && argument == "--create-target") {
             parsed.options.createTarget = true;
+        } else if (!optionsEnded && argument == "--contents") {
+            if (parsed.options.command != Command::Check)
+                return usageError(texts::CliCheckOnly, argument);
+            parsed.options.contents = true;
         } else if (!optionsEnded && argument == "--verify") {
             parsed.options.verifyCopies = true;
         } else if (!optionsEnded && looksLikeOption(argument)) {

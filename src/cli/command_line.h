@@ -27,6 +27,7 @@ struct Options {
     unsigned retries = 0; // with OnError::Retry
     Protected protectedTargets = Protected::Skip;
     bool createTarget = false; // a missing target folder whose parent exists is made
+    bool contents = false;     // the check compares the bytes of pairs of equal time and length
     std::optional<int>
         keepVersionsDays; // given: over the project's own; days an update keeps what it replaces
     bool verifyCopies = false; // an update reads each copy back; not given: as the project has it

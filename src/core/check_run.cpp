@@ -17,10 +17,11 @@ std::string joined(std::string_view first, std::string_view second) {
 
 } // namespace
 
-void CheckFileAction(const RunContext& run, const WalkFile& file) {
+CompareResult CheckFileAction(const RunContext& run, const WalkFile& file) {
     run.window.showStatus(joined(texts::CheckingStatus, file.SourceFile));
     ReportList& report = run.window.report();
-    switch (CompareFile(file.source, file.target, run.timeShift)) {
+    const CompareResult result = CompareFile(file.source, file.target, run.timeShift);
+    switch (result) {
     case SourceOlder:
         report.AddReportLine({LineKind::SourceOlder, file.SourceFile, file.TargetFile});
         break;
@@ -36,6 +37,7 @@ void CheckFileAction(const RunContext& run, const WalkFile& file) {
         report.AddReportLine({LineKind::TargetMissing, file.SourceFile});
         break;
     }
+    return result;
 }
 
 void CheckTree(const RunContext& run) {

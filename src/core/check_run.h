@@ -4,7 +4,8 @@
 
 namespace kvl {
 
-void CheckFileAction(const RunContext& run, const WalkFile& file);
+// Answers the comparison, whose line (if any) it has written.
+CompareResult CheckFileAction(const RunContext& run, const WalkFile& file);
 void CheckTree(const RunContext& run);
 
 } // namespace kvl

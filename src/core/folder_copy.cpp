@@ -88,7 +88,9 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& promp
 } // namespace
 
 bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt,
-                  const TargetPlace& place) {
+                  const TargetPlace& place, bool* created) {
+    if (created != nullptr)
+        *created = false;
     // Opened already, the folder needs one look at its permission rather than one open per folder above it.
     if (place.opened != nullptr && fs::folderBelowEnterable(*place.opened))
         return true;
@@ -104,8 +106,11 @@ bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt
     };
     // A Retry looks again first: the user may have made the folder meanwhile, or put one in a file's place.
     while (!exists()) {
-        if (make() == 0)
+        if (make() == 0) {
+            if (created != nullptr)
+                *created = true;
             return true;
+        }
         if (prompt.ask({QuestionKind::FolderNotCreated, path}) != Answer::Retry)
             return false;
     }

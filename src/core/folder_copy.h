@@ -29,9 +29,9 @@ struct TargetPlace {
 
 // True when the folder exists on return, false when its creation failed and the user chose Cancel; Retry
 // first looks whether the folder is there now. path is TargetRoot & the folder's relative path; below the
-// root a link to a folder counts as a name blocked.
+// root a link to a folder counts as a name blocked. created, where given, tells whether this call made it.
 bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt,
-                  const TargetPlace& place = {});
+                  const TargetPlace& place = {}, bool* created = nullptr);
 
 // How the copy is made the first time it is tried, where that is not fs::copyReplacing; a Retry at its prompt
 // always copies anew. keepIn is the folder the replaced target is to be kept in, or null.

@@ -284,14 +284,15 @@ FolderBase ReadAhead::keep(const std::shared_ptr<fs::Folder>& folder, const Fold
     return FolderBase{std::shared_ptr<const fs::Folder>(kept, kept->folder.get()), {}};
 }
 
-void ReadAhead::pushSubfolders(const FolderVisit& visit, const std::string& folder,
-                               const std::vector<std::optional<LineKind>>& leftOut) {
+SubfolderBases ReadAhead::pushSubfolders(const FolderVisit& visit, const std::string& folder,
+                                         const std::vector<std::optional<LineKind>>& leftOut) {
     const std::vector<std::string>& names = visit.listing().subfolders;
     if (names.empty())
-        return;
+        return {};
     const FolderBase source = keep(visit.read_->source, visit.read_->sourceBase);
     const std::shared_ptr<fs::Folder>& target = visit.targetAhead_ ? visit.read_->target : visit.target_;
     const FolderBase targetBase = keep(target, visit.read_->targetBase);
+    std::size_t queued = 0;
     // The versions kept at the target's root are no part of either tree: a swap never copies them back.
     const bool atRoot = folder == roots_.SourceRoot;
     ahead::Workers::Hold hold(workers_);
@@ -302,9 +303,11 @@ void ReadAhead::pushSubfolders(const FolderVisit& visit, const std::string& fold
         if (atRoot && name == VersionsFolderName)
             continue;
         waiting_.push_back(QueuedFolder{folder + name, below(source, name), below(targetBase, name)});
+        ++queued;
     }
     if (workers_.running())
         workers_.wakeAllWorkers();
+    return {source, targetBase, queued};
 }
 
 FolderVisit ReadAhead::take() {

@@ -39,6 +39,14 @@ struct FolderBase {
     std::string below;
 };
 
+// Where the subfolders of one folder queued are opened from, on either side (a base whose below is empty is
+// the folder itself, kept for them), and how many were queued.
+struct SubfolderBases {
+    FolderBase source;
+    FolderBase target;
+    std::size_t queued = 0;
+};
+
 // A folder waiting for its turn: its path, for the lines, and where each side of it is opened from.
 struct QueuedFolder {
     std::string entry;
@@ -110,8 +118,9 @@ public:
     void push(std::string root) EXCLUDES(workers_);
     // The subfolders of the folder in the walk's hands, whose path is folder; each is opened from it. Those
     // with a line in leftOut (by index, when it is not empty) are not walked into.
-    void pushSubfolders(const FolderVisit& visit, const std::string& folder,
-                        const std::vector<std::optional<LineKind>>& leftOut = {}) EXCLUDES(workers_);
+    SubfolderBases pushSubfolders(const FolderVisit& visit, const std::string& folder,
+                                  const std::vector<std::optional<LineKind>>& leftOut = {})
+        EXCLUDES(workers_);
     // The next folder, opened and listed, ahead or now.
     FolderVisit take() EXCLUDES(workers_);
     // Ends the readers at once; the folders still queued are read in their turn.

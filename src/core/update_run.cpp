@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "folder_copy.h"
@@ -66,12 +67,17 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
 // Cancel at a folder's prompt leaves out its whole subtree without asking again for each folder below it, and
 // every folder left uncreated gets a line, so that the run never ends as if the trees agreed.
 bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancelled,
-                        const std::string& TargetFolder, const TargetPlace& place) {
+                        std::unordered_set<std::string>& made, const std::string& TargetFolder,
+                        const TargetPlace& place) {
     const bool below = std::ranges::any_of(
         cancelled, [&](const std::string& folder) { return TargetFolder.starts_with(folder); });
     if (!below) {
-        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, place))
+        bool created = false;
+        if (EnsureFolder(run.roots.TargetRoot, TargetFolder, run.prompt, place, &created)) {
+            if (created)
+                made.insert(TargetFolder);
             return true;
+        }
         // Stopped while it asked: the stop line, already written, stays the last.
         if (run.window.runState() == RunState::Idle)
             return false;
@@ -86,10 +92,13 @@ bool ensureTargetFolder(const RunContext& run, std::vector<std::string>& cancell
 // run holds it no other update into this target is alive: a temporary of the pattern here is one that a run
 // killed mid-copy left behind. Without the lock (a target where no lock file can be made) another update may
 // be writing, and the temporaries are left alone.
+// A folder the run made gets its source's permissions and time once nothing more is made in it; until then
+// only the running user may enter it. Failing that, it stays so: never wider than its source.
 class UpdateFolders : public FolderWatch {
 public:
-    UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep, const RunStamp* stamp)
-        : run_(run), ahead_(ahead), sweep_(sweep), stamp_(stamp) {}
+    UpdateFolders(const RunContext& run, CopyAhead& ahead, bool sweep, std::unordered_set<std::string>& made,
+                  const RunStamp* stamp)
+        : run_(run), ahead_(ahead), sweep_(sweep), made_(made), stamp_(stamp) {}
     bool needsTemporaries() const override { return sweep_; }
     void enter(const VisitedFolder& folder) override {
         if (sweep_)
@@ -97,6 +106,10 @@ public:
         ahead_.enter(folder);
     }
     void leave() override { ahead_.leave(); }
+    bool madeJustNow(const std::string& TargetFolder) override { return made_.erase(TargetFolder) != 0; }
+    void filled(const fs::Folder& source, const fs::Folder& target) override {
+        fs::finishMadeFolder(source, target);
+    }
     void finished() override {
         if (stamp_)
             RemoveOldVersions(run_, *stamp_, run_.keepVersionsDays);
@@ -106,6 +119,7 @@ private:
     const RunContext& run_;
     CopyAhead& ahead_;
     const bool sweep_;
+    std::unordered_set<std::string>& made_;
     // The run's own, where it keeps versions.
     const RunStamp* stamp_;
 };
@@ -143,8 +157,9 @@ void UpdateTree(const RunContext& run) {
         return;
     }
     std::vector<std::string> cancelled;
-    auto ensureFolder = [&run, &cancelled](const std::string& TargetFolder, const TargetPlace& place) {
-        return ensureTargetFolder(run, cancelled, TargetFolder, place);
+    std::unordered_set<std::string> made;
+    auto ensureFolder = [&run, &cancelled, &made](const std::string& TargetFolder, const TargetPlace& place) {
+        return ensureTargetFolder(run, cancelled, made, TargetFolder, place);
     };
     std::optional<RunStamp> stamp;
     std::optional<KeptVersions> kept;
@@ -154,7 +169,7 @@ void UpdateTree(const RunContext& run) {
     }
     KeptVersions* versions = kept ? &*kept : nullptr;
     CopyAhead ahead(run.timeShift);
-    UpdateFolders folders(run, ahead, lock.held(), stamp ? &*stamp : nullptr);
+    UpdateFolders folders(run, ahead, lock.held(), made, stamp ? &*stamp : nullptr);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,
         [&run, &ahead, versions](const WalkFile& file) { UpdateFileAction(run, file, ahead, versions); },

@@ -1,6 +1,10 @@
 #include "walk.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "prompt.h"
 #include "read_ahead.h"
@@ -45,12 +49,17 @@ public:
     void walk() {
         while (run_.window.runState() == RunState::Running && !queue_.empty()) {
             ++value_;
-            if (visitFolder(queue_.take()))
+            FolderVisit visit = queue_.take();
+            const std::string parent = filling_.empty() ? std::string() : parentOf(folderOf(visit.entry()));
+            if (visitFolder(std::move(visit)))
                 lastYield_ = Clock::now();
             else
                 keepAlive();
+            if (!parent.empty())
+                subfolderDone(parent);
         }
         queue_.stop();
+        fillAllLeft();
     }
 
 private:
@@ -69,15 +78,80 @@ private:
         showProgress();
         std::string TargetFolder = targetFolderOf(run_.roots, currentFolder_);
         const fs::Folder* target = nullptr;
-        const bool visitable =
-            (!hook_ || hook_(TargetFolder, targetPlace(visit))) && openTarget(visit, target);
+        const bool letThrough = !hook_ || hook_(TargetFolder, targetPlace(visit));
+        const bool made = letThrough && watch_ && watch_->madeJustNow(TargetFolder);
+        const bool visitable = letThrough && openTarget(visit, target);
         // A counterpart not there yet lies on the target root's file system, as a rule.
         const fs::FileSystemTraits& traits = target && target->isOpen() ? target->traits() : rootTraits_;
         const NameScreen screen = ScreenNames(listing, traits);
         reportLeftOut(listing.subfolders, screen.subfolders);
         // Queued once its counterpart is open, so that the folders below are opened from both.
-        queue_.pushSubfolders(visit, currentFolder_, screen.subfolders);
-        return visitable && visitFiles(visit, *target, TargetFolder, traits, screen.files);
+        SubfolderBases bases = queue_.pushSubfolders(visit, currentFolder_, screen.subfolders);
+        const bool visited =
+            visitable && visitFiles(visit, *target, TargetFolder, traits, screen.files, made);
+        if (made && visitable && target->isOpen()) {
+            if (bases.queued == 0)
+                watch_->filled(visit.source(), *target);
+            else
+                filling_.emplace(currentFolder_, std::move(bases));
+        }
+        return visited;
+    }
+
+    // The folder above, as folderOf gives it; empty for a root.
+    static std::string parentOf(const std::string& folder) {
+        const std::size_t end = folder.size() > 1
+                                    ? folder.find_last_of(fs::FolderSeparator, folder.size() - 2)
+                                    : std::string::npos;
+        return end == std::string::npos ? std::string() : folder.substr(0, end + 1);
+    }
+
+    // A folder's subfolders are queued one after another, so once the last has had its turn nothing more is
+    // made in it.
+    void subfolderDone(const std::string& parent) {
+        auto filling = filling_.find(parent);
+        if (filling == filling_.end() || --filling->second.queued != 0)
+            return;
+        fill(filling->first, filling->second);
+        filling_.erase(filling);
+    }
+
+    void fillAllLeft() {
+        std::vector<std::string> left;
+        left.reserve(filling_.size());
+        for (const auto& [folder, bases] : filling_)
+            left.push_back(folder);
+        // A folder's name is longer than every one above it.
+        std::ranges::sort(left,
+                          [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        for (const std::string& folder : left)
+            fill(folder, filling_.at(folder));
+        filling_.clear();
+    }
+
+    void fill(const std::string& SourceFolder, const SubfolderBases& bases) {
+        const Roots& roots = run_.roots;
+        fs::NativeError error = 0;
+        std::shared_ptr<const fs::Folder> source =
+            folderAt(bases.source, roots.SourceRoot, SourceFolder, error);
+        std::shared_ptr<const fs::Folder> target =
+            folderAt(bases.target, roots.TargetRoot, targetFolderOf(roots, SourceFolder), error);
+        if (error == 0)
+            watch_->filled(*source, *target);
+    }
+
+    // The folder itself where it was kept for those below it; otherwise opened again from where it was.
+    static std::shared_ptr<const fs::Folder> folderAt(const FolderBase& base, const std::string& root,
+                                                      const std::string& folder, fs::NativeError& error) {
+        if (base.folder && base.below.empty())
+            return base.folder;
+        fs::NativeError opened = 0;
+        auto reopened = std::make_shared<fs::Folder>(
+            base.folder ? fs::Folder::openBelow(*base.folder, base.below, opened)
+                        : fs::Folder::openBelow(root, std::string_view(folder).substr(root.size()), opened));
+        if (opened != 0)
+            error = opened;
+        return reopened;
     }
 
     static fs::FileSystemTraits targetRootTraits(const Roots& roots) {
@@ -131,11 +205,13 @@ private:
     }
 
     bool visitFiles(FolderVisit& visit, const fs::Folder& target, const std::string& TargetFolder,
-                    const fs::FileSystemTraits& traits, const std::vector<std::optional<LineKind>>& leftOut) {
+                    const fs::FileSystemTraits& traits, const std::vector<std::optional<LineKind>>& leftOut,
+                    bool made) {
         const fs::Folder& source = visit.source();
         const std::vector<std::string>& files = visit.listing().files;
         const Temporaries none;
-        const Temporaries& temporaries = watch_ && watch_->needsTemporaries() ? visit.temporaries() : none;
+        const Temporaries& temporaries =
+            watch_ && watch_->needsTemporaries() && !made ? visit.temporaries() : none;
         Watching watching(watch_, VisitedFolder{source, target, files, temporaries});
         for (std::size_t index = 0; index < files.size(); ++index) {
             const std::string& name = files[index];
@@ -181,6 +257,8 @@ private:
     const FileAction& action_;
     FolderWatch* watch_;
     ReadAhead queue_;
+    // Folders made by the run whose subfolders have not all had their turn yet, by their source folder.
+    std::unordered_map<std::string, SubfolderBases> filling_;
     std::string currentFolder_;
     std::string sourceFile_;
     std::string targetFile_;

@@ -43,6 +43,18 @@ public:
     virtual bool needsTemporaries() const { return false; }
     virtual void enter(const VisitedFolder& folder) = 0;
     virtual void leave() = 0;
+    // Asked once of each folder the hook let through: whether the run has just made it. Such a folder holds
+    // no temporaries yet, and the watch is told when nothing more is made in it.
+    virtual bool madeJustNow(const std::string& TargetFolder) {
+        (void)TargetFolder;
+        return false;
+    }
+    // Such a folder's files are visited and the turn of its last subfolder has come and gone (when the walk
+    // ends early, of each one not told yet, deepest first); the two folders are open.
+    virtual void filled(const fs::Folder& source, const fs::Folder& target) {
+        (void)source;
+        (void)target;
+    }
     // After the last folder of a walk that was not stopped, before its outcome is shown: its lines count.
     virtual void finished() {}
 };

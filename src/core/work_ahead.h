@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -95,6 +96,10 @@ public:
     void wakeAllWorkers() REQUIRES(this) { work_.notify_all(); }
     // The run waits for a worker to finish what the run needs, until woken.
     void awaitWorkers(Hold& hold) REQUIRES(this) { done_.wait(hold.lock_); }
+    // The same for at most that long, so that the run can give the user a turn meanwhile.
+    void awaitWorkersFor(Hold& hold, std::chrono::milliseconds wait) REQUIRES(this) {
+        done_.wait_for(hold.lock_, wait);
+    }
     void wakeRun() REQUIRES(this) { done_.notify_all(); }
 
 private:

@@ -14,6 +14,9 @@ namespace kvl {
 
 namespace {
 
+// The days dialog offers no 0: keeping none is the check item's.
+constexpr int FewestKeepVersionsDays = 1;
+
 // Only a separator is added: blanks at the end belong to the folder's name.
 std::string boxTextOf(std::string folder) {
     if (folder.back() != fs::FolderSeparator)
@@ -163,7 +166,7 @@ void MainWindow::onToggleKeepVersions() {
 void MainWindow::onChooseKeepVersionsDays() {
     std::optional<int> days =
         desktop_.askNumber({std::string(texts::KeepDaysTitle), std::string(texts::KeepDaysLabel),
-                            keepVersionsDays_, 1, KeepVersionsDays.maximum});
+                            keepVersionsDays_, FewestKeepVersionsDays, KeepVersionsDays.maximum});
     if (!days)
         return;
     keepVersionsDays_ = *days;
@@ -244,6 +247,8 @@ void MainWindow::perform(MainCommand command) {
         return onExit();
     case MainCommand::Check:
         return onCheck();
+    case MainCommand::ContentCheck:
+        return onContentCheck();
     case MainCommand::Update:
         return onUpdate();
     case MainCommand::ShowReport:

@@ -39,6 +39,7 @@ public:
 
     // Commands. A menu item that duplicates a button calls the button's command.
     void onCheck();          // the check button; the check menu item, F3
+    void onContentCheck();   // the content check menu item; the check button stops it
     void onUpdate();         // the update button; the update menu item
     void onShowReport();     // the show-report menu item, F5
     void onBrowse(int side); // the browse button beside the folder box of that side
@@ -87,7 +88,7 @@ public:
 
 private:
     struct RunKind;
-    static const RunKind RunKinds[2];
+    static const RunKind RunKinds[3];
 
     void setConstants();
     void LoadDefaultProject();

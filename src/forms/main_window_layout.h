@@ -37,6 +37,7 @@ struct MainWindowParts {
         SaveItem,
         ExitItem,
         CheckItem,
+        ContentCheckItem,
         UpdateItem,
         ShowReportItem,
         SwapItem,
@@ -60,6 +61,7 @@ enum class MainCommand {
     SaveProject,
     Exit,
     Check,
+    ContentCheck,
     Update,
     ShowReport,
     SwapFolders,
@@ -194,6 +196,9 @@ inline constexpr MenuItemLayout MainMenuItems[] = {
     {MainMenuItem::SaveItem, 0, "saveItem", texts::MenuSave, {"Ctrl+S"}, MainCommand::SaveProject, true},
     {MainMenuItem::ExitItem, 0, "exitItem", texts::MenuExit, {}, MainCommand::Exit, true},
     {MainMenuItem::CheckItem, 1, "checkItem", texts::MenuCheckFile, {"F3"}, MainCommand::Check, true},
+    // No button of its own: it starts a check that reads contents, which the check button stops.
+    {MainMenuItem::ContentCheckItem, 1, "contentCheckItem", texts::MenuContentCheck, {},
+     MainCommand::ContentCheck, true},
     {MainMenuItem::UpdateItem, 1, "updateItem", texts::MenuUpdateFile, {}, MainCommand::Update, true},
     {MainMenuItem::ShowReportItem, 1, "showReportItem", texts::MenuShowReport, {"F5"},
      MainCommand::ShowReport, true},
@@ -247,6 +252,7 @@ constexpr std::optional<MainControl> buttonOf(RunControl control) {
     case RunControl::UpdateButton:
         return MainControl::UpdateButton;
     case RunControl::CheckMenuItem:
+    case RunControl::ContentCheckMenuItem:
     case RunControl::UpdateMenuItem:
         return std::nullopt;
     }
@@ -257,6 +263,8 @@ constexpr std::optional<MainMenuItem> menuItemOf(RunControl control) {
     switch (control) {
     case RunControl::CheckMenuItem:
         return MainMenuItem::CheckItem;
+    case RunControl::ContentCheckMenuItem:
+        return MainMenuItem::ContentCheckItem;
     case RunControl::UpdateMenuItem:
         return MainMenuItem::UpdateItem;
     case RunControl::CheckButton:

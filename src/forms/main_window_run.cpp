@@ -1,13 +1,15 @@
 // MainWindow's runs: the start and stop of both kinds, and what the window shows while one goes (its
 // RunWindow side).
 #include "core/check_run.h"
+#include "core/content_check.h"
 #include "core/update_run.h"
 #include "main_window.h"
 #include "texts/texts.h"
 
 namespace kvl {
 
-// The two kinds of run differ only in these; the start/stop handling is written once for both.
+// The kinds of run differ only in these; the start/stop handling is written once for all. The content check
+// is a check: the check button shows its stop and stops it.
 struct MainWindow::RunKind {
     RunControl button;
     std::string_view startCaption;
@@ -16,10 +18,12 @@ struct MainWindow::RunKind {
     void (*run)(const RunContext& run);
 };
 
-const MainWindow::RunKind MainWindow::RunKinds[2] = {
+const MainWindow::RunKind MainWindow::RunKinds[3] = {
     {RunControl::CheckButton, texts::StartCheck, texts::StopCheck, &MainWindow::SetUpdateEnabled, &CheckTree},
     {RunControl::UpdateButton, texts::StartUpdate, texts::StopUpdate, &MainWindow::SetCheckEnabled,
      &UpdateTree},
+    {RunControl::CheckButton, texts::StartCheck, texts::StopCheck, &MainWindow::SetUpdateEnabled,
+     &ContentCheckTree},
 };
 
 void MainWindow::onCheck() {
@@ -28,6 +32,10 @@ void MainWindow::onCheck() {
 
 void MainWindow::onUpdate() {
     startStopRun(RunKinds[1]);
+}
+
+void MainWindow::onContentCheck() {
+    startStopRun(RunKinds[2]);
 }
 
 // Only an update run aborts itself: the update button's stop branch, unless the user stopped it already in
@@ -45,6 +53,7 @@ void MainWindow::SetUpdateEnabled(bool enabled) {
 void MainWindow::SetCheckEnabled(bool enabled) {
     view_.setEnabled(RunControl::CheckButton, enabled);
     view_.setEnabled(RunControl::CheckMenuItem, enabled);
+    view_.setEnabled(RunControl::ContentCheckMenuItem, enabled);
 }
 
 void MainWindow::startStopRun(const RunKind& kind) {

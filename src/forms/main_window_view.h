@@ -20,8 +20,8 @@ inline constexpr int SourceSide = 0;
 inline constexpr int TargetSide = 1;
 
 // The controls whose state changes: the run buttons' captions, and the enabled state of both run buttons and
-// their menu items.
-enum class RunControl { CheckButton, CheckMenuItem, UpdateButton, UpdateMenuItem };
+// the run menu items.
+enum class RunControl { CheckButton, CheckMenuItem, ContentCheckMenuItem, UpdateButton, UpdateMenuItem };
 
 // The menu items that show a setting's state with their check mark.
 enum class OptionItem { KeepVersions, VerifyCopies };

@@ -19,13 +19,15 @@
 //   read.cpp          Folder, listFolder, readFacts, setModifiedTime, folderEnterable
 //   file_system.cpp   fileSystemName, the name timeResolutionOf looks up, and the platform's traits
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
-//                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder)
+//                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder),
+//                     finishMadeFolder
 //   temporaries.cpp   listTemporaries, removeTemporary
 //   versions.cpp      removeFolderTree, hideFolderBelow: the folders of kept versions
 //   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing
+//   contents.cpp      FileReader, a file's bytes in large pieces for comparing two files
 //   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
 //   nesting.cpp       pathBeginsWith, folderAndParents
 //   places.cpp        folderWritable, makeFolders: the folders a user's files are kept in
@@ -214,6 +216,35 @@ NativeError setModifiedTime(const std::string& path, FileTime time);
 // before its read with the count at its use.
 std::uint64_t changesMade();
 
+// A regular file's bytes for comparing two files byte for byte: read in large pieces at any offset, with the
+// holes of a sparse file told apart where the file system tells them. A link to a file is followed; anything
+// but a regular file fails to open, so a FIFO cannot hang the reader.
+class FileReader {
+public:
+    FileReader() = default;
+    FileReader(FileReader&& other) noexcept;
+    FileReader& operator=(FileReader&& other) noexcept;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+
+    // facts: the opened file's time and length.
+    static FileReader open(const Folder& folder, std::string_view name, FileFacts& facts, NativeError& error);
+    bool isOpen() const { return handle_ != -1; }
+    // Fills the buffer from offset on; got falls short of size only at the file's end.
+    NativeError read(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) const;
+    // Where, at or after offset, the file may hold bytes it was given: the end of the hole offset lies in,
+    // the file's length for a hole that runs to its end, and offset itself where the file system does not
+    // say.
+    std::uint64_t dataFrom(std::uint64_t offset) const;
+    // The bytes from offset on are read next: the device may fetch them meanwhile.
+    void willRead(std::uint64_t offset, std::size_t size) const;
+
+private:
+    explicit FileReader(std::intptr_t handle) : handle_(handle) {}
+    std::intptr_t handle_ = -1;
+};
+
 // Whether the process could make path its current folder, without changing it.
 bool folderEnterable(const std::string& path);
 
@@ -263,9 +294,15 @@ bool folderBelowExists(const std::string& root, std::string_view relative);
 bool folderBelowExists(const Folder& from, std::string_view relative);
 // The same for a folder already opened as Folder::openBelow opens it: a look at its permission only.
 bool folderBelowEnterable(const Folder& folder);
-// Creates the last folder of root & relative; its parent must exist as above.
+// Creates the last folder of root & relative; its parent must exist as above. On POSIX it is made open to the
+// running user alone, so that it is never wider than its source before finishMadeFolder; on Windows it
+// inherits from its parent as Windows has it.
 NativeError makeFolderBelow(const std::string& root, std::string_view relative);
 NativeError makeFolderBelow(const Folder& from, std::string_view relative);
+// Gives target, made by makeFolderBelow, what its source folder has: its permissions as a copy carries them
+// (POSIX) and its last-modified time. Called once nothing more is made in it, since every name added to a
+// folder moves its time.
+NativeError finishMadeFolder(const Folder& source, const Folder& target);
 
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is

@@ -23,6 +23,10 @@ void AppendReportLine(std::string& out, const ReportLine& line) {
         return appendAll(out, line.path, texts::LineSizeDiffers, line.other);
     case LineKind::TargetMissing:
         return appendAll(out, line.path, texts::LineTargetMissing);
+    case LineKind::ContentsDiffer:
+        return appendAll(out, line.path, texts::LineContentsDiffer, line.other);
+    case LineKind::ContentsUnreadable:
+        return appendAll(out, texts::LineContentsUnreadable, line.path);
     case LineKind::Copied:
         return appendAll(out, texts::LineCopied, line.path);
     case LineKind::CopyFailed:

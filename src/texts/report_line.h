@@ -16,6 +16,8 @@ enum class LineKind : std::uint8_t {
     SourceOlder,        // the check: source file and target file
     SizeDiffers,        // both runs: same time, other length: source file and target file
     TargetMissing,      // the check: source file
+    ContentsDiffer,     // the content check: same time and length, other bytes: source file and target file
+    ContentsUnreadable, // the content check: the file of such a pair, either side, whose bytes cannot be read
     Copied,             // the update: source file
     CopyFailed,         // the update: source file, left as it was after Ignore or Cancel
     CopyAborted,        // the update: source file, whose Abort stopped the run

@@ -43,6 +43,7 @@ inline constexpr std::string_view MenuSave = "保存项目";
 inline constexpr std::string_view MenuExit = "退    出";
 inline constexpr std::string_view MenuUpdate = "更新与检查";
 inline constexpr std::string_view MenuCheckFile = "检查文件";
+inline constexpr std::string_view MenuContentCheck = "按内容检查";
 inline constexpr std::string_view MenuUpdateFile = "更新文件";
 inline constexpr std::string_view MenuShowReport = "显示结果";
 inline constexpr std::string_view MenuOption = "选项(&O)";
@@ -112,6 +113,8 @@ inline constexpr std::string_view TreesAgree = "目标文件与源文件相同,�
 inline constexpr std::string_view TargetBusy = "另一个更新正在写入目标路径,请稍后再试";
 inline constexpr std::string_view CaptionCount = "条信息";
 inline constexpr std::string_view CheckCaption = "检查文件新旧情况报告..";
+// The content check's caption prefix, in the check's style (ours to word)
+inline constexpr std::string_view ContentCheckCaption = "按内容检查文件情况报告..";
 inline constexpr std::string_view UpdateCaption = "Korvalinde情况报告..";
 inline constexpr std::string_view CheckingStatus = "正在检查:";
 inline constexpr std::string_view CopyingStatus = "正在COPY:";
@@ -125,6 +128,11 @@ inline constexpr std::string_view LineSourceOlder = " 时间< ";
 inline constexpr std::string_view LineSizeDiffers = " 时间==但,大小<> ";
 inline constexpr std::string_view LineSourceNewer = " 时间> ";
 inline constexpr std::string_view LineTargetMissing = " 无对应文件 ";
+// The content check, of a pair of equal time and length: SourceFile & text & TargetFile
+inline constexpr std::string_view LineContentsDiffer = " 时间大小相同,内容不同 ";
+// The content check, of a file of such a pair whose bytes cannot be read, either side: text & that file
+// (ours to word)
+inline constexpr std::string_view LineContentsUnreadable = "×文件无法读取,未比较内容!!! ";
 
 // Both runs: a source folder that exists but cannot be listed, text & folder (ours to word)
 inline constexpr std::string_view LineFolderUnreadable = "×目录无法读取!!! ";
@@ -216,6 +224,7 @@ inline constexpr std::string_view CliUnknownOption = "未知选项:";
 inline constexpr std::string_view CliBadValue = "选项的值无效:";
 inline constexpr std::string_view CliMissingValue = "选项缺少值:";
 inline constexpr std::string_view CliUnknownCommand = "未知命令:";
+inline constexpr std::string_view CliCheckOnly = "此选项只用于 check:";
 inline constexpr std::string_view CliNoCommand = "缺少命令:check 或 update";
 inline constexpr std::string_view CliVersionsArguments =
     "versions 需要目标目录; restore 需要目标目录和运行名 (YYYY-MM-DD HHMMSS), 其后可列出要恢复的路径";
@@ -249,6 +258,7 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
 
 用与 Korvalinde 窗口程序相同的引擎比较或更新两个目录树, 无需窗口.
   check   按修改时间(时间相同时按大小)比较源目录树与目标目录树, 每个不同之处一行报告
+          加 --contents 时, 时间和大小都相同的文件再逐字节比较内容 (按内容检查)
   update  把比目标文件新或目标中没有的源文件复制到目标目录树, 缺少的目录一并建立;
           从不删除任何文件 (过期的旧版本除外). 每个文件先写入临时文件, 完整后才替换目标文件
   versions 列出目标目录中保留的旧版本: 每次运行一行, 运行名 (开始时间), 文件数和字节数
@@ -266,6 +276,9 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
   --keep-versions=DAYS    更新时把被替换的目标文件保留为旧版本, 放在目标目录下的
                           .korvalinde-versions/运行开始时间/ 中(同一卷上的硬链接); 更新结束时删除
                           早于 DAYS 天的运行文件夹; 0 不保留(默认); 用 --project 时默认为项目的设置
+  --contents              (只用于 check) 按内容检查: 时间和大小都相同的每对文件读出两边的全部内容
+                          逐字节比较, 内容不同时报告 "时间大小相同,内容不同"; 要读完两个目录树,
+                          所需时间与读两遍磁盘相当, 适合每月一次检查备份是否完好
   --verify                更新时每个文件复制后从设备读回, 与读源文件时算出的 XXH3-128 校验值比较,
                           不一致则按复制出错处理 ("错误1001#,复制后校验不一致"), 原目标文件保留;
                           每个文件多一次写盘等待和一次读取 (大文件约慢一倍, 大量小文件慢得多);
@@ -290,7 +303,7 @@ Ctrl+C (SIGINT), SIGTERM, Windows 上的 Ctrl+Break 与停止按钮一样中断�
 
 退出状态:
   0   检查: 目标与源相同; 更新: 尝试复制的文件全部复制成功
-  1   检查: 发现不同之处
+  1   检查: 发现不同之处 (按内容检查时包括内容不同或无法读取的文件)
   2   更新: 有文件或目录未能复制 (均已报告); 恢复: 有文件未能放回或没有找到
   3   被中断, 或 --on-error=abort 中断了运行
   64  命令行用法错误

@@ -74,6 +74,21 @@ void leftoverTree(const TempTree& tree) {
     tree.file("dst/.kvl-0000325500000001.tmp", "half a copy", Old);
 }
 
+// The mixed tree, and a pair whose time and length agree while one byte does not.
+void rottenTree(const TempTree& tree) {
+    mixedTree(tree);
+    tree.file("src/g.txt", "good bytes", Old);
+    tree.file("dst/g.txt", "good bytez", Old);
+}
+
+// A pair of equal time and length whose target cannot be read, before one that can.
+void unreadableTargetTree(const TempTree& tree) {
+    tree.file("src/a.txt", "a", Old);
+    ::chmod(tree.file("dst/a.txt", "a", Old).c_str(), 0);
+    tree.file("src/b.txt", "b", Old);
+    tree.file("dst/b.txt", "b", Old);
+}
+
 void writeRaw(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -194,6 +209,30 @@ const Row Rows[] = {
      false,
      "{R}"},
     {"check, agreeing trees", agreeingTree, {"check", "{S}", "{T}"}, "", Agree, 0},
+    {"content check, the check's lines and a pair of other bytes",
+     rottenTree,
+     {"check", "--contents", "{S}", "{T}"},
+     "{S}/a.txt 时间> {T}/a.txt\n"
+     "{S}/b.txt 时间< {T}/b.txt\n"
+     "{S}/d.txt 时间==但,大小<> {T}/d.txt\n"
+     "{S}/e.txt 无对应文件 \n"
+     "{S}/g.txt 时间大小相同,内容不同 {T}/g.txt\n"
+     "{S}/sub/f.txt 无对应文件 \n",
+     "",
+     1},
+    {"content check, agreeing trees", agreeingTree, {"check", "{S}", "--contents", "{T}"}, "", Agree, 0},
+    {"content check, a target that cannot be read",
+     unreadableTargetTree,
+     {"check", "--contents", "{S}", "{T}"},
+     "×文件无法读取,未比较内容!!! {T}/a.txt\n",
+     "",
+     1,
+     {},
+     -1,
+     nullptr,
+     false,
+     {},
+     true},
     {"update, agreeing trees", agreeingTree, {"update", "{S}/", "{T}/"}, "", Agree, 0},
 
     {"refused: equal roots",
@@ -444,6 +483,12 @@ const Row Rows[] = {
      73},
 
     {"unknown option", mixedTree, {"check", "--bogus", "{S}", "{T}"}, "", "未知选项:--bogus\n" + Hint, 64},
+    {"--contents is the check's only",
+     mixedTree,
+     {"update", "--contents", "{S}", "{T}"},
+     "",
+     "此选项只用于 check:--contents\n" + Hint,
+     64},
     {"short option", mixedTree, {"update", "-n", "{S}", "{T}"}, "", "未知选项:-n\n" + Hint, 64},
     {"unknown answer to errors",
      mixedTree,

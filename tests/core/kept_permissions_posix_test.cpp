@@ -1,10 +1,9 @@
-// What arrives is never wider than its source: files with their ACLs, user attributes and (as root) owner;
-// holes kept; and onto a stick that holds none of it the copy still succeeds.
+// What arrives is never wider than its source: folders made private until their subtree is in, then given the
+// source's mode and time; files with their ACLs, user attributes and (as root) owner; holes kept; and onto a
+// stick that holds none of it the copy still succeeds.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "faults/fuse_images.h"
+#include "support/another_user_posix.h"
 #include "update_fixture.h"
 
 namespace kvl::test {
@@ -20,7 +20,6 @@ namespace {
 
 const fs::FileTime T1 = timeAt(1'600'000'000, 111'111'111);
 const fs::FileTime T2 = timeAt(1'700'000'000, 222'222'222);
-constexpr uid_t Nobody = 65534;
 
 int run(const std::string& command) {
     return std::system(command.c_str());
@@ -32,20 +31,16 @@ mode_t modeOf(const std::string& path) {
     return facts.st_mode & 07777;
 }
 
-// The errno another user meets opening path for reading (0 when it may), from a child that has become
-// nobody, in the root's group, as a member of a backup's group would be.
-int errorAsAnotherUser(const std::string& path, bool folder) {
-    pid_t child = ::fork();
-    if (child == 0) {
-        gid_t group = 0;
-        if (::setgroups(1, &group) != 0 || ::setgid(0) != 0 || ::setuid(Nobody) != 0)
-            ::_exit(255);
-        int fd = ::open(path.c_str(), O_RDONLY | (folder ? O_DIRECTORY : 0));
-        ::_exit(fd >= 0 ? 0 : errno);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+fs::FileTime folderTime(const std::string& path) {
+    struct stat facts {};
+    EXPECT_EQ(::stat(path.c_str(), &facts), 0) << path;
+    return timeAt(facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
+}
+
+void setFolderTime(const std::string& path, fs::FileTime time) {
+    const struct timespec times[2] = {{time.seconds, static_cast<long>(time.nanoseconds)},
+                                      {time.seconds, static_cast<long>(time.nanoseconds)}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 std::string attribute(const std::string& path, const char* name) {
@@ -63,6 +58,10 @@ struct Private {
 
 TEST(KeptPermissions, WhatOthersCannotReadInTheSourceTheyCannotReadInTheTarget) {
     const Private rows[] = {
+        {"a private folder", "private", true, "chmod 0700 \"$0\""},
+        {"a private folder below a made one", "made/private", true, "chmod 0700 \"$0\""},
+        {"a folder whose ACL gives its group nothing", "acl folder", true,
+         "chmod 0700 \"$0\" && setfacl -m u:1234:rx \"$0\""},
         // Mode 0660 by its mask, but the owning group's own entry gives nothing.
         {"a file whose ACL gives its group nothing", "acl.txt", false,
          "chmod 0600 \"$0\" && setfacl -m u:1234:rw \"$0\""},
@@ -74,9 +73,9 @@ TEST(KeptPermissions, WhatOthersCannotReadInTheSourceTheyCannotReadInTheTarget) 
             trees.tree.file(std::string("src/") + row.path + "/secret.txt", "secret", T2);
         else
             trees.tree.file(std::string("src/") + row.path, "secret", T2);
-        ASSERT_EQ(
-            run("sh -c '" + std::string(row.make) + "' " + trees.tree.path(std::string("src/") + row.path)),
-            0)
+        ASSERT_EQ(run("sh -c '" + std::string(row.make) + "' '" +
+                      trees.tree.path(std::string("src/") + row.path) + "'"),
+                  0)
             << row.name;
     }
 
@@ -88,10 +87,10 @@ TEST(KeptPermissions, WhatOthersCannotReadInTheSourceTheyCannotReadInTheTarget) 
         EXPECT_EQ(errorAsAnotherUser(trees.source(row.path), row.folder), EACCES);
         EXPECT_EQ(errorAsAnotherUser(trees.target(row.path), row.folder), EACCES);
         EXPECT_EQ(modeOf(trees.target(row.path)), modeOf(trees.source(row.path)));
+        EXPECT_EQ(run("test \"$(getfacl -cp '" + trees.source(row.path) + "')\" = \"$(getfacl -cp '" +
+                      trees.target(row.path) + "')\""),
+                  0);
     }
-    EXPECT_EQ(run("test \"$(getfacl -cp " + trees.source("acl.txt") + ")\" = \"$(getfacl -cp " +
-                  trees.target("acl.txt") + ")\""),
-              0);
 }
 
 TEST(KeptPermissions, UserAttributesAndAsRootOwnerAndGroupArriveWithTheFile) {
@@ -111,6 +110,47 @@ TEST(KeptPermissions, UserAttributesAndAsRootOwnerAndGroupArriveWithTheFile) {
     EXPECT_EQ(facts.st_uid, 1234u);
     EXPECT_EQ(facts.st_gid, 4321u);
     EXPECT_EQ(facts.st_mode & 07777, 04750u) << "the set-user-id bit survives the change of owner";
+}
+
+// Made 0700 first, each folder is given its source's mode and time only when nothing more goes into it: a
+// folder made in it later would move its time, and one without the owner's write bit could take none.
+TEST(KeptPermissions, AFolderTheUpdateMakesTakesItsSourcesModeAndTimeOnceItsSubtreeIsIn) {
+    struct Folder {
+        const char* path;
+        mode_t mode;
+        fs::FileTime time;
+    };
+    const Folder folders[] = {
+        {"shared", 0750, T1},
+        {"shared/read only", 0555, timeAt(1'500'000'000, 5)},
+        {"shared/read only/deep", 0700, timeAt(1'400'000'000, 999'999'999)},
+        {"shared/read only/deep/deeper", 0755, T2},
+    };
+    Trees trees;
+    trees.tree.file("src/shared/read only/deep/deeper/file.txt", "bytes", T2);
+    trees.tree.file("src/shared/read only/inner.txt", "inner", T2);
+    // Deepest first, as each folder's time moves with what is made in it.
+    for (auto folder = std::rbegin(folders); folder != std::rend(folders); ++folder) {
+        const std::string path = trees.source(folder->path);
+        setFolderTime(path, folder->time);
+        ASSERT_EQ(::chmod(path.c_str(), folder->mode), 0);
+    }
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(),
+              (std::vector<std::string>{
+                  line("√更新正确 ", trees.source("shared/read only/inner.txt")),
+                  line("√更新正确 ", trees.source("shared/read only/deep/deeper/file.txt"))}));
+    for (const Folder& folder : folders) {
+        SCOPED_TRACE(folder.path);
+        EXPECT_EQ(modeOf(trees.target(folder.path)), folder.mode);
+        EXPECT_EQ(folderTime(trees.target(folder.path)), folder.time);
+    }
+    // A folder that was there before is left as it was.
+    EXPECT_EQ(modeOf(trees.roots.TargetRoot), 0755u);
+    for (auto folder = std::rbegin(folders); folder != std::rend(folders); ++folder)
+        ::chmod(trees.target(folder->path).c_str(), 0755);
 }
 
 TEST(KeptPermissions, ASparseImageArrivesWithItsHoles) {
@@ -159,6 +199,7 @@ TEST(KeptPermissions, OntoAStickThatHoldsNoneOfItTheCopyStillSucceeds) {
     ASSERT_EQ(run("setfacl -m u:1234:r " + trees.source("notes/acl.txt")), 0);
     ASSERT_EQ(::setxattr(trees.source("notes/tagged.txt").c_str(), "user.origin", "x", 1, 0), 0);
     ASSERT_EQ(::chown(trees.source("notes/tagged.txt").c_str(), 1234, 4321), 0);
+    ASSERT_EQ(::chmod(trees.source("notes").c_str(), 0700), 0);
     faults::FuseImage stick(faults::ImageKind::Fat16, trees.tree.folder("stick"));
     ASSERT_FALSE(stick.toolMissing()) << stick.refusal();
     if (!stick.mounted())

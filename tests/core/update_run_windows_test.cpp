@@ -6,6 +6,9 @@
 #include "update_fixture.h"
 #include "windows_test_support.h"
 
+// After windows.h, whose types it takes.
+#include <winioctl.h>
+
 namespace kvl::test {
 namespace {
 
@@ -89,6 +92,101 @@ TEST(WindowsUpdateRun, NamesWin32WouldReadOtherwiseAreCopiedAsTheFilesAndFolders
     trees.desktop.answer(Answer::Ok);
     trees.check();
     EXPECT_TRUE(trees.window.lines().empty());
+}
+
+// A folder opens for its times only with backup semantics.
+FILETIME folderTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA facts{};
+    EXPECT_TRUE(::GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &facts)) << path;
+    return facts.ftLastWriteTime;
+}
+
+void setFolderTime(const std::string& path, const FILETIME& time) {
+    HANDLE folder =
+        ::CreateFileW(wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE) << path;
+    EXPECT_TRUE(::SetFileTime(folder, nullptr, nullptr, &time));
+    ::CloseHandle(folder);
+}
+
+TEST(WindowsUpdateRun, AFolderTheUpdateMakesTakesItsSourcesTimeOnceItsSubtreeIsIn) {
+    struct Folder {
+        const char* path;
+        FILETIME time;
+    };
+    const Folder folders[] = {
+        {"outer", {0x11111100, 0x01d00000}},
+        {"outer\\inner", {0x22222200, 0x01c00000}},
+    };
+    Trees trees;
+    trees.tree.file("src/outer/inner/file.txt", "bytes", T2);
+    trees.tree.file("src/outer/beside.txt", "beside", T2);
+    trees.tree.folder("dst");
+    for (auto folder = std::rbegin(folders); folder != std::rend(folders); ++folder)
+        setFolderTime(trees.source(folder->path), folder->time);
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(), (Lines{"√更新正确 " + trees.source("outer\\beside.txt"),
+                                           "√更新正确 " + trees.source("outer\\inner\\file.txt")}));
+    for (const Folder& folder : folders) {
+        SCOPED_TRACE(folder.path);
+        FILETIME kept = folderTime(trees.target(folder.path));
+        EXPECT_EQ(kept.dwHighDateTime, folder.time.dwHighDateTime);
+        EXPECT_EQ(kept.dwLowDateTime, folder.time.dwLowDateTime);
+    }
+}
+
+void writeAt(HANDLE file, LONGLONG offset, const std::string& bytes) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, &at));
+    ASSERT_EQ(written, bytes.size());
+}
+
+// Every byte arrives, and on Windows the holes with them, by the copy's allocated size. Wine answers
+// FSCTL_SET_SPARSE but marks no file sparse and refuses FSCTL_QUERY_ALLOCATED_RANGES: there the copy takes
+// the way of every other file, and only the bytes can be shown.
+TEST(WindowsUpdateRun, AFileWithHolesArrivesWithEveryByteAndASparseOneStaysSparse) {
+    Trees trees;
+    const std::string source = trees.tree.file("src/disk.img", "", T1);
+    constexpr LONGLONG Length = 64LL << 20;
+    const std::string data(1 << 20, 'd');
+    {
+        HANDLE file =
+            ::CreateFileW(wide(source).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD bytes = 0;
+        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &bytes, nullptr);
+        // A megabyte at the start, one in the middle, and a hole at the end.
+        writeAt(file, 0, data);
+        writeAt(file, 32LL << 20, data);
+        LARGE_INTEGER end{};
+        end.QuadPart = Length;
+        EXPECT_TRUE(::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file));
+        ::CloseHandle(file);
+    }
+    ASSERT_EQ(fs::setModifiedTime(source, T2), 0);
+    const bool sparse = (attributesOf(source) & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
+    EXPECT_TRUE(sparse || underWine()) << "Windows made no sparse file";
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(), Lines{"√更新正确 " + source});
+    const std::string target = trees.target("disk.img");
+    const std::string copied = trees.tree.read("dst/disk.img");
+    ASSERT_EQ(copied.size(), static_cast<std::size_t>(Length));
+    EXPECT_TRUE(copied == trees.tree.read("src/disk.img")) << "the bytes differ";
+    EXPECT_EQ(trees.tree.facts("dst/disk.img").modified, T2);
+    if (sparse) {
+        EXPECT_NE(attributesOf(target) & FILE_ATTRIBUTE_SPARSE_FILE, 0u);
+        DWORD high = 0;
+        const DWORD low = ::GetCompressedFileSizeW(wide(target).c_str(), &high);
+        EXPECT_LE((static_cast<ULONGLONG>(high) << 32) | low, 4ULL << 20) << "the holes were filled";
+    }
 }
 
 } // namespace

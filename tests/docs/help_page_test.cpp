@@ -64,9 +64,17 @@ struct Output {
     std::vector<std::string> lacks;
 };
 
+// What each says of the folders an update makes.
+constexpr const char* MadeFoldersLinux = "更新新建的目标文件夹得到源文件夹的权限位、POSIX ACL";
+constexpr const char* MadeFoldersWindows = "更新新建的目标文件夹按 Windows 的规则继承上一级文件夹的权限";
+
 const Output Outputs[] = {
-    {"Korvalinde-linux.html", {"/mnt/backup/home/ann/", "文件管理器"}, {"E:\\备份\\", "资源管理器", "<!--"}},
-    {"Korvalinde-windows.html", {"E:\\备份\\D\\资料\\", "资源管理器"}, {"/home/ann/", "文件管理器", "<!--"}},
+    {"Korvalinde-linux.html",
+     {"/mnt/backup/home/ann/", "文件管理器", MadeFoldersLinux},
+     {"E:\\备份\\", "资源管理器", "<!--", MadeFoldersWindows}},
+    {"Korvalinde-windows.html",
+     {"E:\\备份\\D\\资料\\", "资源管理器", MadeFoldersWindows},
+     {"/home/ann/", "文件管理器", "<!--", MadeFoldersLinux}},
 };
 
 TEST(HelpPage, EachOutputShowsEveryReportLineOfTheTextsHeader) {

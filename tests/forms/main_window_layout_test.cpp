@@ -101,6 +101,7 @@ TEST(MainWindowLayout, MenusHoldTheirItemsWithShortcutsAndCommands) {
         {"文件(&F)", "保存项目", "Ctrl+S", true, 'S', 0, MainCommand::SaveProject, true},
         {"文件(&F)", "退    出", "", false, 0, 0, MainCommand::Exit, true},
         {"更新与检查", "检查文件", "F3", false, 0, 3, MainCommand::Check, true},
+        {"更新与检查", "按内容检查", "", false, 0, 0, MainCommand::ContentCheck, true},
         {"更新与检查", "更新文件", "", false, 0, 0, MainCommand::Update, true},
         {"更新与检查", "显示结果", "F5", false, 0, 5, MainCommand::ShowReport, true},
         {"选项(&O)", "转换源/目标", "F8", false, 0, 8, MainCommand::SwapFolders, true},

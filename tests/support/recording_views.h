@@ -62,6 +62,7 @@ public:
                                                {RunControl::UpdateButton, "开始更新"}};
     std::map<RunControl, bool> enabled{{RunControl::CheckButton, true},
                                        {RunControl::CheckMenuItem, true},
+                                       {RunControl::ContentCheckMenuItem, true},
                                        {RunControl::UpdateButton, true},
                                        {RunControl::UpdateMenuItem, true}};
     std::map<OptionItem, bool> checked;

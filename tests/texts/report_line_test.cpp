@@ -21,6 +21,8 @@ const LineRow Rows[] = {
     {LineKind::SourceOlder, "/s/a.txt", "/t/a.txt", "/s/a.txt 时间< /t/a.txt"},
     {LineKind::SizeDiffers, "/s/a.txt", "/t/a.txt", "/s/a.txt 时间==但,大小<> /t/a.txt"},
     {LineKind::TargetMissing, "/s/a.txt", "", "/s/a.txt 无对应文件 "},
+    {LineKind::ContentsDiffer, "/s/a.txt", "/t/a.txt", "/s/a.txt 时间大小相同,内容不同 /t/a.txt"},
+    {LineKind::ContentsUnreadable, "/t/锁.txt", "", "×文件无法读取,未比较内容!!! /t/锁.txt"},
     {LineKind::Copied, "/s/a.txt", "", "√更新正确 /s/a.txt"},
     {LineKind::CopyFailed, "/s/a.txt", "", "×更新出错!!! /s/a.txt"},
     {LineKind::CopyAborted, "/s/a.txt", "", "×更新出错,中断!!! /s/a.txt"},

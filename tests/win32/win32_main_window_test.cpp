@@ -47,7 +47,8 @@ TEST(Win32MainWindowMenus, TheMenuBarHoldsTheItemsWithTheirShortcutsAndTheBidire
     };
     const std::vector<Menu> menus = {
         {"文件(&F)", {{"打开项目\tCtrl+O", true}, {"保存项目\tCtrl+S", true}, {"退    出", true}}},
-        {"更新与检查", {{"检查文件\tF3", true}, {"更新文件", true}, {"显示结果\tF5", true}}},
+        {"更新与检查",
+         {{"检查文件\tF3", true}, {"按内容检查", true}, {"更新文件", true}, {"显示结果\tF5", true}}},
         {"选项(&O)",
          {{"转换源/目标\tF8", true},
           {"双向同步", false},

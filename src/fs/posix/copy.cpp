@@ -233,7 +233,8 @@ NativeError confirmUnchanged(int in, int out, const struct stat& before, bool co
 }
 
 NativeError giveFacts(int in, int out, const struct stat& source) {
-    if (NativeError error = posix::carryPermissions(in, source, out, false))
+    if (NativeError error =
+            posix::carryPermissions(posix::Reach::readable(in), source, posix::Reach::readable(out), false))
         return error;
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
     if (::futimens(out, times) != 0)

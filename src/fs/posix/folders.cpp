@@ -202,12 +202,12 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative) 
     CountedChange counted;
     std::vector<std::string> names = folderNames(relative, "/");
     if (names.empty())
-        return ::mkdir(root.c_str(), 0777) == 0 ? 0 : errno;
+        return ::mkdir(root.c_str(), S_IRWXU) == 0 ? 0 : errno;
     int fd = -1;
     if (NativeError error = openBelow(root, names, names.size() - 1, fd))
         return error;
     Descriptor parent(fd);
-    return ::mkdirat(parent.get(), names.back().c_str(), 0777) == 0 ? 0 : errno;
+    return ::mkdirat(parent.get(), names.back().c_str(), S_IRWXU) == 0 ? 0 : errno;
 }
 
 NativeError makeFolderBelow(const Folder& from, std::string_view relative) {
@@ -218,12 +218,28 @@ NativeError makeFolderBelow(const Folder& from, std::string_view relative) {
     if (names.empty())
         return EEXIST;
     if (names.size() == 1)
-        return ::mkdirat(descriptor(from), names.back().c_str(), 0777) == 0 ? 0 : errno;
+        return ::mkdirat(descriptor(from), names.back().c_str(), S_IRWXU) == 0 ? 0 : errno;
     int fd = -1;
     if (NativeError error = openNames(descriptor(from), names, names.size() - 1, fd))
         return error;
     Descriptor parent(fd);
-    return ::mkdirat(parent.get(), names.back().c_str(), 0777) == 0 ? 0 : errno;
+    return ::mkdirat(parent.get(), names.back().c_str(), S_IRWXU) == 0 ? 0 : errno;
+}
+
+// Not counted as a change: nothing read ahead is judged by a folder's own permissions or time.
+NativeError finishMadeFolder(const Folder& source, const Folder& target) {
+    if (!source.isOpen() || !target.isOpen())
+        return EBADF;
+    struct stat facts {};
+    if (::fstat(descriptor(source), &facts) != 0)
+        return errno;
+    // The walk's descriptors only name the folders; reached by path, neither is opened again.
+    const posix::Reach out = posix::Reach::named(descriptor(target));
+    if (NativeError error =
+            posix::carryPermissions(posix::Reach::named(descriptor(source)), facts, out, true))
+        return error;
+    const struct timespec times[2] = {facts.st_atim, facts.st_mtim};
+    return ::utimensat(AT_FDCWD, out.path().c_str(), times, 0) == 0 ? 0 : errno;
 }
 
 } // namespace kvl::fs

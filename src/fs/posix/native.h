@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 
 #include "fs/fs.h"
 
@@ -124,10 +125,28 @@ mode_t currentUmask();
 // Opens a regular file for reading and answers its facts; anything else fails, a FIFO without hanging.
 NativeError openSource(int folder, std::string_view name, int& fd, struct stat& facts);
 
-// Gives out the source's owner and group (where the running user may), permission bits with any POSIX ACL,
-// and user.* extended attributes, each as far as out's file system holds it. madePrivate: out was made with
-// fewer bits than the source's (a folder made 0700), so the bits are always given.
-NativeError carryPermissions(int in, const struct stat& source, int out, bool madePrivate);
+// A file as the calls that carry permissions reach it: through a descriptor that may read it or, where the
+// descriptor only names it (O_PATH, which those calls refuse), by the path /proc gives the descriptor. That
+// path leads to the very file the descriptor names, so nothing is opened again and no rename can step in.
+class Reach {
+public:
+    static Reach readable(int fd) { return Reach(fd, {}); }
+    static Reach named(int fd) { return Reach(fd, "/proc/self/fd/" + std::to_string(fd)); }
+    int fd() const { return fd_; }
+    // Empty for a readable descriptor.
+    const std::string& path() const { return path_; }
+
+private:
+    Reach(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    int fd_;
+    std::string path_;
+};
+
+// Gives out the source's owner and group (where the running user may), permission bits with any POSIX ACL
+// (a folder's default ACL too, where both are reached by path), and user.* extended attributes, each as far
+// as out's file system holds it. madePrivate: out was made with fewer bits than the source's (a folder made
+// 0700), so the bits are always given.
+NativeError carryPermissions(const Reach& in, const struct stat& source, const Reach& out, bool madePrivate);
 
 // A file without a name in the folder, with the source's permission bits; -1 with errno where there is none.
 int openUnnamed(int folder, const struct stat& source);

@@ -4,6 +4,7 @@
 #include <acl/libacl.h>
 #include <array>
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <sys/acl.h>
@@ -27,18 +28,51 @@ constexpr std::string_view AccessAcl = "system.posix_acl_access";
 constexpr std::string_view DefaultAcl = "system.posix_acl_default";
 constexpr std::string_view UserPrefix = "user.";
 
+ssize_t listAttributes(const Reach& file, char* list, std::size_t size) {
+    return file.path().empty() ? ::flistxattr(file.fd(), list, size)
+                               : ::listxattr(file.path().c_str(), list, size);
+}
+
+ssize_t getAttribute(const Reach& file, const std::string& name, void* value, std::size_t size) {
+    return file.path().empty() ? ::fgetxattr(file.fd(), name.c_str(), value, size)
+                               : ::getxattr(file.path().c_str(), name.c_str(), value, size);
+}
+
+int setAttribute(const Reach& file, const std::string& name, const void* value, std::size_t size) {
+    return file.path().empty() ? ::fsetxattr(file.fd(), name.c_str(), value, size, 0)
+                               : ::setxattr(file.path().c_str(), name.c_str(), value, size, 0);
+}
+
+acl_t accessAcl(const Reach& file) {
+    return file.path().empty() ? ::acl_get_fd(file.fd())
+                               : ::acl_get_file(file.path().c_str(), ACL_TYPE_ACCESS);
+}
+
+int changeMode(const Reach& file, mode_t mode) {
+    return file.path().empty() ? ::fchmod(file.fd(), mode) : ::chmod(file.path().c_str(), mode);
+}
+
+// By path libacl carries a folder's default ACL as well, which no descriptor call reaches.
+int copyAcls(const Reach& in, const Reach& out) {
+    if (in.path().empty() && out.path().empty())
+        return ::perm_copy_fd("", in.fd(), "", out.fd(), nullptr);
+    const std::string from = in.path().empty() ? Reach::named(in.fd()).path() : in.path();
+    const std::string to = out.path().empty() ? Reach::named(out.fd()).path() : out.path();
+    return ::perm_copy_file(from.c_str(), to.c_str(), nullptr);
+}
+
 // The names of the source's extended attributes; none where its file system keeps none.
-NativeError attributeNames(int fd, std::vector<std::string>& names) {
+NativeError attributeNames(const Reach& file, std::vector<std::string>& names) {
     names.clear();
     std::vector<char> list;
     for (;;) {
-        ssize_t size = ::flistxattr(fd, nullptr, 0);
+        ssize_t size = listAttributes(file, nullptr, 0);
         if (size < 0)
             return cannotHold(errno) ? 0 : errno;
         if (size == 0)
             return 0;
         list.resize(static_cast<std::size_t>(size));
-        size = ::flistxattr(fd, list.data(), list.size());
+        size = listAttributes(file, list.data(), list.size());
         if (size >= 0) {
             list.resize(static_cast<std::size_t>(size));
             break;
@@ -54,14 +88,14 @@ NativeError attributeNames(int fd, std::vector<std::string>& names) {
     return 0;
 }
 
-NativeError copyAttribute(int in, int out, const std::string& name) {
+NativeError copyAttribute(const Reach& in, const Reach& out, const std::string& name) {
     std::vector<char> value;
     for (;;) {
-        ssize_t size = ::fgetxattr(in, name.c_str(), nullptr, 0);
+        ssize_t size = getAttribute(in, name, nullptr, 0);
         if (size < 0)
             return errno == ENODATA ? 0 : errno;
         value.resize(static_cast<std::size_t>(size));
-        size = ::fgetxattr(in, name.c_str(), value.data(), value.size());
+        size = getAttribute(in, name, value.data(), value.size());
         if (size >= 0) {
             value.resize(static_cast<std::size_t>(size));
             break;
@@ -69,25 +103,25 @@ NativeError copyAttribute(int in, int out, const std::string& name) {
         if (errno != ERANGE)
             return errno;
     }
-    if (::fsetxattr(out, name.c_str(), value.data(), value.size(), 0) != 0 && !cannotHold(errno))
+    if (setAttribute(out, name, value.data(), value.size()) != 0 && !cannotHold(errno))
         return errno;
     return 0;
 }
 
 // The owner goes first: a change of owner clears the set-id bits that the permissions then give.
-NativeError giveOwner(int out, const struct stat& source) {
+NativeError giveOwner(const Reach& out, const struct stat& source) {
     if (source.st_uid == ::geteuid() && source.st_gid == ::getegid())
         return 0;
-    if (::fchown(out, source.st_uid, source.st_gid) != 0 && !cannotHold(errno))
+    if (::fchownat(out.fd(), "", source.st_uid, source.st_gid, AT_EMPTY_PATH) != 0 && !cannotHold(errno))
         return errno;
     return 0;
 }
 
 // The permission bits that a file system without ACLs may be given for a source with one: the owning group's
 // own entry, within the mask, stands for the group, so no user or group named in the ACL is given to all.
-mode_t modeWithoutAcl(int in, const struct stat& source) {
+mode_t modeWithoutAcl(const Reach& in, const struct stat& source) {
     mode_t mode = source.st_mode & 07777;
-    acl_t acl = ::acl_get_fd(in);
+    acl_t acl = accessAcl(in);
     if (acl == nullptr)
         return mode & ~S_IRWXG;
     mode_t group = 0;
@@ -110,22 +144,23 @@ mode_t modeWithoutAcl(int in, const struct stat& source) {
     return (mode & ~S_IRWXG) | (group & mask);
 }
 
-NativeError giveMode(int out, mode_t mode) {
-    if (::fchmod(out, mode) != 0 && !cannotHold(errno))
+NativeError giveMode(const Reach& out, mode_t mode) {
+    if (changeMode(out, mode) != 0 && !cannotHold(errno))
         return errno;
     return 0;
 }
 
 // An ACL goes through libacl, which gives the bits with it; without one the bits alone, and only where the
 // umask took some of them away when the file was made.
-NativeError givePermissions(int in, const struct stat& source, int out, bool hasAcl, bool madePrivate) {
+NativeError givePermissions(const Reach& in, const struct stat& source, const Reach& out, bool hasAcl,
+                            bool madePrivate) {
     if (!hasAcl) {
         mode_t mode = source.st_mode & 07777;
         if (!madePrivate && (mode & (currentUmask() | S_ISUID | S_ISGID | S_ISVTX)) == 0)
             return 0;
         return giveMode(out, mode);
     }
-    if (::perm_copy_fd("", in, "", out, nullptr) == 0)
+    if (copyAcls(in, out) == 0)
         return 0;
     if (!cannotHold(errno))
         return errno;
@@ -134,7 +169,7 @@ NativeError givePermissions(int in, const struct stat& source, int out, bool has
 
 } // namespace
 
-NativeError carryPermissions(int in, const struct stat& source, int out, bool madePrivate) {
+NativeError carryPermissions(const Reach& in, const struct stat& source, const Reach& out, bool madePrivate) {
     std::vector<std::string> names;
     if (NativeError error = attributeNames(in, names))
         return error;

@@ -1,8 +1,14 @@
 // The fail-safe copy of the Windows file-system layer: the bytes go to a file of a temporary name that takes
 // the target's place only once it is complete.
+#include <algorithm>
+#include <vector>
+
 #include "fs/changes.h"
 #include "fs/content_hash.h"
 #include "fs/windows/native.h"
+
+// After windows.h, whose types it takes.
+#include <winioctl.h>
 
 namespace kvl::fs {
 
@@ -48,6 +54,138 @@ NativeError copyToTemporary(const std::wstring& source, const Folder& targetFold
     return ERROR_FILE_EXISTS;
 }
 
+// What CopyFileW would carry of the source's attributes; the sparse one is the file system's to give.
+constexpr DWORD CarriedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// A new file of the layer's temporary pattern, open for writing.
+NativeError createTemporary(const Folder& targetFolder, TemporaryFile& temporary, HANDLE& out) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::wstring path = temporaryPath(targetFolder.path());
+        out = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+        if (out != INVALID_HANDLE_VALUE) {
+            temporary.hold(std::move(path));
+            return 0;
+        }
+        NativeError error = lastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return error;
+    }
+    return ERROR_FILE_EXISTS;
+}
+
+// The parts of the source that hold data, in order.
+NativeError allocatedRanges(HANDLE in, LONGLONG length, std::vector<FILE_ALLOCATED_RANGE_BUFFER>& ranges) {
+    ranges.clear();
+    FILE_ALLOCATED_RANGE_BUFFER query{};
+    query.Length.QuadPart = length;
+    FILE_ALLOCATED_RANGE_BUFFER answer[64];
+    for (;;) {
+        DWORD bytes = 0;
+        const BOOL whole = ::DeviceIoControl(in, FSCTL_QUERY_ALLOCATED_RANGES, &query, sizeof query, answer,
+                                             sizeof answer, &bytes, nullptr);
+        if (!whole && ::GetLastError() != ERROR_MORE_DATA)
+            return lastError();
+        const DWORD count = bytes / sizeof answer[0];
+        ranges.insert(ranges.end(), answer, answer + count);
+        if (whole || count == 0)
+            return 0;
+        const LONGLONG end = answer[count - 1].FileOffset.QuadPart + answer[count - 1].Length.QuadPart;
+        query.FileOffset.QuadPart = end;
+        query.Length.QuadPart = length - end;
+    }
+}
+
+OVERLAPPED at(LONGLONG offset) {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(offset);
+    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return place;
+}
+
+NativeError copyRange(HANDLE in, HANDLE out, LONGLONG offset, LONGLONG length, std::vector<char>& buffer,
+                      ContentHash* hash) {
+    while (length > 0) {
+        const DWORD wanted =
+            static_cast<DWORD>(std::min<LONGLONG>(length, static_cast<LONGLONG>(buffer.size())));
+        DWORD read = 0;
+        OVERLAPPED from = at(offset);
+        if (!::ReadFile(in, buffer.data(), wanted, &read, &from))
+            return lastError();
+        // The source ends early: it was cut short since its facts were taken.
+        if (read == 0)
+            return SourceChanged;
+        if (hash)
+            hash->add(buffer.data(), read);
+        DWORD written = 0;
+        OVERLAPPED to = at(offset);
+        if (!::WriteFile(out, buffer.data(), read, &written, &to))
+            return lastError();
+        if (written != read)
+            return ERROR_WRITE_FAULT;
+        offset += read;
+        length -= read;
+    }
+    return 0;
+}
+
+// hash, where given, takes every byte of the file in order, the zeros between the ranges included.
+NativeError writeRanges(HANDLE in, HANDLE out, const std::vector<FILE_ALLOCATED_RANGE_BUFFER>& ranges,
+                        LARGE_INTEGER length, const FILETIME& modified, bool sparse, ContentHash* hash) {
+    DWORD bytes = 0;
+    if (sparse)
+        ::DeviceIoControl(out, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &bytes, nullptr);
+    std::vector<char> buffer(1 << 20);
+    LONGLONG hashed = 0;
+    for (const FILE_ALLOCATED_RANGE_BUFFER& range : ranges) {
+        if (hash)
+            hash->addZeros(static_cast<std::uint64_t>(range.FileOffset.QuadPart - hashed));
+        if (NativeError error =
+                copyRange(in, out, range.FileOffset.QuadPart, range.Length.QuadPart, buffer, hash))
+            return error;
+        hashed = range.FileOffset.QuadPart + range.Length.QuadPart;
+    }
+    if (hash)
+        hash->addZeros(static_cast<std::uint64_t>(length.QuadPart - hashed));
+    if (!::SetFilePointerEx(out, length, nullptr, FILE_BEGIN) || !::SetEndOfFile(out))
+        return lastError();
+    if (!::SetFileTime(out, nullptr, nullptr, &modified))
+        return lastError();
+    // A copy to be read back from the device must be on it first.
+    return !hash || ::FlushFileBuffers(out) ? 0 : lastError();
+}
+
+// A sparse source keeps its holes: the temporary is made sparse and only the source's allocated ranges are
+// written; the rest reads as zeros, as the source's does. Where the target keeps no holes (FAT) the file
+// system fills them with zeros itself. CopyFileW shows no byte: a copy that hashes them (read) writes the
+// whole of any other source through here too.
+NativeError copyRangesToTemporary(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts,
+                                  const Folder& targetFolder, TemporaryFile& temporary, ContentHash* read) {
+    LARGE_INTEGER length{};
+    length.HighPart = static_cast<LONG>(facts.nFileSizeHigh);
+    length.LowPart = facts.nFileSizeLow;
+    const bool sparse = (facts.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
+    std::vector<FILE_ALLOCATED_RANGE_BUFFER> ranges;
+    if (!sparse)
+        ranges.push_back({{}, length});
+    else if (NativeError error = allocatedRanges(in, length.QuadPart, ranges))
+        return error;
+    HANDLE made = INVALID_HANDLE_VALUE;
+    if (NativeError error = createTemporary(targetFolder, temporary, made))
+        return error;
+    {
+        Handle out(made);
+        if (NativeError error =
+                writeRanges(in, out.get(), ranges, length, facts.ftLastWriteTime, sparse, read))
+            return error;
+    }
+    const DWORD attributes = facts.dwFileAttributes & CarriedAttributes;
+    if (attributes != 0 && !::SetFileAttributesW(temporary.path().c_str(), attributes))
+        return lastError();
+    return 0;
+}
+
 // Memory for reads that bypass the cache: VirtualAlloc gives page-aligned memory, and a length of whole
 // megabytes is a multiple of every sector size, as FILE_FLAG_NO_BUFFERING asks of both.
 class IoBuffer {
@@ -66,49 +204,6 @@ private:
     void* bytes_;
 };
 
-NativeError createTemporary(const Folder& targetFolder, TemporaryFile& temporary, HANDLE& out) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring path = temporaryPath(targetFolder.path());
-        out = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
-        if (out != INVALID_HANDLE_VALUE) {
-            temporary.hold(std::move(path));
-            return 0;
-        }
-        NativeError error = lastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-            return error;
-    }
-    return ERROR_FILE_EXISTS;
-}
-
-// The whole-file copy shows no byte: here every byte passes through a buffer and into the hash, and the copy
-// is flushed to the device, so that it can be read back from there. It then carries the source's time and
-// attributes as CopyFileW's copy does.
-NativeError copyHashing(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts, const Folder& targetFolder,
-                        TemporaryFile& temporary, IoBuffer& buffer, ContentHash& read) {
-    HANDLE created = INVALID_HANDLE_VALUE;
-    if (NativeError error = createTemporary(targetFolder, temporary, created))
-        return error;
-    Handle out(created);
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(in, buffer.get(), IoBuffer::Size, &got, nullptr))
-            return lastError();
-        if (got == 0)
-            break;
-        read.add(buffer.get(), got);
-        DWORD written = 0;
-        if (!::WriteFile(out.get(), buffer.get(), got, &written, nullptr))
-            return lastError();
-        if (written != got)
-            return ERROR_WRITE_FAULT;
-    }
-    if (!::SetFileTime(out.get(), nullptr, nullptr, &facts.ftLastWriteTime) || !::FlushFileBuffers(out.get()))
-        return lastError();
-    return 0;
-}
-
 // A second handle that bypasses the cache reads what the device holds; a file system that refuses such a
 // handle is read through the cache its flush has just written out.
 HANDLE openReadBack(const std::wstring& path) {
@@ -120,7 +215,10 @@ HANDLE openReadBack(const std::wstring& path) {
                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
-NativeError hashReadBack(const std::wstring& path, IoBuffer& buffer, ContentHash& back) {
+NativeError hashReadBack(const std::wstring& path, ContentHash& back) {
+    IoBuffer buffer;
+    if (!buffer.get())
+        return ERROR_NOT_ENOUGH_MEMORY;
     Handle file(openReadBack(path));
     if (!file.valid())
         return lastError();
@@ -134,25 +232,16 @@ NativeError hashReadBack(const std::wstring& path, IoBuffer& buffer, ContentHash
     }
 }
 
+// The source's bytes hashed as they are copied, the flushed copy read back and hashed again.
 NativeError copyVerified(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts, const Folder& targetFolder,
                          TemporaryFile& temporary) {
-    IoBuffer buffer;
-    if (!buffer.get())
-        return ERROR_NOT_ENOUGH_MEMORY;
     ContentHash read;
-    if (NativeError error = copyHashing(in, facts, targetFolder, temporary, buffer, read))
+    if (NativeError error = copyRangesToTemporary(in, facts, targetFolder, temporary, &read))
         return error;
     ContentHash back;
-    if (NativeError error = hashReadBack(temporary.path(), buffer, back))
+    if (NativeError error = hashReadBack(temporary.path(), back))
         return error;
-    if (!(back == read))
-        return CopyNotVerified;
-    const DWORD carried = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    DWORD attributes = facts.dwFileAttributes & carried;
-    if (!::SetFileAttributesW(temporary.path().c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL))
-        return lastError();
-    return 0;
+    return back == read ? 0 : CopyNotVerified;
 }
 
 bool sameInstant(const FILETIME& a, const FILETIME& b) {
@@ -273,8 +362,11 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
         return lastError();
 
     TemporaryFile temporary;
-    if (NativeError error = verify ? copyVerified(in.get(), facts, targetFolder, temporary)
-                                   : copyToTemporary(source, targetFolder, temporary))
+    const bool sparse = (facts.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
+    NativeError copied = verify   ? copyVerified(in.get(), facts, targetFolder, temporary)
+                         : sparse ? copyRangesToTemporary(in.get(), facts, targetFolder, temporary, nullptr)
+                                  : copyToTemporary(source, targetFolder, temporary);
+    if (NativeError error = copied)
         return error;
     if (NativeError error = confirmUnchanged(in.get(), facts))
         return error;

@@ -129,6 +129,27 @@ NativeError makeFolderBelow(const std::string& root, std::string_view relative) 
     return ::CreateDirectoryW(wide.c_str(), nullptr) ? 0 : lastError();
 }
 
+// Its permissions it inherits from its parent as Windows gives them; only the time is the source's. Not
+// counted as a change: nothing read ahead is judged by a folder's own time.
+NativeError finishMadeFolder(const Folder& source, const Folder& target) {
+    std::wstring from;
+    std::wstring to;
+    if (NativeError error = win32Path(source.path(), from))
+        return error;
+    if (NativeError error = win32Path(target.path(), to))
+        return error;
+    WIN32_FILE_ATTRIBUTE_DATA facts{};
+    if (!::GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &facts))
+        return lastError();
+    // A folder opens only with backup semantics.
+    Handle folder(::CreateFileW(
+        to.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!folder.valid())
+        return lastError();
+    return ::SetFileTime(folder.get(), nullptr, nullptr, &facts.ftLastWriteTime) ? 0 : lastError();
+}
+
 // No single look at a name answers both questions here, so the existence test follows the facts where they
 // found nothing, as CopyOneFile would ask it.
 NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFacts& out, bool& absent) {

@@ -32,10 +32,10 @@ constexpr short ButtonHeight = 14;
 // A DLGTEMPLATE and its items, laid out as the dialog manager reads them: WORDs, each item on a DWORD.
 class DialogTemplate {
 public:
-    DialogTemplate(DWORD style, const std::wstring& title, WORD points, const wchar_t* face, WORD items) {
+    DialogTemplate(DWORD style, const std::wstring& title, WORD points, const wchar_t* face) {
         putDword(style);
-        putDword(0); // extended style
-        words_.push_back(items);
+        putDword(0);         // extended style
+        words_.push_back(0); // the count of items, as they are added
         for (short place : {short(0), short(0), Width, Height})
             words_.push_back(static_cast<WORD>(place));
         words_.push_back(0); // no menu
@@ -47,7 +47,7 @@ public:
 
     void item(DWORD style, short x, short y, short cx, short cy, WORD id, WORD windowClass,
               const std::wstring& text) {
-        alignToDword();
+        startItem();
         putDword(style | WS_CHILD | WS_VISIBLE);
         putDword(0);
         for (short place : {x, y, cx, cy})
@@ -61,7 +61,7 @@ public:
 
     // A control of a class named by its name, as the common controls are.
     void item(DWORD style, short x, short y, short cx, short cy, WORD id, const wchar_t* windowClass) {
-        alignToDword();
+        startItem();
         putDword(style | WS_CHILD | WS_VISIBLE);
         putDword(0);
         for (short place : {x, y, cx, cy})
@@ -75,6 +75,12 @@ public:
     const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
 
 private:
+    static constexpr std::size_t ItemCountWord = 4;
+
+    void startItem() {
+        ++words_[ItemCountWord];
+        alignToDword();
+    }
     void putDword(DWORD value) {
         words_.push_back(LOWORD(value));
         words_.push_back(HIWORD(value));
@@ -172,7 +178,7 @@ std::optional<int> Win32Desktop::askNumber(const NumberRequest& request) {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_UPDOWN_CLASS};
     ::InitCommonControlsEx(&classes);
     DialogTemplate form(DS_SETFONT | DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                        wide(request.title), 9, L"MS Shell Dlg", 5);
+                        wide(request.title), 9, L"MS Shell Dlg");
     const short inner = Width - 2 * Margin;
     form.item(SS_LEFT, Margin, Margin, inner, 26, NumberDialogIds::Label, StaticClass, wide(request.label));
     form.item(ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, Margin, 37, 70, 14,

@@ -4,6 +4,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include <QAction>
 #include <QListView>
@@ -146,9 +147,24 @@ TEST(EndToEnd, CheckFromF3ReportsEveryDifferenceLevelByLevel) {
     EXPECT_FALSE(pair.tree.exists("dst/sub")) << "a check changes nothing";
 }
 
+fs::FileTime folderTime(const std::string& path) {
+    struct stat facts {};
+    EXPECT_EQ(::stat(path.c_str(), &facts), 0) << path;
+    return timeAt(facts.st_mtim.tv_sec, facts.st_mtim.tv_nsec);
+}
+
 TEST(EndToEnd, UpdateFromTheButtonBringsTheTargetUpToDate) {
     Pair pair;
     layMixedTrees(pair);
+    // The folders the update makes take their times once their contents are in; deepest first here, as a
+    // folder's time moves with what is made in it.
+    const std::pair<const char*, fs::FileTime> folderTimes[] = {
+        {"sub/next", timeAt(1'500'000'000, 1)},
+        {"sub/empty", timeAt(1'400'000'000, 999'999'999)},
+        {"sub", timeAt(1'300'000'000, 500)},
+    };
+    for (const auto& [folder, time] : folderTimes)
+        ASSERT_EQ(fs::setModifiedTime(pair.source(folder), time), 0) << folder;
     MainWindowHarness h;
     chooseFolders(h, pair);
     h.click("updateButton");
@@ -181,6 +197,8 @@ TEST(EndToEnd, UpdateFromTheButtonBringsTheTargetUpToDate) {
         EXPECT_EQ(pair.tree.facts(file.path).modified, file.modified);
     }
     EXPECT_TRUE(std::filesystem::is_directory(pair.target("sub/empty")));
+    for (const auto& [folder, time] : folderTimes)
+        EXPECT_EQ(folderTime(pair.target(folder)), time) << folder;
 
     // Back in the main window, a check finds only what an update leaves by design.
     QTest::mouseClick(h.reportWindow().findChild<QPushButton*>("okButton"), Qt::LeftButton);

@@ -233,6 +233,7 @@ TEST(MainWindow, MenusHaveTheirCaptionsShortcutsAndStates) {
         {"fileMenu", "saveItem", "保存项目", QKeySequence(Qt::CTRL | Qt::Key_S), true},
         {"fileMenu", "exitItem", "退    出", {}, true},
         {"runMenu", "checkItem", "检查文件", QKeySequence(Qt::Key_F3), true},
+        {"runMenu", "contentCheckItem", "按内容检查", {}, true},
         {"runMenu", "updateItem", "更新文件", {}, true},
         {"runMenu", "showReportItem", "显示结果", QKeySequence(Qt::Key_F5), true},
         {"optionMenu", "swapItem", "转换源/目标", QKeySequence(Qt::Key_F8), true},
