@@ -38,7 +38,13 @@ struct Trees {
     // Below the roots, '/' separated.
     std::string source(std::string_view relative) const { return roots.SourceRoot + separated(relative); }
     std::string target(std::string_view relative) const { return roots.TargetRoot + separated(relative); }
-    void update() { UpdateTree({.roots = roots, .window = window, .prompt = desktop, .readers = readers}); }
+    void update(bool verifyCopies = false) {
+        UpdateTree({.roots = roots,
+                    .window = window,
+                    .prompt = desktop,
+                    .readers = readers,
+                    .verifyCopies = verifyCopies});
+    }
     void check() { CheckTree({.roots = roots, .window = window, .prompt = desktop, .readers = readers}); }
 };
 
