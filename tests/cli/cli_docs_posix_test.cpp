@@ -83,6 +83,19 @@ TEST(CommandLineDocs, HelpAndManualTellTheSameExitStatuses) {
     EXPECT_EQ(manualStatuses(manualText()), statuses);
 }
 
+TEST(CommandLineDocs, HelpAndManualTellTheCommandsOfKeptVersions) {
+    const std::string help = helpText();
+    const std::string manual = manualText();
+    for (const char* usage :
+         {"korvalinde-cli versions TARGET", "korvalinde-cli restore [选项] TARGET RUN [PATH...]"})
+        EXPECT_NE(help.find(usage), std::string::npos) << usage;
+    for (const char* synopsis : {".B versions\n.I TARGET\n", ".B restore\n.RI [ 选项 ]\n.I TARGET RUN\n"})
+        EXPECT_NE(manual.find(synopsis), std::string::npos) << synopsis;
+    // Kept versions are removed after their days now: neither says otherwise any more.
+    EXPECT_EQ(help.find("不会自动删除"), std::string::npos);
+    EXPECT_EQ(manual.find("不会自动删除"), std::string::npos);
+}
+
 TEST(CommandLineDocs, TheProgramKnowsEveryOptionTheyTell) {
     for (const std::string& option : optionsIn(helpText())) {
         SCOPED_TRACE(option);
