@@ -10,6 +10,7 @@
 #include "project/project_file.h"
 #include "project/project_store.h"
 #include "report/report_text.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -37,12 +38,13 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
                        opened.folders.settings.get(FatTimeShiftHours),
                        opened.folders.settings.get(KeepVersionsDays)};
     case OpenVerdict::NotProject:
-        output.message(std::string(texts::NotProjectOpen) + path + std::string(texts::NotProjectClose));
+        output.message(std::string(texts::NotProjectOpen) + ShownName(path) +
+                       std::string(texts::NotProjectClose));
         return std::nullopt;
     case OpenVerdict::Silent:
         break;
     }
-    output.message(std::string(texts::CliProjectUnreadable) + path);
+    output.message(std::string(texts::CliProjectUnreadable) + ShownName(path));
     return std::nullopt;
 }
 
@@ -56,7 +58,7 @@ bool writeReport(const std::string& path, const ReportList& report) {
 ExitStatus finish(const Options& options, Output& output, CliSeams& seams) {
     ExitStatus status = seams.status();
     if (options.reportFile && !writeReport(*options.reportFile, seams.report())) {
-        output.message(std::string(texts::CliReportUnwritable) + *options.reportFile);
+        output.message(std::string(texts::CliReportUnwritable) + ShownName(*options.reportFile));
         if (status != Stopped)
             status = ReportUnwritable;
     }
@@ -68,7 +70,7 @@ std::optional<std::string> versionsTarget(const Options& options, Output& output
     std::string target = NormalizeFolder(commandLineFolder(options.target));
     if (!target.empty() && FolderExists(target))
         return target;
-    output.message(std::string(texts::CliNotAFolder) + options.target);
+    output.message(std::string(texts::CliNotAFolder) + ShownName(options.target));
     return std::nullopt;
 }
 
@@ -78,11 +80,11 @@ ExitStatus listVersions(const Options& options, Output& output) {
         return RootsRefused;
     std::vector<KeptRun> runs = ListKeptRuns(*target);
     if (runs.empty())
-        output.message(std::string(texts::CliNoVersions) + *target);
+        output.message(std::string(texts::CliNoVersions) + ShownName(*target));
     for (const KeptRun& run : runs)
-        output.reportLine(run.name + std::string(texts::VersionsRunFiles) + std::to_string(run.files) +
-                          std::string(texts::VersionsRunBytes) + std::to_string(run.bytes) +
-                          std::string(texts::VersionsRunEnd));
+        output.reportLine(ShownName(run.name) + std::string(texts::VersionsRunFiles) +
+                          std::to_string(run.files) + std::string(texts::VersionsRunBytes) +
+                          std::to_string(run.bytes) + std::string(texts::VersionsRunEnd));
     return Success;
 }
 
@@ -91,7 +93,7 @@ ExitStatus restoreVersions(const Options& options, Output& output) {
     if (!target)
         return RootsRefused;
     if (!KeptRunExists(*target, options.runName)) {
-        output.message(std::string(texts::CliNoSuchRun) + options.runName);
+        output.message(std::string(texts::CliNoSuchRun) + ShownName(options.runName));
         return RootsRefused;
     }
     RunTally tally;

@@ -6,6 +6,7 @@
 
 #include "cli_policy.h"
 #include "interrupt.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -30,7 +31,7 @@ bool pauseBeforeRetry() {
 // A question answered without the user: its text on one line with the file it is about, so that a job's log
 // shows the cause beside the report line.
 std::string answeredLine(const Question& question) {
-    std::string line = question.path + std::string(texts::CliAnsweredSeparator);
+    std::string line = ShownName(question.path) + std::string(texts::CliAnsweredSeparator);
     bool afterBreak = false;
     for (char c : MessageBoxFor(question).text) {
         if (c == '\r') {

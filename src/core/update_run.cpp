@@ -11,6 +11,7 @@
 #include "prompt.h"
 #include "report/report_list.h"
 #include "run_window.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 #include "version_retention.h"
 
@@ -41,7 +42,9 @@ std::string_view folderBelowRoot(const RunContext& run, const WalkFile& file) {
 
 void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead,
               KeptVersions* versions) {
-    run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
+    std::string status(texts::CopyingStatus);
+    AppendShownName(status, file.SourceFile);
+    run.window.showStatus(status);
     FirstCopy first = [&](const fs::Folder* keepIn) {
         return ahead.copy(file.index, file.source, file.target, keepIn);
     };

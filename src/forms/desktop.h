@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/prompt.h"
+#include "core/run.h"
 
 namespace kvl {
 
@@ -67,6 +68,8 @@ public:
     virtual bool openDocument(const std::string& path) = 0;
     // Ends the program at once; nothing more is shown or saved.
     virtual void endProgram() = 0;
+    // How long a run may go without a yield and the window still answer the user.
+    virtual std::chrono::steady_clock::duration quietLimit() const = 0;
 };
 
 } // namespace kvl

@@ -26,6 +26,7 @@ public:
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
     bool openDocument(const std::string& path) override;
     void endProgram() override;
+    std::chrono::steady_clock::duration quietLimit() const override { return desktop_.quietLimit(); }
 
 private:
     Desktop& desktop_;

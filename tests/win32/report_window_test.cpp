@@ -85,7 +85,10 @@ TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
     ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 3; }));
     shown.key('I', driver::Modifier::Control);
     ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 0; }));
-    driver::putOnClipboard("before");
+    // Put and seen there before the key: a put that did not take (another program held the clipboard) would
+    // leave the last copy, and the end could not tell what the key did.
+    ASSERT_TRUE(driver::putOnClipboard("before"));
+    ASSERT_TRUE(driver::waitUntil([] { return driver::clipboardText() == "before"; }));
     shown.key('C', driver::Modifier::Control);
     shown.key(VK_RETURN);
     ASSERT_TRUE(driver::waitUntil([&] { return driver::isVisible(shown.program->mainWindow()); }));

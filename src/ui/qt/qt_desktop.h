@@ -25,6 +25,7 @@ public:
     bool openDocument(const std::string& path) override;
     void yield() override;
     [[noreturn]] void endProgram() override;
+    std::chrono::steady_clock::duration quietLimit() const override { return DefaultQuietLimit; }
 
 private:
     std::unique_ptr<QTranslator> translator_;

@@ -24,6 +24,7 @@ public:
     bool openDocument(const std::string& path) override;
     void yield() override;
     [[noreturn]] void endProgram() override;
+    std::chrono::steady_clock::duration quietLimit() const override { return DefaultQuietLimit; }
 
     // The desktop's own folder picker (under its own title where title is empty), opened in startFolder where
     // that is a folder; nullopt when cancelled.
