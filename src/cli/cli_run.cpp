@@ -22,6 +22,7 @@ struct Folders {
     std::string target;
     int timeShiftHours = 0; // the project's
     int keepVersionsDays = 0;
+    bool verifyCopies = false;
 };
 
 // A folder that is empty once normalised stays as given, for the validation to refuse.
@@ -36,7 +37,8 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
     case OpenVerdict::Folders:
         return Folders{std::move(opened.folders.source), std::move(opened.folders.target),
                        opened.folders.settings.get(FatTimeShiftHours),
-                       opened.folders.settings.get(KeepVersionsDays)};
+                       opened.folders.settings.get(KeepVersionsDays),
+                       opened.folders.settings.get(VerifyCopies)};
     case OpenVerdict::NotProject:
         output.message(std::string(texts::NotProjectOpen) + ShownName(path) +
                        std::string(texts::NotProjectClose));
@@ -131,6 +133,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
         return RootsRefused;
     RunContext run{roots, seams, seams, &tally};
     run.keepVersionsDays = options.keepVersionsDays.value_or(folders->keepVersionsDays);
+    run.verifyCopies = options.verifyCopies || folders->verifyCopies;
     run.timeShift = TimeShift{options.timeShiftHours.value_or(folders->timeShiftHours)};
     if (options.command == Command::Check && options.contents)
         ContentCheckTree(run);

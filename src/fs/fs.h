@@ -12,6 +12,7 @@
 //   case_folding.cpp  caseKey, the letter case such file systems ignore
 //   temporary_names.cpp  the pattern of the layer's temporary names
 //   changes.cpp       changesMade, the count of changes that every writing function below adds to
+//   content_hash.cpp  ContentHash, what a verified copy compares (xxHash's XXH3-128), for the layer only
 //   wide_text.h       widen, narrow: UTF-8 and UTF-16 for the Windows callers beside the layer
 // Then one folder per platform, posix/ and windows/, with the same file names, so that a function's
 // counterpart is found by its file name:
@@ -314,8 +315,11 @@ NativeError finishMadeFolder(const Folder& source, const Folder& target);
 // own name before the copy takes its place (a hard link, or the file moved there where the file system has
 // none), so that each of its bytes is under one of the two names at every instant; where it cannot be kept
 // the copy fails with VersionNotKept and the old target stays as it was.
+// verify: the source's bytes are hashed as they are read, and the copy, once written and flushed, is read
+// back from the device rather than from the cache and hashed again; where the two differ the copy fails with
+// CopyNotVerified before the old target is replaced. Without it the platform may copy the bytes itself.
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName, const Folder* keepIn = nullptr);
+                          std::string_view targetName, const Folder* keepIn = nullptr, bool verify = false);
 
 // copyReplacing in two steps, so that copies can be made ahead of their turn on another thread: the first
 // leaves a complete copy without a name in the target folder, nothing of it in the tree, and a copy never
@@ -431,9 +435,11 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
 inline constexpr NativeError SourceChanged = -1;
 // An old target that could not be kept as a version, so it was not replaced: the layer's own finding too.
 inline constexpr NativeError VersionNotKept = -2;
+// A copy whose bytes, read back from the device, are not those read from the source.
+inline constexpr NativeError CopyNotVerified = -3;
 
-// The file error number of the prompts (53, 57, 61, 62, 67, 70, 71, 75, 76, or above 1000 for any other
-// failure), from one table per platform; SourceChanged has a prompt of its own.
+// The file error number of the prompts (53, 57, 61, 62, 67, 70, 71, 75, 76, or above 1002 for any other
+// failure), from one table per platform; the layer's own findings above have prompts of their own.
 int fileErrorNumber(NativeError error, bool parentFolderExists);
 // The system's own text for a failure, in the user's language where the system has it, without a line end.
 std::string systemMessage(NativeError error);
