@@ -1,5 +1,7 @@
 #include "cli_run.h"
 
+#include <optional>
+
 #include "cli_seams.h"
 #include "core/check_run.h"
 #include "core/content_check.h"
@@ -9,7 +11,6 @@
 #include "process_arguments.h"
 #include "project/project_file.h"
 #include "project/project_store.h"
-#include "report/report_text.h"
 #include "texts/shown_name.h"
 #include "texts/texts.h"
 
@@ -50,16 +51,10 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
     return std::nullopt;
 }
 
-// The report as standard output has it, replacing the file whole or leaving it as it was.
-bool writeReport(const std::string& path, const ReportList& report) {
-    bool opened = false;
-    return fs::writeFileReplacing(path, ReportText(report, "\n"), opened) == 0;
-}
-
-// The status the lines gave, and the report file written where one is asked for.
+// The status the lines gave, and the report file put in place where one is asked for.
 ExitStatus finish(const Options& options, Output& output, CliSeams& seams) {
     ExitStatus status = seams.status();
-    if (options.reportFile && !writeReport(*options.reportFile, seams.report())) {
+    if (!seams.finishReportFile()) {
         output.message(std::string(texts::CliReportUnwritable) + ShownName(*options.reportFile));
         if (status != Stopped)
             status = ReportUnwritable;

@@ -26,7 +26,7 @@
 //   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
-//   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing
+//   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, ReplacingFile
 //   contents.cpp      FileReader, a file's bytes in large pieces for comparing two files
 //   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
 //   nesting.cpp       pathBeginsWith, folderAndParents
@@ -42,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -431,6 +432,27 @@ bool ordinaryFileExists(const std::string& path);
 // instead. opened answers whether the file could be opened for writing at all (its folder exists, it is no
 // folder, and a file already there may be written); when it is false nothing was done.
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
+// The same written a piece at a time, for a text too long to be held whole: the pieces go to the temporary
+// file (or through a device or pipe) as they come, and only commit puts the file in place. Until then the
+// old file stays whole, and a file dropped uncommitted, or a process killed meanwhile, leaves it so. Where
+// the file must be written in place the pieces are held until commit, so that it is never left half written.
+class ReplacingFile {
+public:
+    ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile();
+
+    // opened as writeFileReplacing answers it; on failure the file may not be written to.
+    NativeError open(const std::string& path, bool& opened);
+    // Once one failed, the rest are not written and commit answers that failure.
+    NativeError write(std::string_view bytes);
+    NativeError commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 // A source whose length or time changed while it was copied: the layer's own finding, no platform's error.
 inline constexpr NativeError SourceChanged = -1;
 // An old target that could not be kept as a version, so it was not replaced: the layer's own finding too.

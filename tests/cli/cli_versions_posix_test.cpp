@@ -404,6 +404,21 @@ TEST(CommandLineVersions, RestorePutsARunsVersionsBackAndKeepsWhatItReplaces) {
         EXPECT_EQ(result.status, refusal.status);
     }
     EXPECT_EQ(tree.read("dst/a.txt"), "a1");
+
+    // A read-only target is asked about as an update asks, and --protected answers alike.
+    tree.file("dst/a.txt", "a3", New);
+    std::filesystem::permissions(tree.path("dst/a.txt"), std::filesystem::perms::owner_read);
+    const std::string asked = T + "/a.txt: 文件:[ " + T + "/a.txt ] 有'系统/隐含/只读'属性,是否更新??\n";
+    CliResult skipped = cli({"restore", T, first, "a.txt"});
+    EXPECT_EQ(skipped.out, "×恢复旧版本出错!!! " + T + "/a.txt\n");
+    EXPECT_EQ(skipped.err, asked);
+    EXPECT_EQ(skipped.status, 2);
+    EXPECT_EQ(tree.read("dst/a.txt"), "a3");
+    CliResult replaced = cli({"restore", "--protected=replace", T, first, "a.txt"});
+    EXPECT_EQ(replaced.out, "√已恢复旧版本 " + T + "/a.txt\n");
+    EXPECT_EQ(replaced.err, asked);
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_EQ(tree.read("dst/a.txt"), "a1");
 }
 
 } // namespace
