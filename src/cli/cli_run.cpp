@@ -1,5 +1,7 @@
 #include "cli_run.h"
 
+#include <optional>
+
 #include "cli_seams.h"
 #include "core/check_run.h"
 #include "core/content_check.h"
@@ -9,7 +11,7 @@
 #include "process_arguments.h"
 #include "project/project_file.h"
 #include "project/project_store.h"
-#include "report/report_text.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -21,6 +23,7 @@ struct Folders {
     std::string target;
     int timeShiftHours = 0; // the project's
     int keepVersionsDays = 0;
+    bool verifyCopies = false;
 };
 
 // A folder that is empty once normalised stays as given, for the validation to refuse.
@@ -35,28 +38,24 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
     case OpenVerdict::Folders:
         return Folders{std::move(opened.folders.source), std::move(opened.folders.target),
                        opened.folders.settings.get(FatTimeShiftHours),
-                       opened.folders.settings.get(KeepVersionsDays)};
+                       opened.folders.settings.get(KeepVersionsDays),
+                       opened.folders.settings.get(VerifyCopies)};
     case OpenVerdict::NotProject:
-        output.message(std::string(texts::NotProjectOpen) + path + std::string(texts::NotProjectClose));
+        output.message(std::string(texts::NotProjectOpen) + ShownName(path) +
+                       std::string(texts::NotProjectClose));
         return std::nullopt;
     case OpenVerdict::Silent:
         break;
     }
-    output.message(std::string(texts::CliProjectUnreadable) + path);
+    output.message(std::string(texts::CliProjectUnreadable) + ShownName(path));
     return std::nullopt;
 }
 
-// The report as standard output has it, replacing the file whole or leaving it as it was.
-bool writeReport(const std::string& path, const ReportList& report) {
-    bool opened = false;
-    return fs::writeFileReplacing(path, ReportText(report, "\n"), opened) == 0;
-}
-
-// The status the lines gave, and the report file written where one is asked for.
+// The status the lines gave, and the report file put in place where one is asked for.
 ExitStatus finish(const Options& options, Output& output, CliSeams& seams) {
     ExitStatus status = seams.status();
-    if (options.reportFile && !writeReport(*options.reportFile, seams.report())) {
-        output.message(std::string(texts::CliReportUnwritable) + *options.reportFile);
+    if (!seams.finishReportFile()) {
+        output.message(std::string(texts::CliReportUnwritable) + ShownName(*options.reportFile));
         if (status != Stopped)
             status = ReportUnwritable;
     }
@@ -68,7 +67,7 @@ std::optional<std::string> versionsTarget(const Options& options, Output& output
     std::string target = NormalizeFolder(commandLineFolder(options.target));
     if (!target.empty() && FolderExists(target))
         return target;
-    output.message(std::string(texts::CliNotAFolder) + options.target);
+    output.message(std::string(texts::CliNotAFolder) + ShownName(options.target));
     return std::nullopt;
 }
 
@@ -78,11 +77,11 @@ ExitStatus listVersions(const Options& options, Output& output) {
         return RootsRefused;
     std::vector<KeptRun> runs = ListKeptRuns(*target);
     if (runs.empty())
-        output.message(std::string(texts::CliNoVersions) + *target);
+        output.message(std::string(texts::CliNoVersions) + ShownName(*target));
     for (const KeptRun& run : runs)
-        output.reportLine(run.name + std::string(texts::VersionsRunFiles) + std::to_string(run.files) +
-                          std::string(texts::VersionsRunBytes) + std::to_string(run.bytes) +
-                          std::string(texts::VersionsRunEnd));
+        output.reportLine(ShownName(run.name) + std::string(texts::VersionsRunFiles) +
+                          std::to_string(run.files) + std::string(texts::VersionsRunBytes) +
+                          std::to_string(run.bytes) + std::string(texts::VersionsRunEnd));
     return Success;
 }
 
@@ -91,7 +90,7 @@ ExitStatus restoreVersions(const Options& options, Output& output) {
     if (!target)
         return RootsRefused;
     if (!KeptRunExists(*target, options.runName)) {
-        output.message(std::string(texts::CliNoSuchRun) + options.runName);
+        output.message(std::string(texts::CliNoSuchRun) + ShownName(options.runName));
         return RootsRefused;
     }
     RunTally tally;
@@ -129,6 +128,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
         return RootsRefused;
     RunContext run{roots, seams, seams, &tally};
     run.keepVersionsDays = options.keepVersionsDays.value_or(folders->keepVersionsDays);
+    run.verifyCopies = options.verifyCopies || folders->verifyCopies;
     run.timeShift = TimeShift{options.timeShiftHours.value_or(folders->timeShiftHours)};
     if (options.command == Command::Check && options.contents)
         ContentCheckTree(run);

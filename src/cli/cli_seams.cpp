@@ -6,6 +6,7 @@
 
 #include "cli_policy.h"
 #include "interrupt.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -30,7 +31,7 @@ bool pauseBeforeRetry() {
 // A question answered without the user: its text on one line with the file it is about, so that a job's log
 // shows the cause beside the report line.
 std::string answeredLine(const Question& question) {
-    std::string line = question.path + std::string(texts::CliAnsweredSeparator);
+    std::string line = ShownName(question.path) + std::string(texts::CliAnsweredSeparator);
     bool afterBreak = false;
     for (char c : MessageBoxFor(question).text) {
         if (c == '\r') {
@@ -50,6 +51,12 @@ std::string answeredLine(const Question& question) {
 CliSeams::CliSeams(const Options& options, Output& output, const RunTally& tally)
     : options_(options), output_(output), tally_(tally) {
     report_.setObserver(this);
+    if (options_.reportFile)
+        reportFile_.emplace(*options_.reportFile);
+}
+
+bool CliSeams::finishReportFile() {
+    return !reportFile_ || reportFile_->finish();
 }
 
 void CliSeams::beginRunDisplay() {
@@ -143,11 +150,12 @@ void CliSeams::stop() {
     state_ = RunState::Idle;
 }
 
-void CliSeams::lineAppended() {
-    const std::size_t last = report_.size() - 1;
-    if (std::optional<LineKind> kind = report_.kind(last))
+void CliSeams::lineAppended(std::string_view line, std::optional<LineKind> kind) {
+    if (kind)
         status_ = std::max(status_, LineStatus(options_.command, *kind));
-    output_.reportLine(report_.line(last));
+    output_.reportLine(line);
+    if (reportFile_)
+        reportFile_->line(line);
 }
 
 } // namespace kvl::cli

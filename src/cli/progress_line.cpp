@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -77,10 +78,11 @@ std::string progressText(const RunTally& tally, int columns) {
     int room = (columns > 0 ? columns : AssumedColumns) - 1 - displayWidth(counts);
     if (room <= 0)
         return std::string(tailWithin(counts, columns - 1));
-    if (displayWidth(tally.folder) <= room)
-        return counts + tally.folder;
+    const std::string folder = ShownName(tally.folder);
+    if (displayWidth(folder) <= room)
+        return counts + folder;
     int elided = displayWidth(texts::ProgressElided);
-    return counts + std::string(texts::ProgressElided) + std::string(tailWithin(tally.folder, room - elided));
+    return counts + std::string(texts::ProgressElided) + std::string(tailWithin(folder, room - elided));
 }
 
 void ProgressLine::update(const RunTally& tally) {

@@ -2,23 +2,23 @@
 
 #include "report/report_list.h"
 #include "run_window.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl {
 
 namespace {
 
-std::string joined(std::string_view first, std::string_view second) {
-    std::string out;
-    out.reserve(first.size() + second.size());
-    out.append(first).append(second);
+std::string statusText(std::string_view file) {
+    std::string out(texts::CheckingStatus);
+    AppendShownName(out, file);
     return out;
 }
 
 } // namespace
 
 CompareResult CheckFileAction(const RunContext& run, const WalkFile& file) {
-    run.window.showStatus(joined(texts::CheckingStatus, file.SourceFile));
+    run.window.showStatus(statusText(file.SourceFile));
     ReportList& report = run.window.report();
     const CompareResult result = CompareFile(file.source, file.target, run.timeShift);
     switch (result) {

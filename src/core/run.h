@@ -28,6 +28,9 @@ struct RunTally {
     std::string folder; // the source folder in hand
 };
 
+// How long a walk goes without a yield when a front end does not say otherwise.
+inline constexpr std::chrono::milliseconds DefaultQuietLimit{50};
+
 // Everything a run works with. The run holds its own roots, so that nothing the front end does to its copy
 // during the run reaches the run or the threads that read ahead for it. readers: the threads that read the
 // trees, the run's own included (one reads nothing ahead). quietLimit: folders whose files are not visited
@@ -44,7 +47,7 @@ struct RunContext {
     int keepVersionsDays = 0;
     // the copy reads its bytes back from the device and compares them
     bool verifyCopies = false;
-    std::chrono::steady_clock::duration quietLimit = std::chrono::milliseconds(50);
+    std::chrono::steady_clock::duration quietLimit = DefaultQuietLimit;
 };
 
 } // namespace kvl

@@ -11,6 +11,7 @@
 #include "prompt.h"
 #include "report/report_list.h"
 #include "run_window.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 #include "version_retention.h"
 
@@ -41,14 +42,20 @@ std::string_view folderBelowRoot(const RunContext& run, const WalkFile& file) {
 
 void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead,
               KeptVersions* versions) {
-    run.window.showStatus(std::string(texts::CopyingStatus) + file.SourceFile);
-    FirstCopy first = [&](const fs::Folder* keepIn) {
-        return ahead.copy(file.index, file.source, file.target, keepIn);
-    };
-    CopyOutcome outcome = targetAbsent
-                              ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first)
-                              : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first,
-                                            KeepPlace{versions, folderBelowRoot(run, file)});
+    std::string status(texts::CopyingStatus);
+    AppendShownName(status, file.SourceFile);
+    run.window.showStatus(status);
+    // Copies made ahead are not read back: a verified copy is made in its turn, and none is prepared for it.
+    FirstCopy first;
+    if (!run.verifyCopies)
+        first = [&](const fs::Folder* keepIn) {
+            return ahead.copy(file.index, file.source, file.target, keepIn);
+        };
+    CopyOutcome outcome =
+        targetAbsent
+            ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first, run.verifyCopies)
+            : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first,
+                          KeepPlace{versions, folderBelowRoot(run, file)}, run.verifyCopies);
     if (outcome < 0) {
         report(run, LineKind::CopyAborted, file.SourceFile);
         run.window.runAborted();

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/prompt.h"
+#include "core/run.h"
+#include "report/report_text.h"
 
 namespace kvl {
 
@@ -60,13 +62,16 @@ public:
     virtual std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) = 0;
     // Answers the number confirmed with OK, or nullopt when cancelled.
     virtual std::optional<int> askNumber(const NumberRequest& request) = 0;
-    virtual void setClipboardText(const std::string& text) = 0;
+    // Builds the clipboard's own form of the text once, from its pieces.
+    virtual void setClipboardText(const TextPieces& text) = 0;
     // Starts a program without waiting; false when it could not be started.
     virtual bool startProcess(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Opens a document with the desktop's default viewer without waiting.
     virtual bool openDocument(const std::string& path) = 0;
     // Ends the program at once; nothing more is shown or saved.
     virtual void endProgram() = 0;
+    // How long a run may go without a yield and the window still answer the user.
+    virtual std::chrono::steady_clock::duration quietLimit() const = 0;
 };
 
 } // namespace kvl

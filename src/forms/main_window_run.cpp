@@ -78,6 +78,7 @@ void MainWindow::startRun(const RunKind& kind) {
     runDisplay_.flush();
     view_.setProgressVisible(true);
     RunContext run{roots_, *this, desktop_};
+    run.quietLimit = desktop_.quietLimit();
     run.timeShift = TimeShift{settings_.get(FatTimeShiftHours)};
     run.keepVersionsDays = settings_.get(KeepVersionsDays);
     run.verifyCopies = settings_.get(VerifyCopies);

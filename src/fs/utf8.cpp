@@ -40,6 +40,17 @@ Decoded next(std::string_view text, std::size_t& at) {
     return {character, true};
 }
 
+unsigned surrogateAt(std::string_view text, std::size_t at) {
+    if (text.size() - at < 3)
+        return 0;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const auto second = static_cast<unsigned char>(text[at + 1]);
+    const auto third = static_cast<unsigned char>(text[at + 2]);
+    if (lead != 0xED || second < 0xA0 || second > 0xBF || !continuation(third))
+        return 0;
+    return 0xD000u | ((second & 0x3Fu) << 6) | (third & 0x3Fu);
+}
+
 void append(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);

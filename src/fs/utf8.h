@@ -16,5 +16,8 @@ struct Decoded {
 };
 Decoded next(std::string_view text, std::size_t& at);
 void append(std::string& out, char32_t character);
+// The surrogate whose three-byte form begins at text[at], or 0: well-formed UTF-8 holds none, but a Windows
+// name may (wide_text.h).
+unsigned surrogateAt(std::string_view text, std::size_t at);
 
 } // namespace kvl::fs::utf8

@@ -8,7 +8,8 @@
 
 namespace kvl::fs::windows {
 
-// UTF-8 to UTF-16; false for bytes that are not UTF-8.
+// UTF-8 to UTF-16 and back, a lone surrogate as its three-byte form both ways, as a name may hold one;
+// widen is false for other bytes that are not UTF-8.
 bool widen(std::string_view text, std::wstring& out);
 std::string narrow(std::wstring_view text);
 

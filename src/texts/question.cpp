@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl {
@@ -42,6 +43,8 @@ std::string_view knownErrorLine(int number) {
         return texts::Error76;
     case 1000:
         return texts::ErrorSourceChanged;
+    case 1001:
+        return texts::ErrorCopyNotVerified;
     case 1002:
         return texts::ErrorVersionNotKept;
     default:
@@ -68,17 +71,18 @@ std::string aboutText() {
 } // namespace
 
 MessageBoxRequest MessageBoxFor(const Question& question) {
+    const std::string path = ShownName(question.path);
     switch (question.kind) {
     case QuestionKind::CopyError:
         return {concat({errorLine(question), texts::CR, texts::CR, texts::RetryQuestion}),
                 Buttons::AbortRetryIgnore, Answer::Retry, Icon::None, std::nullopt};
     case QuestionKind::ProtectedTarget:
-        return {concat({texts::AttributeOpen, question.path, texts::AttributeClose, texts::CR, texts::CR,
+        return {concat({texts::AttributeOpen, path, texts::AttributeClose, texts::CR, texts::CR,
                         texts::AttributeQuestion}),
                 Buttons::OkCancel, Answer::Ok, Icon::None, std::nullopt};
     case QuestionKind::FolderNotCreated:
-        return {concat({texts::FolderErrorOpen, question.path, texts::FolderErrorClose}),
-                Buttons::RetryCancel, Answer::Cancel, Icon::None, std::nullopt};
+        return {concat({texts::FolderErrorOpen, path, texts::FolderErrorClose}), Buttons::RetryCancel,
+                Answer::Cancel, Icon::None, std::nullopt};
     case QuestionKind::RefusedEmpty:
         return notice(std::string(texts::PathsEmpty), Icon::None, std::string(texts::PathsEmptyTitle));
     case QuestionKind::RefusedSame:
@@ -99,21 +103,21 @@ MessageBoxRequest MessageBoxFor(const Question& question) {
     case QuestionKind::TargetBusy:
         return notice(std::string(texts::TargetBusy));
     case QuestionKind::NotProject:
-        return notice(concat({texts::NotProjectOpen, question.path, texts::NotProjectClose}));
+        return notice(concat({texts::NotProjectOpen, path, texts::NotProjectClose}));
     case QuestionKind::ProjectCannotHold:
         return notice(std::string(texts::ProjectCannotHold));
     case QuestionKind::ProjectNotWritten:
-        return notice(concat({texts::NotProjectOpen, question.path, texts::ProjectNotWritten}));
+        return notice(concat({texts::NotProjectOpen, path, texts::ProjectNotWritten}));
     case QuestionKind::ReportNotWritten:
-        return notice(concat({texts::NotProjectOpen, question.path, texts::ReportNotWritten}));
+        return notice(concat({texts::NotProjectOpen, path, texts::ReportNotWritten}));
     case QuestionKind::HelpCannotStart:
-        return notice(concat({texts::HelpCannotStart, question.path}), Icon::Exclamation);
+        return notice(concat({texts::HelpCannotStart, path}), Icon::Exclamation);
     case QuestionKind::HelpMissing:
-        return notice(concat({texts::HelpMissing, question.path}), Icon::Exclamation);
+        return notice(concat({texts::HelpMissing, path}), Icon::Exclamation);
     case QuestionKind::VersionsFolderMissing:
-        return notice(concat({texts::VersionsFolderMissing, question.path}));
+        return notice(concat({texts::VersionsFolderMissing, path}));
     case QuestionKind::VersionsFolderCannotOpen:
-        return notice(concat({texts::VersionsFolderCannotOpen, question.path}), Icon::Exclamation);
+        return notice(concat({texts::VersionsFolderCannotOpen, path}), Icon::Exclamation);
     case QuestionKind::About:
         return notice(aboutText(), Icon::None, std::string());
     }

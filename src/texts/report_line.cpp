@@ -1,14 +1,23 @@
 #include "texts/report_line.h"
 
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl {
 
 namespace {
 
-void appendAll(std::string& out, std::string_view a, std::string_view b, std::string_view c = {}) {
-    out.reserve(out.size() + a.size() + b.size() + c.size());
-    out.append(a).append(b).append(c);
+// A line the path begins.
+void pathFirst(std::string& out, std::string_view path, std::string_view text, std::string_view other = {}) {
+    AppendShownName(out, path);
+    out.append(text);
+    AppendShownName(out, other);
+}
+
+// A line the text begins.
+void textFirst(std::string& out, std::string_view text, std::string_view path) {
+    out.append(text);
+    AppendShownName(out, path);
 }
 
 } // namespace
@@ -16,51 +25,52 @@ void appendAll(std::string& out, std::string_view a, std::string_view b, std::st
 void AppendReportLine(std::string& out, const ReportLine& line) {
     switch (line.kind) {
     case LineKind::SourceNewer:
-        return appendAll(out, line.path, texts::LineSourceNewer, line.other);
+        return pathFirst(out, line.path, texts::LineSourceNewer, line.other);
     case LineKind::SourceOlder:
-        return appendAll(out, line.path, texts::LineSourceOlder, line.other);
+        return pathFirst(out, line.path, texts::LineSourceOlder, line.other);
     case LineKind::SizeDiffers:
-        return appendAll(out, line.path, texts::LineSizeDiffers, line.other);
+        return pathFirst(out, line.path, texts::LineSizeDiffers, line.other);
     case LineKind::TargetMissing:
-        return appendAll(out, line.path, texts::LineTargetMissing);
+        return pathFirst(out, line.path, texts::LineTargetMissing);
     case LineKind::ContentsDiffer:
-        return appendAll(out, line.path, texts::LineContentsDiffer, line.other);
+        return pathFirst(out, line.path, texts::LineContentsDiffer, line.other);
     case LineKind::ContentsUnreadable:
-        return appendAll(out, texts::LineContentsUnreadable, line.path);
+        return textFirst(out, texts::LineContentsUnreadable, line.path);
     case LineKind::Copied:
-        return appendAll(out, texts::LineCopied, line.path);
+        return textFirst(out, texts::LineCopied, line.path);
     case LineKind::CopyFailed:
-        return appendAll(out, texts::LineNotCopied, line.path);
+        return textFirst(out, texts::LineNotCopied, line.path);
     case LineKind::CopyAborted:
-        return appendAll(out, texts::LineAborted, line.path);
+        return textFirst(out, texts::LineAborted, line.path);
     case LineKind::OlderNotUpdated:
-        return appendAll(out, texts::LineOlderNotUpdated, line.path);
+        return textFirst(out, texts::LineOlderNotUpdated, line.path);
     case LineKind::FolderNotCreated:
-        return appendAll(out, texts::LineFolderNotCreated, line.path);
+        return textFirst(out, texts::LineFolderNotCreated, line.path);
     case LineKind::FolderUnreadable:
-        return appendAll(out, texts::LineFolderUnreadable, line.path);
+        return textFirst(out, texts::LineFolderUnreadable, line.path);
     case LineKind::TargetFolderIsLink:
-        return appendAll(out, texts::LineTargetFolderIsLink, line.path);
+        return textFirst(out, texts::LineTargetFolderIsLink, line.path);
     case LineKind::LeftoverNotRemoved:
-        return appendAll(out, texts::LineLeftoverNotRemoved, line.path);
+        return textFirst(out, texts::LineLeftoverNotRemoved, line.path);
     case LineKind::CaseCollision:
-        return appendAll(out, texts::LineCaseCollision, line.path);
+        return textFirst(out, texts::LineCaseCollision, line.path);
     case LineKind::NameRefused:
-        return appendAll(out, texts::LineNameRefused, line.path);
+        return textFirst(out, texts::LineNameRefused, line.path);
     case LineKind::TooLarge:
-        return appendAll(out, texts::LineTooLarge, line.path);
+        return textFirst(out, texts::LineTooLarge, line.path);
     case LineKind::TimeNotHeld:
-        return appendAll(out, texts::LineTimeNotHeld, line.path);
+        return textFirst(out, texts::LineTimeNotHeld, line.path);
     case LineKind::OldVersionsNotRemoved:
-        return appendAll(out, texts::LineOldVersionsNotRemoved, line.path);
+        return textFirst(out, texts::LineOldVersionsNotRemoved, line.path);
     case LineKind::Restored:
-        return appendAll(out, texts::LineRestored, line.path);
+        return textFirst(out, texts::LineRestored, line.path);
     case LineKind::RestoreFailed:
-        return appendAll(out, texts::LineRestoreFailed, line.path);
+        return textFirst(out, texts::LineRestoreFailed, line.path);
     case LineKind::VersionMissing:
-        return appendAll(out, texts::LineVersionMissing, line.path);
+        return textFirst(out, texts::LineVersionMissing, line.path);
     case LineKind::Stopped:
-        return appendAll(out, texts::UserInterrupt, {});
+        out.append(texts::UserInterrupt);
+        return;
     }
 }
 

@@ -2,7 +2,7 @@
 // command line's outcome table (cli/cli_policy.cpp) and in tests/texts/report_line_test.cpp.
 //
 // What a run reports of a file or folder, as a kind and its paths; the one formatter below makes of it the
-// exact line the report shows.
+// exact line the report shows, its paths as ShownName shows them (shown_name.h).
 #pragma once
 
 #include <cstdint>

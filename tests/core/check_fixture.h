@@ -30,7 +30,11 @@ struct CheckFixture {
     std::string src(std::string_view relative) const { return tree.path("src/" + std::string(relative)); }
     std::string dst(std::string_view relative) const { return tree.path("dst/" + std::string(relative)); }
     void check() {
-        CheckTree(RunContext{.roots = roots, .window = window, .prompt = desktop, .readers = readers});
+        CheckTree(RunContext{.roots = roots,
+                             .window = window,
+                             .prompt = desktop,
+                             .readers = readers,
+                             .quietLimit = desktop.quietLimit()});
     }
 };
 

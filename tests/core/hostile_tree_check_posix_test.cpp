@@ -30,7 +30,8 @@ const std::vector<HostileCase> Cases = {
          f.tree.file("src/\xff\xfe", "abc", Base);
          f.tree.file("src/caf\xe9", "abc", Base);
          f.tree.file("dst/caf\xe9", "abc", Later);
-         return expanded(f, {"Scaf\xe9 时间< Tcaf\xe9", "S\xff\xfe 无对应文件 "});
+         // Shown escaped, one line each.
+         return expanded(f, {"Scaf\\xe9 时间< Tcaf\\xe9", "S\\xff\\xfe 无对应文件 "});
      },
      {}},
     {"a name of 255 bytes",
@@ -54,7 +55,7 @@ const std::vector<HostileCase> Cases = {
      [](CheckFixture& f) {
          f.tree.file("src/a\rb", "abc", Base);
          f.tree.file("src/c\nd/e\r\n", "abc", Base);
-         return expanded(f, {"Sa\rb 无对应文件 ", "Sc\nd/e\r\n 无对应文件 "});
+         return expanded(f, {"Sa\\rb 无对应文件 ", "Sc\\nd/e\\r\\n 无对应文件 "});
      },
      {}},
     {"paths longer than 4096 bytes",

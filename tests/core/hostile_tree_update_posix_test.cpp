@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "copy_test_support.h"
 #include "faults/fault_control.h"
@@ -206,10 +207,13 @@ TEST(HostileUpdate, ASourceChangedWhileCopiedFailsTheCopyAndRetryCopiesItAgain) 
     }
 }
 
-TEST(HostileUpdate, OddNamesAreCopiedByTheirBytes) {
+TEST(HostileUpdate, OddNamesAreCopiedByTheirBytesAndShownEscaped) {
     Trees trees;
     std::vector<std::string> names = {"\xff\xfe not utf-8", "blank at the end ", "line\nfeed",
                                       "carriage\rreturn",   "中文名.txt",        std::string(255, 'n')};
+    const std::map<std::string, std::string> shown = {{"\xff\xfe not utf-8", "\\xff\\xfe not utf-8"},
+                                                      {"line\nfeed", "line\\nfeed"},
+                                                      {"carriage\rreturn", "carriage\\rreturn"}};
     for (const std::string& name : names)
         trees.tree.file("src/" + name, "bytes of " + name, New);
     trees.tree.file("dst/中文名.txt", "old", Old);
@@ -219,7 +223,7 @@ TEST(HostileUpdate, OddNamesAreCopiedByTheirBytes) {
     std::sort(names.begin(), names.end(), fs::nameLess);
     std::vector<std::string> expected;
     for (const std::string& name : names)
-        expected.push_back(line("√更新正确 ", trees.source(name)));
+        expected.push_back(line("√更新正确 ", trees.source(shown.contains(name) ? shown.at(name) : name)));
     EXPECT_EQ(trees.window.lines(), expected);
     for (const std::string& name : names)
         EXPECT_EQ(trees.tree.read("dst/" + name), "bytes of " + name);

@@ -17,6 +17,13 @@ std::filesystem::path asPath(const std::string& bytes) {
     return std::filesystem::path(std::u8string(bytes.begin(), bytes.end()));
 }
 
+// A change made inside a yield is to meet the walk's own reads, made in their turn. Read ahead, the folder
+// may be being listed at that very moment, and Windows removes no folder that is open: the removal, or the
+// file made in its place, failed with "Access denied" now and then.
+void withoutReadAhead(Trees& trees) {
+    trees.readers = 1;
+}
+
 TEST(HostileUpdate, ASourceThatVanishesIsNeverReportedCopied) {
     struct Case {
         const char* name;
@@ -26,6 +33,7 @@ TEST(HostileUpdate, ASourceThatVanishesIsNeverReportedCopied) {
          {Case{"between listing and compare", true}, Case{"between compare and copy", false}}) {
         SCOPED_TRACE(row.name);
         Trees trees;
+        withoutReadAhead(trees);
         trees.tree.file("src/a.txt", "a", New);
         std::string vanishing = trees.tree.file("src/b.txt", "b", New);
         trees.tree.file("dst/b.txt", "old b", Old);
@@ -55,6 +63,7 @@ TEST(HostileUpdate, ASourceThatVanishesIsNeverReportedCopied) {
 
 TEST(HostileUpdate, TargetFolderReplacedByAFileMidRunPromptsAndCancelGoesOn) {
     Trees trees;
+    withoutReadAhead(trees);
     trees.tree.file("src/first.txt", "1", New);
     trees.tree.file("src/x/a.txt", "a", New);
     trees.tree.file("src/y/b.txt", "b", New);

@@ -38,8 +38,19 @@ struct Trees {
     // Below the roots, '/' separated.
     std::string source(std::string_view relative) const { return roots.SourceRoot + separated(relative); }
     std::string target(std::string_view relative) const { return roots.TargetRoot + separated(relative); }
-    void update() { UpdateTree({.roots = roots, .window = window, .prompt = desktop, .readers = readers}); }
-    void check() { CheckTree({.roots = roots, .window = window, .prompt = desktop, .readers = readers}); }
+    void update(bool verifyCopies = false) {
+        RunContext run = context();
+        run.verifyCopies = verifyCopies;
+        UpdateTree(run);
+    }
+    void check() { CheckTree(context()); }
+    RunContext context() {
+        return {.roots = roots,
+                .window = window,
+                .prompt = desktop,
+                .readers = readers,
+                .quietLimit = desktop.quietLimit()};
+    }
 };
 
 inline std::string line(std::string_view prefix, const std::string& path) {

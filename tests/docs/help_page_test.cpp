@@ -1,4 +1,6 @@
-// The help page against the texts header: every text a report line is made of must be on the page.
+// The help page against the texts: every text a report line is made of must be on the page, and each escape
+// it shows for a name is what the program shows.
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -6,6 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "texts/shown_name.h"
 
 namespace {
 
@@ -125,6 +129,34 @@ TEST(HelpPage, EachOutputHasItsPlatformsExamplesOnly) {
             EXPECT_NE(page.find(text), std::string::npos) << text;
         for (const std::string& text : output.lacks)
             EXPECT_EQ(page.find(text), std::string::npos) << text;
+    }
+}
+
+// The names of the page's examples, each shown as the page says under its platform's rules.
+TEST(HelpPage, EachOutputShowsNamesEscapedAsTheProgramDoes) {
+    struct Example {
+        const char* output;
+        kvl::NameRules rules;
+        std::vector<std::string> names;
+    };
+    const std::vector<std::string> common = {"\n", "\t", "\r", "\x1b", "\x7f", "\xc2\x85", "\xff"};
+    std::vector<std::string> posixNames = common;
+    posixNames.insert(posixNames.end(), {"\\", "\\x41"});
+    std::vector<std::string> windowsNames = common;
+    windowsNames.push_back("\xed\xa0\x80");
+    const Example examples[] = {
+        {"Korvalinde-linux.html", kvl::NameRules::Posix, posixNames},
+        {"Korvalinde-windows.html", kvl::NameRules::Windows, windowsNames},
+    };
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.output);
+        const std::string page = contentsOf(std::string(KVL_HELP_INPUTS "/") + example.output);
+        const std::vector<std::string> codes = codeElements(page);
+        for (const std::string& name : example.names) {
+            const std::string shown = asHtml(kvl::ShownName(name, example.rules));
+            EXPECT_NE(std::find(codes.begin(), codes.end(), shown), codes.end())
+                << "the help page has no <code>" << shown << "</code>";
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -288,6 +289,36 @@ TEST(RunControl, ExitDuringARunEndsAtOnceShowingAndChangingNothingMore) {
             targetFiles.push_back(entry.path().filename().string());
         EXPECT_EQ(targetFiles, update ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{})
             << "no file copied after the exit, no temporary file left";
+    }
+}
+
+// Folders whose files are never visited yield only for the clock's sake, as often as the desktop asks: a
+// window needs it to stay alive, a test that counts yields must never see one.
+TEST(RunControl, TheRunYieldsForTheClockAsTheDesktopSays) {
+    struct Row {
+        const char* name;
+        std::chrono::steady_clock::duration quietLimit;
+        int yields;
+    };
+    const Row rows[] = {
+        {"at every folder", std::chrono::steady_clock::duration::zero(), 4},
+        {"never", NeverQuiet, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempTree tree;
+        tree.folder("src/a/b/c");
+        tree.folder("dst/a/b/c");
+        FormHarness h;
+        h.desktop.runQuietLimit = row.quietLimit;
+        h.desktop.answer(Answer::Ok);
+        h.window().setFolderText(SourceSide, tree.path("src") + fs::FolderSeparator);
+        h.window().setFolderText(TargetSide, tree.path("dst") + fs::FolderSeparator);
+        h.window().onCheck();
+
+        EXPECT_EQ(h.desktop.yields, row.yields);
+        ASSERT_EQ(h.desktop.messages.size(), 1u);
+        EXPECT_EQ(h.desktop.messages[0].text, "目标文件与源文件相同,不用更新");
     }
 }
 

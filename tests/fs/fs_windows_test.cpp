@@ -7,6 +7,7 @@
 #include "core/roots.h"
 #include "core/windows_test_support.h"
 #include "fs/fs.h"
+#include "fs/wide_text.h"
 #include "support/temp_tree.h"
 
 namespace kvl::test {
@@ -15,6 +16,35 @@ namespace {
 using Names = std::vector<std::string>;
 
 const fs::FileTime Old = timeAt(1'600'000'000, 0);
+
+// Names are UTF-16 units: one that no UTF-8 spells, a lone surrogate, keeps its three-byte form both ways,
+// so that the name that was listed is the name that opens.
+TEST(WindowsNames, ALoneSurrogateGoesBothWaysAndNothingElseSpellsIt) {
+    struct Row {
+        const char* name;
+        std::wstring wide;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"text", L"源文件.txt", "源文件.txt"},
+        {"a pair is one character", L"\xD83D\xDE00", "\xf0\x9f\x98\x80"},
+        {"a lone high surrogate", L"a\xD800-", "a\xed\xa0\x80-"},
+        {"a lone low surrogate at the end", L"a\xDFFF", "a\xed\xbf\xbf"},
+        {"a low before a high: two lone ones", L"\xDC00\xD800", "\xed\xb0\x80\xed\xa0\x80"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(fs::windows::narrow(row.wide), row.bytes);
+        std::wstring widened;
+        ASSERT_TRUE(fs::windows::widen(row.bytes, widened));
+        EXPECT_EQ(widened, row.wide);
+    }
+    // A pair spelled as two lone ones would be a second name for one character; stray bytes are no name.
+    for (const std::string bytes : {"\xed\xa0\xbd\xed\xb8\x80", "\xff", "a\xe7\x94"}) {
+        std::wstring widened;
+        EXPECT_FALSE(fs::windows::widen(bytes, widened)) << bytes;
+    }
+}
 
 TEST(WindowsListing, ListsHiddenAndSystemFilesButNoDots) {
     TempTree tree;

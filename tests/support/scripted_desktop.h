@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/desktop.h"
+#include "support/counted_yields.h"
 
 namespace kvl::test {
 
@@ -45,6 +46,8 @@ public:
     void answerNumber(std::optional<int> number);
     // Called on every yield, with the number of the yield (from 1).
     std::function<void(int)> onYield;
+    // Tests count yields: by default a run yields once a file, never for the clock's sake.
+    std::chrono::steady_clock::duration runQuietLimit = NeverQuiet;
     bool processStarts = true;
 
     // Record
@@ -63,11 +66,12 @@ public:
     Answer showMessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
     std::optional<int> askNumber(const NumberRequest& request) override;
-    void setClipboardText(const std::string& text) override;
+    void setClipboardText(const TextPieces& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
     bool openDocument(const std::string& path) override;
     void yield() override;
     void endProgram() override;
+    std::chrono::steady_clock::duration quietLimit() const override { return runQuietLimit; }
 
 private:
     std::deque<ScriptedAnswer> answers_;

@@ -2,6 +2,9 @@
 // which Windows refuses to replace), the copy error prompt answered Retry, Ignore and Abort.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 #include "core/windows_test_support.h"
 #include "running_program.h"
 
@@ -112,6 +115,83 @@ TEST(UpdateRun, AMissingTargetIsOfferedAndMadeOnYesAndLeftOnNo) {
             EXPECT_FALSE(tree.exists("new backup"));
         }
     }
+}
+
+// Made and read by its UTF-16 name, past the program's own conversions.
+bool writeWide(const std::wstring& path, std::string_view bytes) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    ::CloseHandle(file);
+    return ok;
+}
+
+std::optional<std::string> readWide(const std::wstring& path) {
+    HANDLE file =
+        ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    char buffer[256];
+    DWORD read = 0;
+    const bool ok = ::ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+    ::CloseHandle(file);
+    return ok ? std::optional<std::string>(std::string(buffer, read)) : std::nullopt;
+}
+
+// Names a Windows file system holds that would otherwise show what they are not, DEL and a C1 control: the
+// status box during the run (held at the first file's copy) and the report list show them escaped; each is
+// copied to its real name.
+TEST(UpdateRun, NamesShowEscapedInTheStatusBoxAndTheReportAndCopyToTheirRealNames) {
+    TempTree tree;
+    const std::string source = folderPath(tree, "source");
+    const std::string target = folderPath(tree, "target");
+    tree.file("source/a del\x7f.txt", "new a", Newer);
+    tree.file("target/a del\x7f.txt", "old", Older);
+    tree.file("source/b next\xc2\x85.txt", "b", Newer);
+    HeldOpen heldA(target + "a del\x7f.txt");
+    ASSERT_TRUE(heldA.held());
+    RunningProgram program({{source, target}});
+
+    program.click(MainId::UpdateButton);
+    auto [box, shown] = program.waitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(shown.text, CopyErrorText);
+    EXPECT_EQ(program.text(MainId::StatusBox), "正在COPY:" + source + "a del\\x7f.txt");
+    heldA.release();
+    ASSERT_TRUE(driver::answerMessageBox(box, "重试(&R)"));
+
+    HWND report = program.waitForReportWindow();
+    ASSERT_NE(report, nullptr);
+    auto list = program.reportList(report);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->text(0), "√更新正确 " + source + "a del\\x7f.txt");
+    EXPECT_EQ(list->text(1), "√更新正确 " + source + "b next\\xc2\\x85.txt");
+    EXPECT_TRUE(driver::waitUntil([&] { return program.idle(); }));
+    EXPECT_EQ(tree.read("target/a del\x7f.txt"), "new a");
+    EXPECT_EQ(tree.read("target/b next\xc2\x85.txt"), "b");
+}
+
+// A lone surrogate: UTF-16 that no UTF-8 spells, which Windows takes in a name.
+TEST(UpdateRun, ANameWithALoneSurrogateShowsItsUnitAndCopiesToItsRealName) {
+    TempTree tree;
+    const std::string source = folderPath(tree, "source");
+    const std::string target = folderPath(tree, "target");
+    const std::wstring lone = L"lone\xD800.txt";
+    if (!writeWide(wide(source) + lone, "c"))
+        GTEST_SKIP() << "wine refuses names with a lone surrogate";
+    RunningProgram program({{source, target}});
+
+    program.click(MainId::UpdateButton);
+    HWND report = program.waitForReportWindow();
+    ASSERT_NE(report, nullptr);
+    auto list = program.reportList(report);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->text(0), "√更新正确 " + source + "lone\\u{d800}.txt");
+    EXPECT_TRUE(driver::waitUntil([&] { return program.idle(); }));
+    EXPECT_EQ(readWide(wide(target) + lone), "c");
 }
 
 } // namespace

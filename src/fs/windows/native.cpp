@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "fs/temporary_names.h"
+#include "fs/utf8.h"
 #include "fs/windows/native.h"
 
 namespace kvl::fs::windows {
@@ -52,28 +53,50 @@ bool isSeparator(char c) {
 
 } // namespace
 
+// Names are UTF-16 units, not all of them text: a lone surrogate is kept as its three-byte form, which no
+// well-formed UTF-8 holds, so that such a name lists, shows (escaped) and opens as what it is.
 bool widen(std::string_view text, std::wstring& out) {
     out.clear();
-    if (text.empty())
-        return true;
-    int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                     static_cast<int>(text.size()), nullptr, 0);
-    if (size <= 0)
-        return false;
-    out.resize(static_cast<std::size_t>(size));
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                          out.data(), size);
+    out.reserve(text.size());
+    bool afterHighSurrogate = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        utf8::Decoded decoded = utf8::next(text, at);
+        if (!decoded.valid) {
+            const unsigned surrogate = utf8::surrogateAt(text, start);
+            // A pair of three-byte forms would spell a second name for one that has a four-byte form.
+            if (surrogate == 0 || (afterHighSurrogate && surrogate >= 0xDC00))
+                return false;
+            out += static_cast<wchar_t>(surrogate);
+            afterHighSurrogate = surrogate < 0xDC00;
+            at = start + 3;
+            continue;
+        }
+        afterHighSurrogate = false;
+        if (decoded.character >= 0x10000) {
+            const char32_t above = decoded.character - 0x10000;
+            out += static_cast<wchar_t>(0xD800 + (above >> 10));
+            out += static_cast<wchar_t>(0xDC00 + (above & 0x3FF));
+        } else {
+            out += static_cast<wchar_t>(decoded.character);
+        }
+    }
     return true;
 }
 
 std::string narrow(std::wstring_view text) {
-    if (text.empty())
-        return {};
-    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                     nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                          nullptr);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char32_t unit = text[at];
+        const bool high = unit >= 0xD800 && unit < 0xDC00;
+        if (high && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] < 0xE000) {
+            utf8::append(out, 0x10000 + ((unit - 0xD800) << 10) + (text[at + 1] - 0xDC00));
+            ++at;
+        } else {
+            utf8::append(out, unit); // a lone surrogate as its three-byte form
+        }
+    }
     return out;
 }
 

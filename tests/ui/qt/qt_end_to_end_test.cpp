@@ -478,6 +478,42 @@ TEST(EndToEnd, OkLeadsBackToTheMainWindowAndF5ShowsTheKeptReport) {
     EXPECT_EQ(h.reportLines(), lines);
 }
 
+// Names that would forge lines or colour a terminal: shown escaped in the list, the status box and the saved
+// report, copied at their real names.
+TEST(EndToEnd, NamesThatCouldForgeLinesShowEscapedAndCopyToTheirRealNames) {
+    struct Name {
+        const char* given;
+        const char* shown;
+    };
+    const Name names[] = {
+        {"a line\nfeed", "a line\\nfeed"},    {"b esc\x1b[31m", "b esc\\x1b[31m"},
+        {"c bad\xff\xfe", "c bad\\xff\\xfe"}, {"d tab\tcr\r", "d tab\\tcr\\r"},
+        {"e back\\x41", "e back\\\\x41"},     {"f dir\n/in", "f dir\\n/in"},
+    };
+    Pair pair;
+    for (const Name& name : names)
+        pair.tree.file(cat({"src/", name.given}), name.given, Later);
+    MainWindowHarness h;
+    chooseFolders(h, pair);
+    h.click("updateButton");
+
+    std::vector<std::string> lines;
+    for (const Name& name : names)
+        lines.push_back(cat({"√更新正确 ", pair.source(name.shown)}));
+    expectReportShown(h, caption("Korvalinde情况报告..", 6), lines);
+    EXPECT_EQ(status(h), cat({"正在COPY:", pair.source("f dir\\n/in")}));
+    for (const Name& name : names)
+        EXPECT_EQ(pair.tree.read(cat({"dst/", name.given})), name.given);
+
+    const std::string saved = pair.tree.path("报告.txt");
+    h.desktop.answerDialog(saved);
+    QTest::keyClick(h.reportWindow().findChild<QListView*>("reportList"), Qt::Key_S, Qt::ControlModifier);
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    EXPECT_EQ(pair.tree.read("报告.txt"), bytes);
+}
+
 TEST(EndToEnd, ASavedPairComesBackAtTheNextStart) {
     Pair pair;
     MainWindowHarness h;

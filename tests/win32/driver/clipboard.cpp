@@ -29,7 +29,7 @@ std::optional<std::string> clipboardText() {
     return text;
 }
 
-void putOnClipboard(const std::string& text) {
+bool putOnClipboard(const std::string& text) {
     const std::wstring wide = win32::wide(text);
     const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
     HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
@@ -37,11 +37,14 @@ void putOnClipboard(const std::string& text) {
     ::GlobalUnlock(memory);
     if (!openClipboard()) {
         ::GlobalFree(memory);
-        return;
+        return false;
     }
-    ::EmptyClipboard();
-    ::SetClipboardData(CF_UNICODETEXT, memory);
+    // Once set, the memory is the clipboard's.
+    const bool put = ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    if (!put)
+        ::GlobalFree(memory);
     ::CloseClipboard();
+    return put;
 }
 
 } // namespace kvl::driver

@@ -8,6 +8,7 @@ namespace kvl::driver {
 
 // The CF_UNICODETEXT on the clipboard, as UTF-8; nullopt when there is none.
 std::optional<std::string> clipboardText();
-void putOnClipboard(const std::string& text);
+// False when the clipboard could not be opened (another program held it) or refused the text.
+[[nodiscard]] bool putOnClipboard(const std::string& text);
 
 } // namespace kvl::driver
