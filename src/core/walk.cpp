@@ -43,6 +43,8 @@ public:
         : run_(run), hook_(hook), action_(action), watch_(watch),
           queue_(run.roots, run.readers, watch && watch->needsTemporaries()), lastYield_(Clock::now()),
           rootTraits_(targetRootTraits(run.roots)) {
+        if (watch_)
+            queue_.watchListed(watch_->listedWatch());
         queue_.push(run.roots.SourceRoot);
     }
 

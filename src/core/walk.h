@@ -34,6 +34,8 @@ struct VisitedFolder {
     const Temporaries& temporaries;
 };
 
+class ListedWatch;
+
 // Told of each folder whose files are about to be visited, and of the folder's end, however its visits end,
 // while its folders are still open.
 class FolderWatch {
@@ -41,6 +43,8 @@ public:
     virtual ~FolderWatch() = default;
     // Whether enter() needs the target folder's temporaries: the walk then reads them with the folder.
     virtual bool needsTemporaries() const { return false; }
+    // Told of the folders listed ahead of the walk (read_ahead.h), or null.
+    virtual ListedWatch* listedWatch() { return nullptr; }
     virtual void enter(const VisitedFolder& folder) = 0;
     virtual void leave() = 0;
     // Asked once of each folder the hook let through: whether the run has just made it. Such a folder holds
