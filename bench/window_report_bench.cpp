@@ -1,6 +1,7 @@
 // Select all, invert and copy on a report of N lines of ~120 characters (the first argument, 32,727 if none)
 // through the real report window on the offscreen platform, with the event-loop yield after every line.
-// Prints the median of five runs, and what the lines and the window add to the process's memory at its peak.
+// Prints the median of five runs, what the lines and the window add to the process's memory at its peak, and
+// the lines' own UTF-8 bytes beside it.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -97,14 +98,19 @@ int main(int argc, char** argv) {
         pressCtrl(target, Qt::Key_A);
         copy.push_back(secondsFor(target, Qt::Key_C));
     }
-    const std::size_t copied = QGuiApplication::clipboard()->text().toUtf8().size();
-    if (copied < list.size() * 100) {
-        std::fprintf(stderr, "copy did not reach the clipboard (%zu bytes)\n", copied);
+    // Its length only: a converted copy of it would be counted in the peak.
+    const auto copied = static_cast<std::size_t>(QGuiApplication::clipboard()->text().size());
+    if (copied < list.size() * 50) {
+        std::fprintf(stderr, "copy did not reach the clipboard (%zu units)\n", copied);
         return 1;
     }
+    std::size_t textBytes = 0;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        textBytes += list.line(i).size();
     std::printf("report.%ld.selectall %.3f\n", lines, median(selectAll));
     std::printf("report.%ld.invert %.3f\n", lines, median(invert));
     std::printf("report.%ld.copy %.3f\n", lines, median(copy));
     std::printf("report.%ld.memory_mib %.1f\n", lines, (peakResidentKiB() - before) / 1024.0);
+    std::printf("report.%ld.text_mib %.1f\n", lines, static_cast<double>(textBytes) / (1024.0 * 1024.0));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "cli_run.h"
 
+#include <optional>
+
 #include "cli_seams.h"
 #include "core/check_run.h"
 #include "core/content_check.h"
@@ -9,7 +11,6 @@
 #include "process_arguments.h"
 #include "project/project_file.h"
 #include "project/project_store.h"
-#include "report/report_text.h"
 #include "texts/shown_name.h"
 #include "texts/texts.h"
 
@@ -22,6 +23,7 @@ struct Folders {
     std::string target;
     int timeShiftHours = 0; // the project's
     int keepVersionsDays = 0;
+    bool verifyCopies = false;
 };
 
 // A folder that is empty once normalised stays as given, for the validation to refuse.
@@ -36,7 +38,8 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
     case OpenVerdict::Folders:
         return Folders{std::move(opened.folders.source), std::move(opened.folders.target),
                        opened.folders.settings.get(FatTimeShiftHours),
-                       opened.folders.settings.get(KeepVersionsDays)};
+                       opened.folders.settings.get(KeepVersionsDays),
+                       opened.folders.settings.get(VerifyCopies)};
     case OpenVerdict::NotProject:
         output.message(std::string(texts::NotProjectOpen) + ShownName(path) +
                        std::string(texts::NotProjectClose));
@@ -48,16 +51,10 @@ std::optional<Folders> projectFolders(const std::string& path, Output& output) {
     return std::nullopt;
 }
 
-// The report as standard output has it, replacing the file whole or leaving it as it was.
-bool writeReport(const std::string& path, const ReportList& report) {
-    bool opened = false;
-    return fs::writeFileReplacing(path, ReportText(report, "\n"), opened) == 0;
-}
-
-// The status the lines gave, and the report file written where one is asked for.
+// The status the lines gave, and the report file put in place where one is asked for.
 ExitStatus finish(const Options& options, Output& output, CliSeams& seams) {
     ExitStatus status = seams.status();
-    if (options.reportFile && !writeReport(*options.reportFile, seams.report())) {
+    if (!seams.finishReportFile()) {
         output.message(std::string(texts::CliReportUnwritable) + ShownName(*options.reportFile));
         if (status != Stopped)
             status = ReportUnwritable;
@@ -131,6 +128,7 @@ ExitStatus runCommand(const Options& options, Output& output) {
         return RootsRefused;
     RunContext run{roots, seams, seams, &tally};
     run.keepVersionsDays = options.keepVersionsDays.value_or(folders->keepVersionsDays);
+    run.verifyCopies = options.verifyCopies || folders->verifyCopies;
     run.timeShift = TimeShift{options.timeShiftHours.value_or(folders->timeShiftHours)};
     if (options.command == Command::Check && options.contents)
         ContentCheckTree(run);

@@ -51,6 +51,12 @@ std::string answeredLine(const Question& question) {
 CliSeams::CliSeams(const Options& options, Output& output, const RunTally& tally)
     : options_(options), output_(output), tally_(tally) {
     report_.setObserver(this);
+    if (options_.reportFile)
+        reportFile_.emplace(*options_.reportFile);
+}
+
+bool CliSeams::finishReportFile() {
+    return !reportFile_ || reportFile_->finish();
 }
 
 void CliSeams::beginRunDisplay() {
@@ -144,11 +150,12 @@ void CliSeams::stop() {
     state_ = RunState::Idle;
 }
 
-void CliSeams::lineAppended() {
-    const std::size_t last = report_.size() - 1;
-    if (std::optional<LineKind> kind = report_.kind(last))
+void CliSeams::lineAppended(std::string_view line, std::optional<LineKind> kind) {
+    if (kind)
         status_ = std::max(status_, LineStatus(options_.command, *kind));
-    output_.reportLine(report_.line(last));
+    output_.reportLine(line);
+    if (reportFile_)
+        reportFile_->line(line);
 }
 
 } // namespace kvl::cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "cli_output.h"
 #include "command_line.h"
@@ -11,6 +12,7 @@
 #include "core/run_window.h"
 #include "exit_status.h"
 #include "report/report_list.h"
+#include "report_file.h"
 
 namespace kvl::cli {
 
@@ -22,6 +24,9 @@ public:
 
     // What the run's lines tell of it.
     ExitStatus status() const { return status_; }
+    // The report file, where one is asked for, is written from the start, and put in place by this; false
+    // when it could not be written.
+    bool finishReportFile();
 
     ReportList& report() override { return report_; }
     void beginRunDisplay() override;
@@ -43,14 +48,16 @@ private:
     bool mayRetry(const Question& question);
     void stop();
 
-    void lineAppended() override;
+    void lineAppended(std::string_view line, std::optional<LineKind> kind) override;
     void linesAboutToBeCleared() override {}
     void linesCleared() override {}
 
     const Options& options_;
     Output& output_;
     const RunTally& tally_;
-    ReportList report_;
+    // Written out as they come and then forgotten: the count is all a run asks of them later.
+    ReportList report_{ReportList::Keeping::CountOnly};
+    std::optional<ReportFile> reportFile_;
     RunState state_ = RunState::Running;
     ExitStatus status_ = Success;
     // The question the retries are counted for: each file's copy and each folder has the whole number.

@@ -169,6 +169,8 @@ Parsed parseCommandLine(const std::vector<std::string>& arguments) {
             if (parsed.options.command != Command::Check)
                 return usageError(texts::CliCheckOnly, argument);
             parsed.options.contents = true;
+        } else if (!optionsEnded && argument == "--verify") {
+            parsed.options.verifyCopies = true;
         } else if (!optionsEnded && looksLikeOption(argument)) {
             if (std::optional<std::string> error = takeOption(arguments, index, parsed.options))
                 return usageError(*error);

@@ -30,6 +30,7 @@ struct Options {
     bool contents = false;     // the check compares the bytes of pairs of equal time and length
     std::optional<int>
         keepVersionsDays; // given: over the project's own; days an update keeps what it replaces
+    bool verifyCopies = false; // an update reads each copy back; not given: as the project has it
     std::optional<std::string> reportFile;
     std::optional<int> timeShiftHours; // given: over the project's own
 };

@@ -18,6 +18,10 @@ Question copyError(fs::NativeError error, const FileRef& target) {
         question.errorNumber = 1000;
         return question;
     }
+    if (error == fs::CopyNotVerified) {
+        question.errorNumber = 1001;
+        return question;
+    }
     if (error == fs::VersionNotKept) {
         question.errorNumber = 1002;
         return question;
@@ -65,7 +69,7 @@ std::optional<CopyOutcome> unprotect(const FileRef& target, const std::string& T
 }
 
 CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& prompt, const FirstCopy& first,
-                     const KeepPlace& keep) {
+                     const KeepPlace& keep, bool verify) {
     bool firstTry = true;
     auto copy = [&]() -> fs::NativeError {
         const fs::Folder* keepIn = nullptr;
@@ -78,7 +82,7 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& promp
         fs::ChangesAt at(target.folder, target.name);
         if (std::exchange(firstTry, false) && first)
             return first(keepIn);
-        return fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn);
+        return fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify);
     };
     if (auto given = guarded(copy, target, prompt))
         return *given;
@@ -120,7 +124,7 @@ bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt
 }
 
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
-                        Prompt& prompt, const FirstCopy& first, const KeepPlace& keep) {
+                        Prompt& prompt, const FirstCopy& first, const KeepPlace& keep, bool verify) {
     bool found = false;
     auto find = [&] { return fs::findFile(target.folder, target.name, found); };
     if (auto given = guarded(find, target, prompt))
@@ -129,12 +133,12 @@ CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std:
         if (auto given = unprotect(target, TargetFile, prompt))
             return *given;
     }
-    return copyStep(source, target, prompt, first, found ? keep : KeepPlace{});
+    return copyStep(source, target, prompt, first, found ? keep : KeepPlace{}, verify);
 }
 
 CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Prompt& prompt,
-                                      const FirstCopy& first) {
-    return copyStep(source, target, prompt, first, {});
+                                      const FirstCopy& first, bool verify) {
+    return copyStep(source, target, prompt, first, {}, verify);
 }
 
 } // namespace kvl

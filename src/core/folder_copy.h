@@ -38,11 +38,13 @@ bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt
 using FirstCopy = std::function<fs::NativeError(const fs::Folder* keepIn)>;
 
 // target names the file in the prompts; the refs are where the copy reads and writes. With a place to keep
-// it, the replaced target is kept there, or not replaced at all.
+// it, the replaced target is kept there, or not replaced at all. verify: each copy that fs::copyReplacing
+// makes is read back and compared (its verify).
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
-                        Prompt& prompt, const FirstCopy& first = {}, const KeepPlace& keep = {});
+                        Prompt& prompt, const FirstCopy& first = {}, const KeepPlace& keep = {},
+                        bool verify = false);
 // The same for a target that CompareFile has just found absent: its existence test is answered already.
 CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Prompt& prompt,
-                                      const FirstCopy& first = {});
+                                      const FirstCopy& first = {}, bool verify = false);
 
 } // namespace kvl

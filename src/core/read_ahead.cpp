@@ -446,6 +446,13 @@ void ReadAhead::stop() {
     }
     if (current_)
         letGo(*current_);
+    if (listedWatch_)
+        listedWatch_->withdrawn();
+}
+
+void ReadAhead::watchListed(ListedWatch* watch) {
+    ahead::Workers::Hold hold(workers_);
+    listedWatch_ = watch;
 }
 
 bool ReadAhead::giveUp() {
@@ -712,10 +719,14 @@ bool ReadAhead::listAhead(ahead::Workers::Hold& hold) {
     auto read = std::make_shared<FolderRead>(waiting_.front(), roots_);
     window_.push_back(read);
     waiting_.pop_front();
+    ListedWatch* const watch = listedWatch_;
+    const std::uint64_t turn = turns_++;
     workers_.release(hold);
     bool failed = false;
     try {
         ahead::readAhead(*read, temporaries_, workers_);
+        if (watch && read->target->isOpen() && !workers_.stopping())
+            watch->listed(ListedAhead{turn, read->source, read->target, {read, &read->listing.files}});
     } catch (...) {
         // Left to the walk, which must not wait for it.
         failed = true;

@@ -70,6 +70,25 @@ struct PreparedFile {
 
 class ReadAhead;
 
+// A folder listed ahead with its counterpart open, for work of another kind on its files ahead of the walk.
+// What it holds stays as it is, and open, while it is held.
+struct ListedAhead {
+    // Folders listed ahead come to the walk in the order of their turns.
+    std::uint64_t turn = 0;
+    std::shared_ptr<const fs::Folder> source;
+    std::shared_ptr<const fs::Folder> target;
+    std::shared_ptr<const std::vector<std::string>> files;
+};
+
+// Told of the folders listed ahead, on a reader's thread, before the walk may take them.
+class ListedWatch {
+public:
+    virtual ~ListedWatch() = default;
+    virtual void listed(const ListedAhead& folder) = 0;
+    // On the walk's thread: those told of are read again in their turn, so what is held of them is of no use.
+    virtual void withdrawn() = 0;
+};
+
 // One folder in the walk's hands, from its turn until the walk takes the next.
 class FolderVisit {
 public:
@@ -140,6 +159,8 @@ public:
     FolderVisit take() EXCLUDES(workers_);
     // Ends the readers at once; the folders still queued are read in their turn.
     void stop() EXCLUDES(workers_);
+    // Set before the first push, or null.
+    void watchListed(ListedWatch* watch) EXCLUDES(workers_);
 
 private:
     friend class FolderVisit;
@@ -199,6 +220,9 @@ private:
     std::size_t prepared_ GUARDED_BY(workers_) = 0;
     std::uint64_t preparedBytes_ GUARDED_BY(workers_) = 0;
     std::size_t largePrepared_ GUARDED_BY(workers_) = 0;
+    ListedWatch* listedWatch_ GUARDED_BY(workers_) = nullptr;
+    // The turns of the folders listed ahead so far.
+    std::uint64_t turns_ GUARDED_BY(workers_) = 0;
     // Folders kept open for the folders queued below them, counted up to ahead::FoldersKept.
     std::shared_ptr<std::atomic<std::size_t>> kept_;
 };

@@ -45,13 +45,17 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
     std::string status(texts::CopyingStatus);
     AppendShownName(status, file.SourceFile);
     run.window.showStatus(status);
-    FirstCopy first = [&](const fs::Folder* keepIn) {
-        return ahead.copy(file.index, file.source, file.target, keepIn);
-    };
-    CopyOutcome outcome = targetAbsent
-                              ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first)
-                              : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first,
-                                            KeepPlace{versions, folderBelowRoot(run, file)});
+    // Copies made ahead are not read back: a verified copy is made in its turn, and none is prepared for it.
+    FirstCopy first;
+    if (!run.verifyCopies)
+        first = [&](const fs::Folder* keepIn) {
+            return ahead.copy(file.index, file.source, file.target, keepIn);
+        };
+    CopyOutcome outcome =
+        targetAbsent
+            ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first, run.verifyCopies)
+            : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first,
+                          KeepPlace{versions, folderBelowRoot(run, file)}, run.verifyCopies);
     if (outcome < 0) {
         report(run, LineKind::CopyAborted, file.SourceFile);
         run.window.runAborted();

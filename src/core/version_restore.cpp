@@ -121,9 +121,21 @@ private:
             outcome = CopyOneFile(FileRef{kept, name}, FileRef{target, name}, TargetFile, run_.prompt, {},
                                   KeepPlace{&versions_, below});
         report(outcome == Copied ? LineKind::Restored : LineKind::RestoreFailed, TargetFile);
+        if (outcome == Copied)
+            tally(target, name);
         if (outcome == Aborted)
             run_.window.runAborted();
         run_.prompt.yield();
+    }
+
+    // What a command line's progress line shows as copied.
+    void tally(const fs::Folder& target, const std::string& name) {
+        if (!run_.tally)
+            return;
+        ++run_.tally->filesCopied;
+        fs::FileFacts facts;
+        if (fs::readFacts(target, name, facts) == 0)
+            run_.tally->bytesCopied += facts.length;
     }
 
     void report(LineKind kind, const std::string& path) { run_.window.report().AddReportLine({kind, path}); }

@@ -44,6 +44,8 @@ public:
           queue_(run.roots, run.readers, watch && watch->needsTemporaries(),
                  watch ? watch->copiesAhead() : nullptr),
           lastYield_(Clock::now()), rootTraits_(targetRootTraits(run.roots)) {
+        if (watch_)
+            queue_.watchListed(watch_->listedWatch());
         queue_.push(run.roots.SourceRoot);
     }
 

@@ -37,6 +37,8 @@ struct VisitedFolder {
     FolderVisit* visit = nullptr;
 };
 
+class ListedWatch;
+
 // Told of each folder whose files are about to be visited, and of the folder's end, however its visits end,
 // while its folders are still open.
 class FolderWatch {
@@ -46,6 +48,8 @@ public:
     virtual bool needsTemporaries() const { return false; }
     // The shift of an update whose copies are to be made ahead, or null.
     virtual const TimeShift* copiesAhead() const { return nullptr; }
+    // Told of the folders listed ahead of the walk (read_ahead.h), or null.
+    virtual ListedWatch* listedWatch() { return nullptr; }
     virtual void enter(const VisitedFolder& folder) = 0;
     virtual void leave() = 0;
     // Asked once of each folder the hook let through: whether the run has just made it. Such a folder holds

@@ -10,6 +10,7 @@
 
 #include "core/prompt.h"
 #include "core/run.h"
+#include "report/report_text.h"
 
 namespace kvl {
 
@@ -61,7 +62,8 @@ public:
     virtual std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) = 0;
     // Answers the number confirmed with OK, or nullopt when cancelled.
     virtual std::optional<int> askNumber(const NumberRequest& request) = 0;
-    virtual void setClipboardText(const std::string& text) = 0;
+    // Builds the clipboard's own form of the text once, from its pieces.
+    virtual void setClipboardText(const TextPieces& text) = 0;
     // Starts a program without waiting; false when it could not be started.
     virtual bool startProcess(const std::string& program, const std::vector<std::string>& arguments) = 0;
     // Opens a document with the desktop's default viewer without waiting.

@@ -27,7 +27,7 @@ std::optional<int> EndGuardDesktop::askNumber(const NumberRequest& request) {
     return desktop_.askNumber(request);
 }
 
-void EndGuardDesktop::setClipboardText(const std::string& text) {
+void EndGuardDesktop::setClipboardText(const TextPieces& text) {
     if (!ended_)
         desktop_.setClipboardText(text);
 }

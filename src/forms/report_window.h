@@ -77,6 +77,7 @@ private:
     void beginKeyOperation(std::size_t count);
     void endKeyOperation();
     void showProgress(std::size_t index);
+    bool saveLines(const std::string& path) const;
 
     ReportWindowSlot& slot_;
     ReportList lines_;

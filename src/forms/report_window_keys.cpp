@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "desktop.h"
+#include "report/report_text.h"
 #include "report_window.h"
 
 namespace kvl {
@@ -53,8 +54,8 @@ bool ReportWindow::runKeyOperation(KeyOperation operation) {
         });
     if (alive.expired())
         return false;
-    if (outcome.completed && !outcome.copyText.empty())
-        desktop.setClipboardText(outcome.copyText);
+    if (outcome.completed && outcome.copiedCount != 0)
+        desktop.setClipboardText(ReportText(lines_, "\r\n", &outcome.copied));
     endKeyOperation();
     return outcome.completed;
 }

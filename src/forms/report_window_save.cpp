@@ -8,6 +8,18 @@
 
 namespace kvl {
 
+// A line at a time: the lines are not built into one text beside themselves.
+bool ReportWindow::saveLines(const std::string& path) const {
+    fs::ReplacingFile file;
+    bool opened = false;
+    fs::NativeError error = file.open(path, opened);
+    ReportText(lines_, "\r\n").forEachPiece([&](std::string_view piece) {
+        if (!error)
+            error = file.write(piece);
+    });
+    return !error && file.commit() == 0;
+}
+
 void ReportWindow::onSaveLines() {
     using namespace dialog_flags;
     Desktop& desktop = slot_.desktop_;
@@ -22,8 +34,7 @@ void ReportWindow::onSaveLines() {
     // The dialog gives the user a turn: the window may have gone meanwhile, with its lines.
     if (!chosen || alive.expired())
         return;
-    bool opened = false;
-    if (fs::writeFileReplacing(*chosen, ReportText(lines_, "\r\n"), opened) != 0)
+    if (!saveLines(*chosen))
         desktop.ask({QuestionKind::ReportNotWritten, *chosen});
 }
 

@@ -9,9 +9,10 @@ int fileErrorNumber(NativeError error, bool parentFolderExists) {
     for (const ErrorRow& row : table.rows)
         if (row.error == error)
             return row.number;
-    // Apart from every number of the table, and from 1000, which a source changed under its copy is shown as;
-    // a code too large to offset (Windows has some) shares one.
-    return error > 0 && error < 100'000 ? 1000 + error : 100'999;
+    // Apart from every number of the table, and from 1000 to 1002, the layer's own findings (a source changed
+    // under its copy, a copy not verified, a version not kept); a code that would land there, or one too
+    // large to offset (Windows has some), shares one.
+    return error > 2 && error < 100'000 ? 1000 + error : 100'999;
 }
 
 } // namespace kvl::fs

@@ -13,6 +13,7 @@
 //   temporary_names.cpp  the pattern of the layer's temporary names
 //   changes.cpp       changesMade, the count of changes that every writing function below adds to, and
 //                     where each was made (ChangesAt, changedSince)
+//   content_hash.cpp  ContentHash, what a verified copy compares (xxHash's XXH3-128), for the layer only
 //   wide_text.h       widen, narrow: UTF-8 and UTF-16 for the Windows callers beside the layer
 // Then one folder per platform, posix/ and windows/, with the same file names, so that a function's
 // counterpart is found by its file name:
@@ -26,7 +27,7 @@
 //   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
 //   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
-//   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing
+//   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, ReplacingFile
 //   contents.cpp      FileReader, a file's bytes in large pieces for comparing two files
 //   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
 //   nesting.cpp       pathBeginsWith, folderAndParents
@@ -44,6 +45,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -344,8 +346,11 @@ NativeError finishMadeFolder(const Folder& source, const Folder& target);
 // own name before the copy takes its place (a hard link, or the file moved there where the file system has
 // none), so that each of its bytes is under one of the two names at every instant; where it cannot be kept
 // the copy fails with VersionNotKept and the old target stays as it was.
+// verify: the source's bytes are hashed as they are read, and the copy, once written and flushed, is read
+// back from the device rather than from the cache and hashed again; where the two differ the copy fails with
+// CopyNotVerified before the old target is replaced. Without it the platform may copy the bytes itself.
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName, const Folder* keepIn = nullptr);
+                          std::string_view targetName, const Folder* keepIn = nullptr, bool verify = false);
 
 // copyReplacing in two steps, so that copies can be made ahead of their turn on another thread: the first
 // leaves a complete copy without a name in the target folder, nothing of it in the tree, and a copy never
@@ -457,13 +462,36 @@ bool ordinaryFileExists(const std::string& path);
 // instead. opened answers whether the file could be opened for writing at all (its folder exists, it is no
 // folder, and a file already there may be written); when it is false nothing was done.
 NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened);
+// The same written a piece at a time, for a text too long to be held whole: the pieces go to the temporary
+// file (or through a device or pipe) as they come, and only commit puts the file in place. Until then the
+// old file stays whole, and a file dropped uncommitted, or a process killed meanwhile, leaves it so. Where
+// the file must be written in place the pieces are held until commit, so that it is never left half written.
+class ReplacingFile {
+public:
+    ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile();
+
+    // opened as writeFileReplacing answers it; on failure the file may not be written to.
+    NativeError open(const std::string& path, bool& opened);
+    // Once one failed, the rest are not written and commit answers that failure.
+    NativeError write(std::string_view bytes);
+    NativeError commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 // A source whose length or time changed while it was copied: the layer's own finding, no platform's error.
 inline constexpr NativeError SourceChanged = -1;
 // An old target that could not be kept as a version, so it was not replaced: the layer's own finding too.
 inline constexpr NativeError VersionNotKept = -2;
+// A copy whose bytes, read back from the device, are not those read from the source.
+inline constexpr NativeError CopyNotVerified = -3;
 
-// The file error number of the prompts (53, 57, 61, 62, 67, 70, 71, 75, 76, or above 1000 for any other
-// failure), from one table per platform; SourceChanged has a prompt of its own.
+// The file error number of the prompts (53, 57, 61, 62, 67, 70, 71, 75, 76, or above 1002 for any other
+// failure), from one table per platform; the layer's own findings above have prompts of their own.
 int fileErrorNumber(NativeError error, bool parentFolderExists);
 // The system's own text for a failure, in the user's language where the system has it, without a line end.
 std::string systemMessage(NativeError error);

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "fs/fs.h"
 #include "fs/temporary_names.h"
@@ -15,7 +18,31 @@ bool isLowerHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
+// Few at a time: a list is enough.
+std::mutex heldMutex;
+std::vector<std::string> held;
+
 } // namespace
+
+void holdTemporaryName(const std::string& name) {
+    std::lock_guard lock(heldMutex);
+    held.push_back(name);
+}
+
+void releaseTemporaryName(const std::string& name) {
+    std::lock_guard lock(heldMutex);
+    if (auto found = std::find(held.begin(), held.end(), name); found != held.end())
+        held.erase(found);
+}
+
+bool temporaryNameHeld(std::string_view name) {
+    std::lock_guard lock(heldMutex);
+    return std::find(held.begin(), held.end(), name) != held.end();
+}
+
+bool isHeldTemporary(std::string_view name) {
+    return isTemporaryName(name) && temporaryNameHeld(name);
+}
 
 std::string temporaryName(std::uint32_t process, std::uint32_t count) {
     char digits[Digits + 1];

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <string>
+#include <vector>
 
 #include "report_list.h"
 
@@ -14,8 +14,10 @@ enum class KeyOperation { SelectAll, Invert, Copy };
 struct KeyOperationOutcome {
     // False when the pass ended early: its lines were cleared under it, or yield asked it to stop.
     bool completed = false;
-    // Copy: the selected lines in list order, each followed by CR LF.
-    std::string copyText;
+    // Copy: a bit a line, set for each line selected when the pass reached it; the text is built from them
+    // once, in the form the clipboard takes, only when the pass completed.
+    std::vector<bool> copied;
+    std::size_t copiedCount = 0;
 };
 
 // For every line in order: showProgress(index), the operation's step, yield(). Lines appended meanwhile are

@@ -14,27 +14,35 @@ constexpr std::size_t BlockBytes = std::size_t(1) << 20;
 void ReportList::AddReportLine(const ReportLine& line) {
     formatted_.clear();
     AppendReportLine(formatted_, line);
-    append(formatted_, static_cast<std::uint8_t>(line.kind));
+    append(formatted_, line.kind);
 }
 
 void ReportList::AddReportLine(std::string_view line) {
-    append(line, NoKind);
+    append(line, std::nullopt);
 }
 
-void ReportList::append(std::string_view line, std::uint8_t kind) {
-    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < line.size())
-        blocks_.emplace_back().reserve(std::max(BlockBytes, line.size()));
-    std::string& block = blocks_.back();
-    lines_.push_back({blocks_.size() - 1, block.size(), line.size()});
-    block.append(line);
-    kinds_.push_back(kind);
+void ReportList::append(std::string_view line, std::optional<LineKind> kind) {
+    ++count_;
+    if (keeping_ == Keeping::Lines) {
+        if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < line.size())
+            blocks_.emplace_back().reserve(std::max(BlockBytes, line.size()));
+        std::string& block = blocks_.back();
+        places_.push_back(
+            {static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.size())});
+        block.append(line);
+        kinds_.push_back(kind ? static_cast<std::uint8_t>(*kind) : NoKind);
+        selected_.push_back(false);
+    }
     if (observer_)
-        observer_->lineAppended();
+        observer_->lineAppended(line, kind);
 }
 
 std::string_view ReportList::line(std::size_t index) const {
-    const Line& place = lines_[index];
-    return std::string_view(blocks_[place.block]).substr(place.offset, place.length);
+    const Place place = places_[index];
+    const std::string& block = blocks_[place.block];
+    const bool lastOfBlock = index + 1 == places_.size() || places_[index + 1].block != place.block;
+    const std::size_t end = lastOfBlock ? block.size() : places_[index + 1].offset;
+    return std::string_view(block).substr(place.offset, end - place.offset);
 }
 
 std::optional<LineKind> ReportList::kind(std::size_t index) const {
@@ -47,16 +55,14 @@ void ReportList::ClearReport() {
     if (observer_)
         observer_->linesAboutToBeCleared();
     blocks_ = {};
-    lines_ = {};
+    places_ = {};
     kinds_ = {};
+    selected_ = {};
+    count_ = 0;
     formatted_ = {};
     ++generation_;
     if (observer_)
         observer_->linesCleared();
-}
-
-std::size_t ReportList::ReportLineCount() const {
-    return lines_.size();
 }
 
 } // namespace kvl

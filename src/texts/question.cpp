@@ -43,6 +43,8 @@ std::string_view knownErrorLine(int number) {
         return texts::Error76;
     case 1000:
         return texts::ErrorSourceChanged;
+    case 1001:
+        return texts::ErrorCopyNotVerified;
     case 1002:
         return texts::ErrorVersionNotKept;
     default:

@@ -10,11 +10,6 @@ bool continuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// A byte that shows as itself without a look at the bytes after it.
-bool plain(unsigned char byte, NameRules rules) {
-    return byte >= 0x20 && byte < 0x7F && (byte != '\\' || rules == NameRules::Windows);
-}
-
 // The length of the well-formed UTF-8 character that begins at text[at], or 0 where none does (a stray
 // byte, an overlong form, a surrogate, beyond U+10FFFF, or cut short).
 std::size_t characterLength(std::string_view text, std::size_t at) {
@@ -82,7 +77,28 @@ bool c1Control(std::string_view text, std::size_t at) {
     return static_cast<unsigned char>(text[at]) == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
 }
 
-// Takes the escaped form of what begins at name[at], which plain() did not take, and answers its length.
+// The end of the run from at that shows as it is, to be appended whole.
+std::size_t plainEnd(std::string_view name, std::size_t at, NameRules rules) {
+    // A byte no name holds stands in for the backslash where it is plain.
+    const unsigned char escapedBackslash = rules == NameRules::Posix ? '\\' : 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.data());
+    while (at < name.size()) {
+        const unsigned char byte = bytes[at];
+        if (byte >= 0x20 && byte < 0x7F && byte != escapedBackslash) {
+            ++at;
+            continue;
+        }
+        if (byte < 0x80)
+            return at;
+        const std::size_t length = characterLength(name, at);
+        if (length == 0 || (length == 2 && c1Control(name, at)))
+            return at;
+        at += length;
+    }
+    return at;
+}
+
+// Appends the escaped form of what begins at name[at], which plainEnd stopped at, and answers its length.
 std::size_t appendEscaped(std::string& out, std::string_view name, std::size_t at, NameRules rules) {
     const auto byte = static_cast<unsigned char>(name[at]);
     if (byte == '\\') {
@@ -93,14 +109,10 @@ std::size_t appendEscaped(std::string& out, std::string_view name, std::size_t a
         appendControl(out, byte);
         return 1;
     }
-    if (const std::size_t length = characterLength(name, at)) {
-        if (length == 2 && c1Control(name, at)) {
-            appendByte(out, byte);
-            appendByte(out, static_cast<unsigned char>(name[at + 1]));
-        } else {
-            out.append(name.substr(at, length));
-        }
-        return length;
+    if (characterLength(name, at) == 2) { // a C1 control
+        appendByte(out, byte);
+        appendByte(out, static_cast<unsigned char>(name[at + 1]));
+        return 2;
     }
     if (rules == NameRules::Windows)
         if (const unsigned unit = surrogateAt(name, at)) {
@@ -117,11 +129,9 @@ void AppendShownName(std::string& out, std::string_view name, NameRules rules) {
     out.reserve(out.size() + name.size());
     std::size_t at = 0;
     while (at < name.size()) {
-        std::size_t plainEnd = at;
-        while (plainEnd < name.size() && plain(static_cast<unsigned char>(name[plainEnd]), rules))
-            ++plainEnd;
-        out.append(name.substr(at, plainEnd - at));
-        at = plainEnd;
+        const std::size_t end = plainEnd(name, at, rules);
+        out.append(name.substr(at, end - at));
+        at = end;
         if (at < name.size())
             at += appendEscaped(out, name, at, rules);
     }

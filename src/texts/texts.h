@@ -186,6 +186,7 @@ inline constexpr std::string_view Error57 = "错误57#,设备I/O错误";
 inline constexpr std::string_view Error61 = "错误61#,磁盘已满";
 inline constexpr std::string_view Error62 = "错误62#,输入超出文件尾";
 inline constexpr std::string_view ErrorSourceChanged = "错误1000#,源文件在复制过程中被改动";
+inline constexpr std::string_view ErrorCopyNotVerified = "错误1001#,复制后校验不一致";
 inline constexpr std::string_view ErrorVersionNotKept = "错误1002#,旧版本无法保留";
 // Any other failure: ErrorOtherOpen & number & ErrorOtherClose & the system's own message.
 inline constexpr std::string_view ErrorOtherOpen = "错误";
@@ -278,6 +279,12 @@ inline constexpr std::string_view CliHelp = R"(用法: korvalinde-cli check|upda
   --contents              (只用于 check) 按内容检查: 时间和大小都相同的每对文件读出两边的全部内容
                           逐字节比较, 内容不同时报告 "时间大小相同,内容不同"; 要读完两个目录树,
                           所需时间与读两遍磁盘相当, 适合每月一次检查备份是否完好
+  --verify                更新时每个文件复制后从设备读回, 与读源文件时算出的 XXH3-128 校验值比较,
+                          不一致则按复制出错处理 ("错误1001#,复制后校验不一致"), 原目标文件保留;
+                          每个文件要等写到设备上再读一遍: 大文件约为复制加写盘的时间, 大量
+                          小文件时每个文件多等一次设备, 慢得多;
+                          新买的 U 盘或存储卡适用;
+                          不给出时按项目文件的设置 (默认不校验)
   --create-target         目标目录不存在而其上级目录存在时建立目标目录(只建一级);
                           默认不建立, 以免在未挂载的 U 盘等的挂载点下写入备份
   --time-shift=N          源或目标在 FAT/exFAT 上时, 时间正好相差 N 小时也算相同 (时区或夏令时;

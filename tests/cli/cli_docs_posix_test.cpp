@@ -67,8 +67,8 @@ std::set<int> manualStatuses(const std::string& page) {
 
 TEST(CommandLineDocs, HelpAndManualTellTheSameOptions) {
     const std::set<std::string> options = {
-        "--contents", "--create-target", "--help",   "--keep-versions", "--on-error",
-        "--project",  "--protected",     "--report", "--time-shift",    "--version"};
+        "--contents",  "--create-target", "--help",       "--keep-versions", "--on-error", "--project",
+        "--protected", "--report",        "--time-shift", "--verify",        "--version"};
     EXPECT_EQ(optionsIn(helpText()), options);
     EXPECT_EQ(optionsIn(manualText()), options);
     for (const char* answers : {"ignore|abort|retry:N", "skip|replace"}) {

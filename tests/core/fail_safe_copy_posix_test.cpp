@@ -66,10 +66,10 @@ struct Copy {
             ::close(fd);
         return bytes;
     }
-    CopyOutcome run(Prompt& prompt) const {
+    CopyOutcome run(Prompt& prompt, bool verify = false) const {
         fs::Folder sourceFolder = openFolder(tree.path("source"));
         fs::Folder target = openFolder(targetFolder);
-        return CopyOneFile({sourceFolder, "f"}, {target, "f"}, this->target(), prompt);
+        return CopyOneFile({sourceFolder, "f"}, {target, "f"}, this->target(), prompt, {}, {}, verify);
     }
     // The copy alone, for cases that expect no prompt: a failure shows as its error, not as endless Retry.
     fs::NativeError replace() const {
@@ -92,6 +92,7 @@ struct Failure {
     std::function<std::shared_ptr<void>(const Copy&)> cause;  // null when the cause could not be made
     std::function<bool(const Copy&)> fired;
     std::string_view firstLine;
+    bool verify = false; // the copy is read back
 };
 
 template <typename Fault> std::shared_ptr<void> kept(std::shared_ptr<Fault> fault, bool inPlace) {
@@ -205,6 +206,21 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
          [](const Copy& c) { return armed(c, "futimens", kvl_fault_fail, ESTALE); },
          struck("futimens"),
          "错误1116#,Stale file handle"},
+        // Reads of the target folder's files are the read-back's only.
+        {"a verified copy that the device hands back changed",
+         300 * 1024,
+         {},
+         [](const Copy& c) { return armed(c, "pread", kvl_fault_flip, 0); },
+         struck("pread"),
+         "错误1001#,复制后校验不一致",
+         true},
+        {"an I/O error reading a verified copy back",
+         1000,
+         {},
+         [](const Copy& c) { return armed(c, "pread", kvl_fault_fail, EIO); },
+         struck("pread"),
+         "错误57#,设备I/O错误",
+         true},
     };
     for (bool named : {false, true}) {
         for (const Failure& row : failures) {
@@ -227,7 +243,7 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
                 }
             });
 
-            EXPECT_EQ(copy.run(desktop), Copied);
+            EXPECT_EQ(copy.run(desktop, row.verify), Copied);
             faults::disarm();
             ASSERT_EQ(desktop.messages.size(), 1u);
             EXPECT_EQ(desktop.messages[0].text, copyErrorText(row.firstLine));

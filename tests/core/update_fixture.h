@@ -38,7 +38,11 @@ struct Trees {
     // Below the roots, '/' separated.
     std::string source(std::string_view relative) const { return roots.SourceRoot + separated(relative); }
     std::string target(std::string_view relative) const { return roots.TargetRoot + separated(relative); }
-    void update() { UpdateTree(context()); }
+    void update(bool verifyCopies = false) {
+        RunContext run = context();
+        run.verifyCopies = verifyCopies;
+        UpdateTree(run);
+    }
     void check() { CheckTree(context()); }
     RunContext context() {
         return {.roots = roots,

@@ -149,43 +149,46 @@ void writeAt(HANDLE file, LONGLONG offset, const std::string& bytes) {
 
 // Every byte arrives, and on Windows the holes with them, by the copy's allocated size. Wine answers
 // FSCTL_SET_SPARSE but marks no file sparse and refuses FSCTL_QUERY_ALLOCATED_RANGES: there the copy takes
-// the way of every other file, and only the bytes can be shown.
+// the way of every other file, and only the bytes can be shown. A verified copy takes the same ways.
 TEST(WindowsUpdateRun, AFileWithHolesArrivesWithEveryByteAndASparseOneStaysSparse) {
-    Trees trees;
-    const std::string source = trees.tree.file("src/disk.img", "", T1);
-    constexpr LONGLONG Length = 64LL << 20;
-    const std::string data(1 << 20, 'd');
-    {
-        HANDLE file =
-            ::CreateFileW(wide(source).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD bytes = 0;
-        ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &bytes, nullptr);
-        // A megabyte at the start, one in the middle, and a hole at the end.
-        writeAt(file, 0, data);
-        writeAt(file, 32LL << 20, data);
-        LARGE_INTEGER end{};
-        end.QuadPart = Length;
-        EXPECT_TRUE(::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file));
-        ::CloseHandle(file);
-    }
-    ASSERT_EQ(fs::setModifiedTime(source, T2), 0);
-    const bool sparse = (attributesOf(source) & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
-    EXPECT_TRUE(sparse || underWine()) << "Windows made no sparse file";
+    for (bool verify : {false, true}) {
+        SCOPED_TRACE(verify ? "verified" : "not verified");
+        Trees trees;
+        const std::string source = trees.tree.file("src/disk.img", "", T1);
+        constexpr LONGLONG Length = 64LL << 20;
+        const std::string data(1 << 20, 'd');
+        {
+            HANDLE file =
+                ::CreateFileW(wide(source).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(file, INVALID_HANDLE_VALUE);
+            DWORD bytes = 0;
+            ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &bytes, nullptr);
+            // A megabyte at the start, one in the middle, and a hole at the end.
+            writeAt(file, 0, data);
+            writeAt(file, 32LL << 20, data);
+            LARGE_INTEGER end{};
+            end.QuadPart = Length;
+            EXPECT_TRUE(::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file));
+            ::CloseHandle(file);
+        }
+        ASSERT_EQ(fs::setModifiedTime(source, T2), 0);
+        const bool sparse = (attributesOf(source) & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
+        EXPECT_TRUE(sparse || underWine()) << "Windows made no sparse file";
 
-    trees.update();
+        trees.update(verify);
 
-    EXPECT_EQ(trees.window.lines(), Lines{"√更新正确 " + source});
-    const std::string target = trees.target("disk.img");
-    const std::string copied = trees.tree.read("dst/disk.img");
-    ASSERT_EQ(copied.size(), static_cast<std::size_t>(Length));
-    EXPECT_TRUE(copied == trees.tree.read("src/disk.img")) << "the bytes differ";
-    EXPECT_EQ(trees.tree.facts("dst/disk.img").modified, T2);
-    if (sparse) {
-        EXPECT_NE(attributesOf(target) & FILE_ATTRIBUTE_SPARSE_FILE, 0u);
-        DWORD high = 0;
-        const DWORD low = ::GetCompressedFileSizeW(wide(target).c_str(), &high);
-        EXPECT_LE((static_cast<ULONGLONG>(high) << 32) | low, 4ULL << 20) << "the holes were filled";
+        EXPECT_EQ(trees.window.lines(), Lines{"√更新正确 " + source});
+        const std::string target = trees.target("disk.img");
+        const std::string copied = trees.tree.read("dst/disk.img");
+        ASSERT_EQ(copied.size(), static_cast<std::size_t>(Length));
+        EXPECT_TRUE(copied == trees.tree.read("src/disk.img")) << "the bytes differ";
+        EXPECT_EQ(trees.tree.facts("dst/disk.img").modified, T2);
+        if (sparse) {
+            EXPECT_NE(attributesOf(target) & FILE_ATTRIBUTE_SPARSE_FILE, 0u);
+            DWORD high = 0;
+            const DWORD low = ::GetCompressedFileSizeW(wide(target).c_str(), &high);
+            EXPECT_LE((static_cast<ULONGLONG>(high) << 32) | low, 4ULL << 20) << "the holes were filled";
+        }
     }
 }
 

@@ -10,4 +10,6 @@ enum {
     kvl_fault_hook = 5,  // calls the test's hook first, then goes on normally: for changes made mid-copy
     kvl_fault_kill = 6,  // kills the process (SIGKILL) before the call is made: a kill at a chosen call
     kvl_fault_count = 7, // lets the call through: only counts it
+    kvl_fault_flip = 8,  // makes the call, then flips the bits of the first byte it read: a device that
+                         // hands back other bytes than it was given, without an error
 };

@@ -92,6 +92,22 @@ ssize_t stopAfter(ssize_t moved) {
     return moved;
 }
 
+ssize_t flipped(ssize_t got, void* bytes) {
+    if (got > 0)
+        *static_cast<unsigned char*>(bytes) ^= 0xFF;
+    return got;
+}
+
+ssize_t preadStruck(int fd, void* bytes, size_t length, off_t offset) {
+    static auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    const Armed* fault = active ? strike("pread", pathOf(fd)) : nullptr;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    if (fault && fault->mode == kvl_fault_flip)
+        return flipped(real(fd, bytes, length, offset), bytes);
+    return real(fd, bytes, length, offset);
+}
+
 } // namespace
 
 extern "C" {
@@ -140,7 +156,18 @@ ssize_t read(int fd, void* bytes, size_t length) {
         return 0;
     if (fault && fault->mode == kvl_fault_fail)
         return failWith(fault->error);
+    if (fault && fault->mode == kvl_fault_flip)
+        return flipped(real(fd, bytes, length), bytes);
     return real(fd, bytes, length);
+}
+
+// pread and pread64 are one call on 64-bit Linux, under either name.
+ssize_t pread(int fd, void* bytes, size_t length, off_t offset) {
+    return preadStruck(fd, bytes, length, offset);
+}
+
+ssize_t pread64(int fd, void* bytes, size_t length, off_t offset) {
+    return preadStruck(fd, bytes, length, offset);
 }
 
 ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t length,

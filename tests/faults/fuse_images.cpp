@@ -79,8 +79,11 @@ bool FuseImage::run(const std::string& command) {
     return false;
 }
 
+// hard_remove: a file removed while open goes at once, as on a stick the kernel mounts, instead of lingering
+// as a .fuse_hidden file until its last close reaches the file system, which a listing may see.
 bool FuseImage::mountFat(const std::string& image) {
-    return run("mkfs.vfat -F 16 '" + image + "'") && run("fusefat -o rw+ '" + image + "' '" + folder_ + "'");
+    return run("mkfs.vfat -F 16 '" + image + "'") &&
+           run("fusefat -o rw+,hard_remove '" + image + "' '" + folder_ + "'");
 }
 
 // exfat-fuse run as root insists on a block device.

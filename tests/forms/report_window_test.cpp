@@ -419,5 +419,43 @@ TEST_F(ReportWindowTest, CtrlSSavesTheLinesAsUtf8TextWithCrLf) {
     EXPECT_EQ(desktop.clipboard, std::vector<std::string>{}) << "saving copies nothing";
 }
 
+// Lines over many of the list's blocks, one longer than a block among them: invert, a copy of a selection
+// from one block into the next and a save each see every line whole, where its block ends too.
+TEST_F(ReportWindowTest, ManyLinesAcrossTheListsBlocksInvertCopyAndSaveWhole) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 30'000; ++i)
+        lines.push_back("D:\\源\\第" + std::to_string(i) + "期\\" + std::string(i % 97, 'x') +
+                        " 无对应文件 ");
+    lines[12'345] = std::string(3 << 19, 'L'); // a block and a half
+    std::vector<int> chosen;
+    for (int i = 0; i < 30'000; ++i)
+        if (i % 3 != 0)
+            chosen.push_back(i);
+    ReportWindow& window = shownWith(lines, chosen);
+
+    window.onKeyPress(CtrlI);
+
+    std::vector<int> inverted;
+    std::string copied;
+    std::string all;
+    for (int i = 0; i < 30'000; ++i) {
+        all += lines[static_cast<std::size_t>(i)] + "\r\n";
+        if (i % 3 == 0) {
+            inverted.push_back(i);
+            copied += lines[static_cast<std::size_t>(i)] + "\r\n";
+        }
+    }
+    EXPECT_EQ(flagsOf(window), inverted);
+    window.onKeyPress(CtrlC);
+    ASSERT_EQ(desktop.clipboard.size(), 1u);
+    EXPECT_EQ(desktop.clipboard[0], copied);
+
+    TempTree tree;
+    desktop.answerDialog(tree.path("all.txt"));
+    window.onKeyPress(CtrlS);
+    EXPECT_EQ(tree.read("all.txt"), all);
+    EXPECT_TRUE(desktop.messages.empty());
+}
+
 } // namespace
 } // namespace kvl::test

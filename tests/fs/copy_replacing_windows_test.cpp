@@ -31,6 +31,9 @@ struct Pair {
     fs::NativeError copy(std::string_view sourceName = "f", std::string_view targetName = "f") const {
         return fs::copyReplacing(source, sourceName, target, targetName);
     }
+    fs::NativeError copyVerified() const {
+        return fs::copyReplacing(source, "f", target, "f", nullptr, true);
+    }
     void expectOldTargetAlone() const {
         EXPECT_EQ(tree.read("target/f"), "old");
         EXPECT_EQ(tree.facts("target/f").modified, OldTime);
@@ -38,22 +41,38 @@ struct Pair {
     }
 };
 
+// Verified or not, the copy is the same file.
 TEST(WindowsCopy, CarriesContentsTimeToTheTickAndHiddenOrSystemSources) {
     const DWORD kinds[] = {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM,
                            FILE_ATTRIBUTE_READONLY};
-    for (DWORD attributes : kinds) {
-        SCOPED_TRACE(attributes);
-        Pair pair;
-        setAttributes(pair.tree.path("source/f"), attributes);
-        ASSERT_EQ(pair.copy(), 0);
-        EXPECT_EQ(pair.tree.read("target/f"), "new contents");
-        EXPECT_EQ(pair.tree.facts("target/f").modified, SourceTime);
-        EXPECT_EQ(pair.tree.facts("target/f").length, 12u);
-        EXPECT_EQ(attributesOf(pair.tree.path("target/f")) & 7u, attributes & 7u);
-        EXPECT_EQ(namesIn(pair.tree.path("target")), Names{"f"});
-        setAttributes(pair.tree.path("target/f"), FILE_ATTRIBUTE_NORMAL);
-        setAttributes(pair.tree.path("source/f"), FILE_ATTRIBUTE_NORMAL);
-    }
+    for (bool verify : {false, true})
+        for (DWORD attributes : kinds) {
+            SCOPED_TRACE(std::to_string(attributes) + (verify ? " verified" : ""));
+            Pair pair;
+            setAttributes(pair.tree.path("source/f"), attributes);
+            ASSERT_EQ(verify ? pair.copyVerified() : pair.copy(), 0);
+            EXPECT_EQ(pair.tree.read("target/f"), "new contents");
+            EXPECT_EQ(pair.tree.facts("target/f").modified, SourceTime);
+            EXPECT_EQ(pair.tree.facts("target/f").length, 12u);
+            EXPECT_EQ(attributesOf(pair.tree.path("target/f")) & 7u, attributes & 7u);
+            EXPECT_EQ(namesIn(pair.tree.path("target")), Names{"f"});
+            setAttributes(pair.tree.path("target/f"), FILE_ATTRIBUTE_NORMAL);
+            setAttributes(pair.tree.path("source/f"), FILE_ATTRIBUTE_NORMAL);
+        }
+}
+
+// Larger than the read-back's buffer and no whole number of sectors: the last part of the read that bypasses
+// the cache is short.
+TEST(WindowsCopy, AVerifiedCopyOfABigFileIsTheSourceByteForByte) {
+    Pair pair;
+    std::string bytes(5 * 1024 * 1024 + 321, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    pair.tree.file("source/f", bytes, SourceTime);
+    ASSERT_EQ(pair.copyVerified(), 0);
+    EXPECT_TRUE(pair.tree.read("target/f") == bytes);
+    EXPECT_EQ(pair.tree.facts("target/f").modified, SourceTime);
+    EXPECT_EQ(namesIn(pair.tree.path("target")), Names{"f"});
 }
 
 // Each failure caused for real, then the number of its prompt; the old target stays and no temporary is left.
@@ -134,10 +153,12 @@ TEST(WindowsErrorNumbers, MapsTheWin32CodesOfTheSixNumbers) {
     for (const Row& row : rows)
         EXPECT_EQ(fs::fileErrorNumber(static_cast<fs::NativeError>(row.error), row.parentExists), row.number)
             << row.error;
-    for (DWORD outside : {ERROR_DISK_FULL, ERROR_INVALID_PARAMETER, ERROR_NOT_SUPPORTED}) {
+    // Nor the numbers of the layer's own findings (1000 to 1002), which ERROR_INVALID_FUNCTION, 1, is near.
+    for (DWORD outside :
+         {ERROR_DISK_FULL, ERROR_INVALID_PARAMETER, ERROR_NOT_SUPPORTED, ERROR_INVALID_FUNCTION}) {
         int number = fs::fileErrorNumber(static_cast<fs::NativeError>(outside), true);
         EXPECT_TRUE(number != 53 && number != 67 && number != 70 && number != 71 && number != 75 &&
-                    number != 76)
+                    number != 76 && (number < 1000 || number > 1002))
             << outside << " gave " << number;
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "report/key_operation.h"
+#include "report/report_text.h"
 
 namespace kvl {
 namespace {
@@ -26,6 +27,16 @@ std::vector<int> selectedOf(const ReportList& list) {
         if (list.selected(i))
             selected.push_back(static_cast<int>(i));
     return selected;
+}
+
+// What a completed copy puts on the clipboard; nothing when no line was copied.
+std::string copyTextOf(const ReportList* list, const KeyOperationOutcome& outcome) {
+    std::string text;
+    if (list && outcome.copiedCount != 0)
+        ReportText(*list, "\r\n", &outcome.copied).forEachPiece([&text](std::string_view piece) {
+            text += piece;
+        });
+    return text;
 }
 
 TEST(KeyOperation, StepsOverEveryLine) {
@@ -68,7 +79,7 @@ TEST(KeyOperation, StepsOverEveryLine) {
                 return true;
             });
         EXPECT_TRUE(outcome.completed);
-        EXPECT_EQ(outcome.copyText, c.copyText);
+        EXPECT_EQ(copyTextOf(list.get(), outcome), c.copyText);
         EXPECT_EQ(selectedOf(*list), c.selectedAfter);
         std::vector<std::string> expectedCalls;
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
@@ -119,6 +130,14 @@ TEST(KeyOperation, ChangesInsideAYield) {
              return true;
          },
          true, "l0\r\nl1\r\nl2\r\nl3\r\n", 4},
+        {"clicked meanwhile: a line is copied as it was selected when the pass reached it",
+         KeyOperation::Copy,
+         [](std::unique_ptr<ReportList>& list) {
+             list->setSelected(0, false);
+             list->setSelected(3, false);
+             return true;
+         },
+         true, "l0\r\nl1\r\nl2\r\n", 4},
         {"window gone: stops without touching the list", KeyOperation::Invert,
          [](std::unique_ptr<ReportList>& list) {
              list.reset();
@@ -133,7 +152,7 @@ TEST(KeyOperation, ChangesInsideAYield) {
         const KeyOperationOutcome outcome = runKeyOperation(
             *list, c.operation, [](std::size_t) {}, [&] { return ++yields != 2 || c.inSecondYield(list); });
         EXPECT_EQ(outcome.completed, c.completed);
-        EXPECT_EQ(outcome.copyText, c.copyText);
+        EXPECT_EQ(outcome.completed ? copyTextOf(list.get(), outcome) : "", c.copyText);
         EXPECT_EQ(yields, c.yields);
         if (list && c.operation == KeyOperation::SelectAll) {
             EXPECT_TRUE(selectedOf(*list).empty());

@@ -85,8 +85,9 @@ std::optional<int> ScriptedDesktop::askNumber(const NumberRequest& request) {
     return number;
 }
 
-void ScriptedDesktop::setClipboardText(const std::string& text) {
-    clipboard.push_back(text);
+void ScriptedDesktop::setClipboardText(const TextPieces& text) {
+    std::string& joined = clipboard.emplace_back();
+    text.forEachPiece([&joined](std::string_view piece) { joined += piece; });
 }
 
 bool ScriptedDesktop::startProcess(const std::string& program, const std::vector<std::string>& arguments) {

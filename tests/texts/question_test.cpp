@@ -99,5 +99,32 @@ TEST(MessageBoxFor, EveryKindGivesTheBoxTheWindowsShow) {
     }
 }
 
+// A box breaks its lines at lone CRs: a path's own CR or LF would break it where the program did not.
+TEST(MessageBoxFor, APathShowsEscapedSoItCannotBreakTheBox) {
+    const std::string path = "/t/a\rb\n\x1b[2J\xff";
+    const std::string shown = "/t/a\\rb\\n\\x1b[2J\\xff";
+    const QuestionRow rows[] = {
+        {{QuestionKind::ProtectedTarget, path},
+         "文件:[ " + shown + " ]\r\r有'系统/隐含/只读'属性,是否更新??",
+         Buttons::OkCancel,
+         Answer::Ok,
+         Icon::None,
+         std::nullopt},
+        {{QuestionKind::FolderNotCreated, path},
+         "建立目录:[ " + shown + "]出错!",
+         Buttons::RetryCancel,
+         Answer::Cancel,
+         Icon::None,
+         std::nullopt},
+        notice(QuestionKind::NotProject, path, "文件:" + shown + "不是本程序保存的文件"),
+        notice(QuestionKind::ReportNotWritten, path, "文件:" + shown + "无法写入,报告没有保存"),
+        notice(QuestionKind::HelpMissing, path, "找不到帮助文件:" + shown, Icon::Exclamation),
+    };
+    for (const QuestionRow& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(MessageBoxFor(row.question).text, row.text);
+    }
+}
+
 } // namespace
 } // namespace kvl

@@ -13,19 +13,19 @@ namespace {
 // The items below the first, as the arrow keys reach them: separators are passed over.
 enum class Item { KeepVersions = 2, KeepVersionsDays = 3, OpenVersions = 4, VerifyCopies = 5, TimeShift = 6 };
 
-// The open options menu's popup window, once it shows.
-HWND waitForPopupMenu() {
-    HWND menu = nullptr;
-    driver::waitUntil([&] {
-        menu = ::FindWindowW(L"#32768", nullptr);
-        return menu != nullptr && ::IsWindowVisible(menu);
-    });
-    return menu;
+constexpr const wchar_t* PopupMenuClass = L"#32768";
+
+// Whether the program shows a popup menu: of its own, since wine may keep hidden ones of any process about.
+bool menuShown(const RunningProgram& program) {
+    for (HWND window : driver::visibleTopWindows(program.processId()))
+        if (driver::className(window) == "#32768")
+            return true;
+    return false;
 }
 
 void choose(const RunningProgram& program, Item item, const char* screenshotName = nullptr) {
     program.key('O', driver::Modifier::Alt);
-    HWND menu = waitForPopupMenu();
+    HWND menu = driver::waitForTopWindowOfClass(program.processId(), PopupMenuClass);
     ASSERT_NE(menu, nullptr) << "the options menu did not open";
     if (screenshotName) {
         RECT window{}, popup{};
@@ -38,7 +38,7 @@ void choose(const RunningProgram& program, Item item, const char* screenshotName
     for (int down = 0; down < static_cast<int>(item); ++down)
         program.key(VK_DOWN);
     program.key(VK_RETURN);
-    ASSERT_TRUE(driver::waitUntil([] { return !::IsWindowVisible(::FindWindowW(L"#32768", nullptr)); }));
+    ASSERT_TRUE(driver::waitUntil([&] { return !menuShown(program); })) << "the options menu did not close";
 }
 
 // The dialog the item opens: read, the number typed over the one it shows, then Enter.

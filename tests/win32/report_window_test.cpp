@@ -2,6 +2,8 @@
 // Windows clipboard with CR LF, Enter and the close box back to the main window with the lines kept.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "driver/clipboard.h"
 #include "driver/file_dialogs.h"
 #include "running_program.h"
@@ -37,6 +39,16 @@ struct ReportShown {
         driver::pressKey(::GetDlgItem(report, ReportId::List), virtualKey, modifier);
     }
     int selected() const { return list->selectedCount(); }
+    // The list back from every pass, its lines selected as given. A count alone can be met halfway through a
+    // pass (an inversion of one of three lines passes through two selected) or before it began.
+    bool shows(const std::vector<bool>& selection) const {
+        if (!driver::isVisible(::GetDlgItem(report, ReportId::List)))
+            return false;
+        for (std::size_t index = 0; index < selection.size(); ++index)
+            if (list->selected(static_cast<int>(index)) != selection[index])
+                return false;
+        return true;
+    }
 };
 
 // Each key is pressed once the previous one has shown its effect: a key typed during a pass runs nested
@@ -50,11 +62,11 @@ TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
     const std::string c = shown.line("c.txt") + "\r\n";
 
     shown.key('A', driver::Modifier::Control);
-    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 3; }));
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.shows({true, true, true}); }));
     shown.key('C', driver::Modifier::Control);
     EXPECT_TRUE(driver::waitUntil([&] { return driver::clipboardText() == a + b + c; }));
     shown.key('I', driver::Modifier::Control);
-    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 0; }));
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.shows({false, false, false}); }));
 
     // A click on the second line selects it alone; inverting then selects the first and the third. The mouse
     // goes to the window under it when it clicks, so the list must be back from the pass.
@@ -69,9 +81,8 @@ TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
     };
     ASSERT_TRUE(clicked() || clicked() || clicked());
     shown.key('I', driver::Modifier::Control);
-    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 2; }));
-    EXPECT_TRUE(shown.list->selected(0));
-    EXPECT_TRUE(shown.list->selected(2));
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.shows({true, false, true}); }));
+    EXPECT_EQ(shown.selected(), 2);
     shown.key('C', driver::Modifier::Control);
     EXPECT_TRUE(driver::waitUntil([&] { return driver::clipboardText() == a + c; }));
 
@@ -79,12 +90,13 @@ TEST(ReportWindow, SelectAllInvertAndCopyWorkOnTheLinesAndTheWindowsClipboard) {
     // pass is over once the Enter typed after it has taken the window back to the main window (and Enter
     // selects nothing, should it come inside the pass).
     shown.key('I', driver::Modifier::Control);
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.shows({false, true, false}); }));
     shown.key('I', driver::Modifier::Control);
-    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 2; }));
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.shows({true, false, true}); }));
     shown.key('A', driver::Modifier::Control);
-    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 3; }));
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.shows({true, true, true}); }));
     shown.key('I', driver::Modifier::Control);
-    ASSERT_TRUE(driver::waitUntil([&] { return shown.selected() == 0; }));
+    ASSERT_TRUE(driver::waitUntil([&] { return shown.shows({false, false, false}); }));
     // Put and seen there before the key: a put that did not take (another program held the clipboard) would
     // leave the last copy, and the end could not tell what the key did.
     ASSERT_TRUE(driver::putOnClipboard("before"));

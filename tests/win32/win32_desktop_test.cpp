@@ -14,6 +14,8 @@
 #include "driver/file_dialogs.h"
 #include "driver/message_boxes.h"
 #include "driver/top_windows.h"
+#include "report/report_list.h"
+#include "report/report_text.h"
 #include "support/temp_tree.h"
 #include "ui/win32/command_line.h"
 #include "ui/win32/wide_text.h"
@@ -140,11 +142,18 @@ TEST(Win32MessageBox, ShowsTheButtonsDefaultIconAndTitleAskedForAndAnswersTheOne
     }
 }
 
-TEST(Win32Clipboard, HoldsTheTextAsUnicodeWithItsCrLf) {
+TEST(Win32Clipboard, HoldsTheChosenLinesAsUnicodeWithTheirCrLf) {
     win32::MessagePump pump;
     win32::Win32Desktop desktop(pump);
-    desktop.setClipboardText("C:\\源\\a.txt 无对应文件 \r\n!!用户中断!!\r\n");
-    EXPECT_EQ(driver::clipboardText(), "C:\\源\\a.txt 无对应文件 \r\n!!用户中断!!\r\n");
+    ReportList lines;
+    lines.AddReportLine("C:\\源\\a.txt 无对应文件 ");
+    lines.AddReportLine("left out");
+    lines.AddReportLine({LineKind::Stopped});
+    lines.AddReportLine("\xf0\x9d\x84\x9e, a character of two units");
+    const std::vector<bool> chosen = {true, false, true, true};
+    desktop.setClipboardText(ReportText(lines, "\r\n", &chosen));
+    EXPECT_EQ(driver::clipboardText(),
+              "C:\\源\\a.txt 无对应文件 \r\n!!用户中断!!\r\n\xf0\x9d\x84\x9e, a character of two units\r\n");
 }
 
 TEST(Win32FileDialog, StartsInTheInitialFolderWithThePresetNameAndGivesBackThePathAndFilter) {

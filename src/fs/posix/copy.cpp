@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "fs/changes.h"
+#include "fs/content_hash.h"
 #include "fs/fs.h"
 #include "fs/posix/native.h"
 
@@ -29,9 +31,16 @@ bool refusesFileRange(int error) {
     return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP;
 }
 
-// Up to length bytes from both files' offsets on.
-NativeError copyByReadWrite(int in, int out, std::uint64_t length, std::uint64_t& copied) {
-    static thread_local std::array<char, 256 * 1024> buffer;
+using IoBuffer = std::array<char, 256 * 1024>;
+
+IoBuffer& ioBuffer() {
+    static thread_local IoBuffer buffer;
+    return buffer;
+}
+
+// Up to length bytes from both files' offsets on, each added to hash where there is one.
+NativeError copyByReadWrite(int in, int out, std::uint64_t length, std::uint64_t& copied, ContentHash* hash) {
+    IoBuffer& buffer = ioBuffer();
     while (copied < length) {
         std::size_t wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(length - copied, buffer.size()));
@@ -43,6 +52,8 @@ NativeError copyByReadWrite(int in, int out, std::uint64_t length, std::uint64_t
         }
         if (got == 0)
             return 0;
+        if (hash)
+            hash->add(buffer.data(), static_cast<std::size_t>(got));
         if (NativeError error = posix::writeAll(out, buffer.data(), static_cast<std::size_t>(got)))
             return error;
         copied += static_cast<std::uint64_t>(got);
@@ -51,9 +62,11 @@ NativeError copyByReadWrite(int in, int out, std::uint64_t length, std::uint64_t
 }
 
 // Copies up to length bytes from both files' offsets on; copied tells how many arrived, so that a source cut
-// short is seen.
-NativeError copyRange(int in, int out, std::uint64_t length, std::uint64_t& copied) {
+// short is seen. The kernel's copy shows no byte to a hash: with one, the bytes pass through here.
+NativeError copyRange(int in, int out, std::uint64_t length, std::uint64_t& copied, ContentHash* hash) {
     copied = 0;
+    if (hash)
+        return copyByReadWrite(in, out, length, copied, hash);
     while (copied < length) {
         std::uint64_t wanted = std::min<std::uint64_t>(length - copied, 1u << 30);
         ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(wanted), 0);
@@ -66,7 +79,7 @@ NativeError copyRange(int in, int out, std::uint64_t length, std::uint64_t& copi
         if (errno == EINTR)
             continue;
         if (copied == 0 && refusesFileRange(errno))
-            return copyByReadWrite(in, out, length, copied);
+            return copyByReadWrite(in, out, length, copied, nullptr);
         return errno;
     }
     return 0;
@@ -79,10 +92,11 @@ bool hasHoles(const struct stat& source) {
 }
 
 // Only the data is copied, each stretch to its own place; the holes between stay holes, and the length given
-// at the end keeps a hole at the end one too.
-NativeError copySparse(int in, int out, std::uint64_t length, std::uint64_t& copied) {
+// at the end keeps a hole at the end one too. A hash takes each hole as its zeros.
+NativeError copySparse(int in, int out, std::uint64_t length, std::uint64_t& copied, ContentHash* hash) {
     const off_t end = static_cast<off_t>(length);
-    for (off_t at = 0; at < end;) {
+    off_t at = 0;
+    while (at < end) {
         off_t data = ::lseek(in, at, SEEK_DATA);
         if (data < 0 && errno == ENXIO)
             break;
@@ -90,6 +104,8 @@ NativeError copySparse(int in, int out, std::uint64_t length, std::uint64_t& cop
             return errno;
         if (data >= end)
             break;
+        if (hash)
+            hash->addZeros(static_cast<std::uint64_t>(data - at));
         off_t hole = ::lseek(in, data, SEEK_HOLE);
         if (hole < 0)
             return errno;
@@ -98,22 +114,74 @@ NativeError copySparse(int in, int out, std::uint64_t length, std::uint64_t& cop
             return errno;
         std::uint64_t wanted = static_cast<std::uint64_t>(hole - data);
         std::uint64_t moved = 0;
-        if (NativeError error = copyRange(in, out, wanted, moved))
+        if (NativeError error = copyRange(in, out, wanted, moved, hash))
             return error;
         if (moved != wanted)
             return SourceChanged;
         at = hole;
     }
+    if (hash && at < end)
+        hash->addZeros(static_cast<std::uint64_t>(end - at));
     if (::ftruncate(out, end) != 0)
         return errno;
     copied = length;
     return 0;
 }
 
-NativeError copyBytes(int in, int out, const struct stat& source, std::uint64_t& copied) {
+NativeError copyBytes(int in, int out, const struct stat& source, std::uint64_t& copied, ContentHash* hash) {
     copied = 0;
     std::uint64_t length = static_cast<std::uint64_t>(source.st_size);
-    return hasHoles(source) ? copySparse(in, out, length, copied) : copyRange(in, out, length, copied);
+    return hasHoles(source) ? copySparse(in, out, length, copied, hash)
+                            : copyRange(in, out, length, copied, hash);
+}
+
+// The bytes of [from, to) of fd added to hash.
+NativeError hashStretch(int fd, off_t from, off_t to, ContentHash& hash) {
+    IoBuffer& buffer = ioBuffer();
+    while (from < to) {
+        std::size_t wanted = static_cast<std::size_t>(std::min<off_t>(to - from, buffer.size()));
+        ssize_t got = ::pread(fd, buffer.data(), wanted, from);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return CopyNotVerified;
+        hash.add(buffer.data(), static_cast<std::size_t>(got));
+        from += got;
+    }
+    return 0;
+}
+
+// The whole of fd as a hash takes it, holes as zeros that need no read.
+NativeError hashFile(int fd, off_t length, ContentHash& hash) {
+    off_t at = 0;
+    while (at < length) {
+        off_t data = ::lseek(fd, at, SEEK_DATA);
+        if (data < 0 && errno != ENXIO)
+            return hashStretch(fd, at, length, hash);
+        data = data < 0 ? length : std::min(data, length);
+        hash.addZeros(static_cast<std::uint64_t>(data - at));
+        off_t hole = data < length ? ::lseek(fd, data, SEEK_HOLE) : length;
+        hole = hole < 0 ? length : std::min(hole, length);
+        if (NativeError error = hashStretch(fd, data, hole, hash))
+            return error;
+        at = hole;
+    }
+    return 0;
+}
+
+// The copy as the device holds it: written out, dropped from the page cache (its pages are clean once
+// written, so the advice takes them), then read again. A stick that keeps wrong bytes without an error shows
+// them here.
+NativeError confirmReadBack(int out, off_t length, const ContentHash& read) {
+    if (::fdatasync(out) != 0)
+        return errno;
+    ::posix_fadvise(out, 0, 0, POSIX_FADV_DONTNEED);
+    ContentHash back;
+    if (NativeError error = hashFile(out, length, back))
+        return error;
+    return back == read ? 0 : CopyNotVerified;
 }
 
 bool sameInstant(const struct timespec& a, const struct timespec& b) {
@@ -285,7 +353,7 @@ NativeError replaceKeeping(TemporaryFile& temporary, int folder, const std::stri
 
 // For file systems without unnamed files: a temporary name of our own from the start.
 NativeError copyNamed(int in, const struct stat& source, bool coarseSource, int folder,
-                      const std::string& target, TimeResolution resolution, int keepIn) {
+                      const std::string& target, TimeResolution resolution, int keepIn, bool verify) {
     int fd = -1;
     std::string name;
     // The source's bits from the start: a change is needed only where the umask took some away.
@@ -293,7 +361,7 @@ NativeError copyNamed(int in, const struct stat& source, bool coarseSource, int 
         return created;
     Descriptor out(fd);
     TemporaryFile temporary(folder, name);
-    if (NativeError copied = copyThrough(in, source, out.get(), coarseSource))
+    if (NativeError copied = copyThrough(in, source, out.get(), coarseSource, verify))
         return copied;
     FileTime modified = posix::timeOf(source.st_mtim);
     if (NativeError kept = confirmTimeKept(out.get(), modified, resolution))
@@ -331,15 +399,18 @@ NativeError openSource(int folder, std::string_view name, int& fd, struct stat& 
     return 0;
 }
 
-NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource) {
+NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource, bool verify) {
     std::uint64_t copied = 0;
-    if (NativeError error = copyBytes(in, out, source, copied))
+    std::unique_ptr<ContentHash> read = verify ? std::make_unique<ContentHash>() : nullptr;
+    if (NativeError error = copyBytes(in, out, source, copied, read.get()))
         return error;
     if (copied != static_cast<std::uint64_t>(source.st_size))
         return SourceChanged;
     if (NativeError error = confirmUnchanged(in, out, source, coarseSource))
         return error;
-    return giveFacts(in, out, source);
+    if (NativeError error = giveFacts(in, out, source))
+        return error;
+    return read ? confirmReadBack(out, source.st_size, *read) : 0;
 }
 
 // A file without a name until it is complete: a kill leaves nothing behind, and a missing target costs one
@@ -375,7 +446,7 @@ NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, 
 } // namespace posix
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName, const Folder* keepIn) {
+                          std::string_view targetName, const Folder* keepIn, bool verify) {
     CountedChange counted;
     if (!sourceFolder.isOpen() || !targetFolder.isOpen())
         return ENOENT;
@@ -392,8 +463,8 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
     int keep = keepIn ? descriptor(*keepIn) : -1;
     Descriptor out(openUnnamed(folder, source));
     if (out.get() < 0)
-        return copyNamed(in.get(), source, coarseSource, folder, target, resolution, keep);
-    if (NativeError copied = copyThrough(in.get(), source, out.get(), coarseSource))
+        return copyNamed(in.get(), source, coarseSource, folder, target, resolution, keep, verify);
+    if (NativeError copied = copyThrough(in.get(), source, out.get(), coarseSource, verify))
         return copied;
     return linkInPlace(out, folder, target, posix::timeOf(source.st_mtim), resolution, keep);
 }

@@ -11,6 +11,7 @@
 #include "fs/fs.h"
 #include "fs/names.h"
 #include "fs/posix/native.h"
+#include "fs/temporary_names.h"
 
 namespace kvl::fs {
 
@@ -187,7 +188,8 @@ NativeError listFolder(const Folder& folder, Listing& out) {
             out.subfolders.emplace_back(entry.d_name);
             break;
         case Kind::File:
-            out.files.emplace_back(entry.d_name);
+            if (!isHeldTemporary(entry.d_name))
+                out.files.emplace_back(entry.d_name);
             break;
         case Kind::Other:
             break;

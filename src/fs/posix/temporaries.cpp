@@ -7,6 +7,7 @@
 #include "fs/changes.h"
 #include "fs/fs.h"
 #include "fs/posix/native.h"
+#include "fs/temporary_names.h"
 
 namespace kvl::fs {
 
@@ -36,7 +37,8 @@ NativeError removeTemporary(const Folder& folder, std::string_view name) {
     if (!folder.isOpen())
         return EBADF;
     std::string text = posix::nameText(name);
-    if (!isTemporaryName(text) || !isRegularFile(posix::descriptor(folder), text.c_str()))
+    if (!isTemporaryName(text) || temporaryNameHeld(text) ||
+        !isRegularFile(posix::descriptor(folder), text.c_str()))
         return 0;
     return ::unlinkat(posix::descriptor(folder), text.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
 }

@@ -2,12 +2,14 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "fs/changes.h"
 #include "fs/fs.h"
 #include "fs/posix/native.h"
+#include "fs/temporary_names.h"
 
 namespace kvl::fs {
 
@@ -63,18 +65,9 @@ NativeError writeInPlace(int folder, const std::string& name, const std::string&
     return out.close();
 }
 
-// Everything but the rename, so that a failure leaves the old file untouched.
-NativeError writeComplete(int out, const std::string& bytes, bool exists, mode_t mode) {
-    if (NativeError error = posix::writeAll(out, bytes.data(), bytes.size()))
-        return error;
-    if (exists && ::fchmod(out, mode) != 0)
-        return errno;
-    return ::fsync(out) == 0 ? 0 : errno;
-}
-
 // A terminal, /dev/null or a pipe cannot be replaced by a file: the bytes go through it. O_NONBLOCK only for
 // the opening, so that a FIFO nobody reads fails (ENXIO) instead of hanging; the writes then wait as any do.
-NativeError writeThrough(const std::string& path, const std::string& bytes, bool& opened) {
+NativeError openThrough(const std::string& path, int& fd) {
     Descriptor out(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (out.get() < 0)
         return errno;
@@ -86,10 +79,8 @@ NativeError writeThrough(const std::string& path, const std::string& bytes, bool
     int flags = ::fcntl(out.get(), F_GETFL);
     if (flags < 0 || ::fcntl(out.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
         return errno;
-    opened = true;
-    if (NativeError error = posix::writeAll(out.get(), bytes.data(), bytes.size()))
-        return error;
-    return out.close();
+    fd = out.release();
+    return 0;
 }
 
 constexpr int LinkLimit = 40; // as the kernel's own
@@ -112,32 +103,6 @@ NativeError finalFile(const std::string& path, std::string& out) {
         out = points.starts_with(FolderSeparator) ? points : split(out).folder + FolderSeparator + points;
     }
     return ELOOP;
-}
-
-// Fail-safe: a temporary file beside it renamed over it, where nothing but a regular file is at its name.
-NativeError replaceRegularFile(const std::string& path, const std::string& bytes, bool& opened) {
-    SplitPath parts = split(path);
-    if (parts.name.empty())
-        return EISDIR;
-    Descriptor folder(::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
-        return errno;
-    bool exists = false;
-    mode_t mode = 0;
-    if (NativeError error = checkWritable(folder.get(), parts.name, exists, mode))
-        return error;
-    opened = true;
-    int fd = -1;
-    std::string name;
-    if (NativeError error = posix::createTemporary(folder.get(), exists ? mode : 0666, fd, name))
-        return exists ? writeInPlace(folder.get(), parts.name, bytes) : error;
-    Descriptor out(fd);
-    TemporaryFile temporary(folder.get(), name);
-    if (NativeError error = writeComplete(out.get(), bytes, exists, mode))
-        return error;
-    if (NativeError error = out.close())
-        return error;
-    return temporary.replaceRegular(parts.name);
 }
 
 } // namespace
@@ -172,13 +137,98 @@ bool ordinaryFileExists(const std::string& path) {
     return name.empty() || name.front() != '.';
 }
 
-NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened) {
-    CountedChange counted;
+// The pieces go out in writes of this size at least: a report comes a line at a time.
+constexpr std::size_t WriteBatch = 64 * 1024;
+
+struct ReplacingFile::State {
+    enum class Way { Temporary, InPlace, Through };
+
+    Way way = Way::Temporary;
+    std::optional<Descriptor> folder;
+    std::string name; // the file's, in folder
+    std::optional<Descriptor> out;
+    std::string temporary;
+    bool exists = false;
+    mode_t mode = 0;
+    std::string pending; // in place: every byte, until commit
+    NativeError error = 0;
+
+    NativeError flush() {
+        if (!error)
+            error = posix::writeAll(out->get(), pending.data(), pending.size());
+        pending.clear();
+        return error;
+    }
+
+    // Fail-safe: a temporary file beside it, to be renamed over it, where nothing but a regular file is at
+    // its name.
+    NativeError openReplacing(const std::string& path, bool& opened) {
+        SplitPath parts = split(path);
+        if (parts.name.empty())
+            return EISDIR;
+        Descriptor opening(::open(parts.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (opening.get() < 0)
+            return errno;
+        if (NativeError error = checkWritable(opening.get(), parts.name, exists, mode))
+            return error;
+        opened = true;
+        folder.emplace(opening.release());
+        name = std::move(parts.name);
+        int fd = -1;
+        if (NativeError error = posix::createTemporary(folder->get(), exists ? mode : 0666, fd, temporary)) {
+            temporary.clear();
+            if (!exists)
+                return error;
+            way = Way::InPlace;
+            return 0;
+        }
+        CountedChange counted;
+        out.emplace(fd);
+        holdTemporaryName(temporary);
+        return 0;
+    }
+
+    NativeError commitTemporary() {
+        if (flush())
+            return error;
+        if (exists && ::fchmod(out->get(), mode) != 0)
+            return errno;
+        if (::fsync(out->get()) != 0)
+            return errno;
+        if (NativeError error = out->close())
+            return error;
+        TemporaryFile replacing(folder->get(), temporary);
+        releaseTemporaryName(temporary);
+        temporary.clear();
+        return replacing.replaceRegular(name);
+    }
+
+    ~State() {
+        if (temporary.empty())
+            return;
+        CountedChange counted;
+        TemporaryFile removed(folder->get(), temporary);
+        releaseTemporaryName(temporary);
+    }
+};
+
+ReplacingFile::ReplacingFile() = default;
+ReplacingFile::~ReplacingFile() = default;
+
+NativeError ReplacingFile::open(const std::string& path, bool& opened) {
     opened = false;
+    state_ = std::make_unique<State>();
     struct stat facts {};
     if (::stat(path.c_str(), &facts) == 0) {
-        if (S_ISCHR(facts.st_mode) || S_ISFIFO(facts.st_mode))
-            return writeThrough(path, bytes, opened);
+        if (S_ISCHR(facts.st_mode) || S_ISFIFO(facts.st_mode)) {
+            state_->way = State::Way::Through;
+            int fd = -1;
+            if (NativeError error = openThrough(path, fd))
+                return error;
+            state_->out.emplace(fd);
+            opened = true;
+            return 0;
+        }
         if (NativeError error = posix::notRegularError(facts.st_mode))
             return error;
     } else if (errno != ENOENT) {
@@ -187,7 +237,42 @@ NativeError writeFileReplacing(const std::string& path, const std::string& bytes
     std::string file;
     if (NativeError error = finalFile(path, file))
         return error;
-    return replaceRegularFile(file, bytes, opened);
+    return state_->openReplacing(file, opened);
+}
+
+NativeError ReplacingFile::write(std::string_view bytes) {
+    if (state_->error)
+        return state_->error;
+    state_->pending.append(bytes);
+    if (state_->way != State::Way::InPlace && state_->pending.size() >= WriteBatch)
+        return state_->flush();
+    return 0;
+}
+
+NativeError ReplacingFile::commit() {
+    CountedChange counted;
+    State& state = *state_;
+    if (state.error)
+        return state.error;
+    switch (state.way) {
+    case State::Way::Temporary:
+        return state.commitTemporary();
+    case State::Way::InPlace:
+        return writeInPlace(state.folder->get(), state.name, state.pending);
+    case State::Way::Through:
+        if (state.flush())
+            return state.error;
+        return state.out->close();
+    }
+    return EINVAL;
+}
+
+NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened) {
+    ReplacingFile file;
+    if (NativeError error = file.open(path, opened))
+        return error;
+    file.write(bytes);
+    return file.commit();
 }
 
 } // namespace kvl::fs

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fs/changes.h"
+#include "fs/content_hash.h"
 #include "fs/windows/native.h"
 
 // After windows.h, whose types it takes.
@@ -103,7 +104,8 @@ OVERLAPPED at(LONGLONG offset) {
     return place;
 }
 
-NativeError copyRange(HANDLE in, HANDLE out, LONGLONG offset, LONGLONG length, std::vector<char>& buffer) {
+NativeError copyRange(HANDLE in, HANDLE out, LONGLONG offset, LONGLONG length, std::vector<char>& buffer,
+                      ContentHash* hash) {
     while (length > 0) {
         const DWORD wanted =
             static_cast<DWORD>(std::min<LONGLONG>(length, static_cast<LONGLONG>(buffer.size())));
@@ -114,6 +116,8 @@ NativeError copyRange(HANDLE in, HANDLE out, LONGLONG offset, LONGLONG length, s
         // The source ends early: it was cut short since its facts were taken.
         if (read == 0)
             return SourceChanged;
+        if (hash)
+            hash->add(buffer.data(), read);
         DWORD written = 0;
         OVERLAPPED to = at(offset);
         if (!::WriteFile(out, buffer.data(), read, &written, &to))
@@ -126,42 +130,118 @@ NativeError copyRange(HANDLE in, HANDLE out, LONGLONG offset, LONGLONG length, s
     return 0;
 }
 
+// hash, where given, takes every byte of the file in order, the zeros between the ranges included.
 NativeError writeRanges(HANDLE in, HANDLE out, const std::vector<FILE_ALLOCATED_RANGE_BUFFER>& ranges,
-                        LARGE_INTEGER length, const FILETIME& modified) {
+                        LARGE_INTEGER length, const FILETIME& modified, bool sparse, ContentHash* hash) {
     DWORD bytes = 0;
-    ::DeviceIoControl(out, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &bytes, nullptr);
+    if (sparse)
+        ::DeviceIoControl(out, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &bytes, nullptr);
     std::vector<char> buffer(1 << 20);
-    for (const FILE_ALLOCATED_RANGE_BUFFER& range : ranges)
-        if (NativeError error = copyRange(in, out, range.FileOffset.QuadPart, range.Length.QuadPart, buffer))
+    LONGLONG hashed = 0;
+    for (const FILE_ALLOCATED_RANGE_BUFFER& range : ranges) {
+        if (hash)
+            hash->addZeros(static_cast<std::uint64_t>(range.FileOffset.QuadPart - hashed));
+        if (NativeError error =
+                copyRange(in, out, range.FileOffset.QuadPart, range.Length.QuadPart, buffer, hash))
             return error;
+        hashed = range.FileOffset.QuadPart + range.Length.QuadPart;
+    }
+    if (hash)
+        hash->addZeros(static_cast<std::uint64_t>(length.QuadPart - hashed));
     if (!::SetFilePointerEx(out, length, nullptr, FILE_BEGIN) || !::SetEndOfFile(out))
         return lastError();
-    return ::SetFileTime(out, nullptr, nullptr, &modified) ? 0 : lastError();
+    if (!::SetFileTime(out, nullptr, nullptr, &modified))
+        return lastError();
+    // A copy to be read back from the device must be on it first.
+    return !hash || ::FlushFileBuffers(out) ? 0 : lastError();
 }
 
 // A sparse source keeps its holes: the temporary is made sparse and only the source's allocated ranges are
 // written; the rest reads as zeros, as the source's does. Where the target keeps no holes (FAT) the file
-// system fills them with zeros itself.
-NativeError copySparseToTemporary(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts,
-                                  const Folder& targetFolder, TemporaryFile& temporary) {
+// system fills them with zeros itself. CopyFileW shows no byte: a copy that hashes them (read) writes the
+// whole of any other source through here too.
+NativeError copyRangesToTemporary(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts,
+                                  const Folder& targetFolder, TemporaryFile& temporary, ContentHash* read) {
     LARGE_INTEGER length{};
     length.HighPart = static_cast<LONG>(facts.nFileSizeHigh);
     length.LowPart = facts.nFileSizeLow;
+    const bool sparse = (facts.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
     std::vector<FILE_ALLOCATED_RANGE_BUFFER> ranges;
-    if (NativeError error = allocatedRanges(in, length.QuadPart, ranges))
+    if (!sparse)
+        ranges.push_back({{}, length});
+    else if (NativeError error = allocatedRanges(in, length.QuadPart, ranges))
         return error;
     HANDLE made = INVALID_HANDLE_VALUE;
     if (NativeError error = createTemporary(targetFolder, temporary, made))
         return error;
     {
         Handle out(made);
-        if (NativeError error = writeRanges(in, out.get(), ranges, length, facts.ftLastWriteTime))
+        if (NativeError error =
+                writeRanges(in, out.get(), ranges, length, facts.ftLastWriteTime, sparse, read))
             return error;
     }
     const DWORD attributes = facts.dwFileAttributes & CarriedAttributes;
     if (attributes != 0 && !::SetFileAttributesW(temporary.path().c_str(), attributes))
         return lastError();
     return 0;
+}
+
+// Memory for reads that bypass the cache: VirtualAlloc gives page-aligned memory, and a length of whole
+// megabytes is a multiple of every sector size, as FILE_FLAG_NO_BUFFERING asks of both.
+class IoBuffer {
+public:
+    static constexpr DWORD Size = 1024 * 1024;
+    IoBuffer() : bytes_(::VirtualAlloc(nullptr, Size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+    IoBuffer(const IoBuffer&) = delete;
+    IoBuffer& operator=(const IoBuffer&) = delete;
+    ~IoBuffer() {
+        if (bytes_)
+            ::VirtualFree(bytes_, 0, MEM_RELEASE);
+    }
+    void* get() const { return bytes_; }
+
+private:
+    void* bytes_;
+};
+
+// A second handle that bypasses the cache reads what the device holds; a file system that refuses such a
+// handle is read through the cache its flush has just written out.
+HANDLE openReadBack(const std::wstring& path) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_INVALID_PARAMETER)
+        return file;
+    return ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+NativeError hashReadBack(const std::wstring& path, ContentHash& back) {
+    IoBuffer buffer;
+    if (!buffer.get())
+        return ERROR_NOT_ENOUGH_MEMORY;
+    Handle file(openReadBack(path));
+    if (!file.valid())
+        return lastError();
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), buffer.get(), IoBuffer::Size, &got, nullptr))
+            return lastError();
+        if (got == 0)
+            return 0;
+        back.add(buffer.get(), got);
+    }
+}
+
+// The source's bytes hashed as they are copied, the flushed copy read back and hashed again.
+NativeError copyVerified(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts, const Folder& targetFolder,
+                         TemporaryFile& temporary) {
+    ContentHash read;
+    if (NativeError error = copyRangesToTemporary(in, facts, targetFolder, temporary, &read))
+        return error;
+    ContentHash back;
+    if (NativeError error = hashReadBack(temporary.path(), back))
+        return error;
+    return back == read ? 0 : CopyNotVerified;
 }
 
 bool sameInstant(const FILETIME& a, const FILETIME& b) {
@@ -260,7 +340,7 @@ NativeError replaceKeeping(const std::wstring& temporary, const std::wstring& ta
 } // namespace
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName, const Folder* keepIn) {
+                          std::string_view targetName, const Folder* keepIn, bool verify) {
     CountedChange counted;
     std::wstring source;
     std::wstring target;
@@ -283,8 +363,10 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
 
     TemporaryFile temporary;
     const bool sparse = (facts.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
-    if (NativeError error = sparse ? copySparseToTemporary(in.get(), facts, targetFolder, temporary)
-                                   : copyToTemporary(source, targetFolder, temporary))
+    NativeError copied = verify   ? copyVerified(in.get(), facts, targetFolder, temporary)
+                         : sparse ? copyRangesToTemporary(in.get(), facts, targetFolder, temporary, nullptr)
+                                  : copyToTemporary(source, targetFolder, temporary);
+    if (NativeError error = copied)
         return error;
     if (NativeError error = confirmUnchanged(in.get(), facts))
         return error;

@@ -1,6 +1,7 @@
 // Reading on Windows: open folders, listings, time and length of files.
 #include "fs/changes.h"
 #include "fs/names.h"
+#include "fs/temporary_names.h"
 #include "fs/windows/native.h"
 
 namespace kvl::fs {
@@ -51,7 +52,10 @@ void addEntry(const WIN32_FIND_DATAW& entry, Listing& out) {
         out.links.push_back(narrow(entry.cFileName));
     if (folder && isLink(entry))
         return;
-    (folder ? out.subfolders : out.files).push_back(narrow(entry.cFileName));
+    std::string name = narrow(entry.cFileName);
+    if (!folder && isHeldTemporary(name))
+        return;
+    (folder ? out.subfolders : out.files).push_back(std::move(name));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The layer's own temporary files that a killed run left in a folder, found and removed on Windows.
 #include "fs/changes.h"
+#include "fs/temporary_names.h"
 #include "fs/windows/native.h"
 
 namespace kvl::fs {
@@ -47,7 +48,7 @@ NativeError removeTemporary(const Folder& folder, std::string_view name) {
     DWORD attributes = attributesOf(path, error);
     if (error)
         return error == ERROR_FILE_NOT_FOUND ? 0 : error;
-    if (!isTemporaryName(name) || !isRegularFile(attributes))
+    if (!isTemporaryName(name) || temporaryNameHeld(name) || !isRegularFile(attributes))
         return 0;
     if ((attributes & FILE_ATTRIBUTE_READONLY) && !::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))
         return lastError();

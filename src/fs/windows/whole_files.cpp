@@ -1,8 +1,12 @@
 // The Windows half of the small whole files the project commands read and write, and their code page.
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include "fs/changes.h"
+#include "fs/temporary_names.h"
+#include "fs/wide_text.h"
 #include "fs/windows/native.h"
 
 namespace kvl::fs {
@@ -36,7 +40,7 @@ NativeError checkWritable(const std::wstring& path, bool& exists, DWORD& attribu
     return file.valid() ? 0 : lastError();
 }
 
-NativeError writeAll(HANDLE file, const std::string& bytes) {
+NativeError writeBytes(HANDLE file, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
@@ -47,6 +51,12 @@ NativeError writeAll(HANDLE file, const std::string& bytes) {
             return ERROR_WRITE_FAULT;
         done += written;
     }
+    return 0;
+}
+
+NativeError writeAll(HANDLE file, const std::string& bytes) {
+    if (NativeError error = writeBytes(file, bytes))
+        return error;
     return ::FlushFileBuffers(file) ? 0 : lastError();
 }
 
@@ -110,32 +120,104 @@ bool ordinaryFileExists(const std::string& path) {
     return error == 0 && (attributes & excluded) == 0;
 }
 
-NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened) {
-    CountedChange counted;
+// The pieces go out in writes of this size at least: a report comes a line at a time.
+constexpr std::size_t WriteBatch = 64 * 1024;
+
+struct ReplacingFile::State {
+    std::wstring path;
+    bool inPlace = false;
+    std::optional<Handle> out;
+    std::wstring temporary;
+    std::string temporaryName; // as held
+    std::string pending;       // in place: every byte, until commit
+    NativeError error = 0;
+
+    NativeError flush() {
+        if (!error)
+            error = writeBytes(out->get(), pending);
+        pending.clear();
+        return error;
+    }
+
+    void letGo() {
+        releaseTemporaryName(temporaryName);
+        temporary.clear();
+    }
+
+    ~State() {
+        if (temporary.empty())
+            return;
+        CountedChange counted;
+        out.reset();
+        ::DeleteFileW(temporary.c_str());
+        letGo();
+    }
+};
+
+ReplacingFile::ReplacingFile() = default;
+ReplacingFile::~ReplacingFile() = default;
+
+NativeError ReplacingFile::open(const std::string& path, bool& opened) {
     opened = false;
-    std::wstring wide;
-    if (NativeError error = win32Path(path, wide))
+    state_ = std::make_unique<State>();
+    State& state = *state_;
+    if (NativeError error = win32Path(path, state.path))
         return error;
     bool exists = false;
     DWORD attributes = 0;
-    if (NativeError error = checkWritable(wide, exists, attributes))
+    if (NativeError error = checkWritable(state.path, exists, attributes))
         return error;
-    std::wstring temporary;
     NativeError error = 0;
-    {
-        Handle file(createTemporary(path, attributes, temporary, error));
-        if (!file.valid()) {
-            opened = exists;
-            return exists ? writeInPlace(wide, bytes) : error;
-        }
-        opened = true;
-        error = writeAll(file.get(), bytes);
+    std::wstring temporary;
+    HANDLE file = createTemporary(path, attributes, temporary, error);
+    if (file == INVALID_HANDLE_VALUE) {
+        opened = exists;
+        state.inPlace = exists;
+        return exists ? 0 : error;
     }
-    if (!error && !::MoveFileExW(temporary.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING))
-        error = lastError();
-    if (error)
-        ::DeleteFileW(temporary.c_str());
-    return error;
+    CountedChange counted;
+    opened = true;
+    state.out.emplace(file);
+    state.temporary = std::move(temporary);
+    state.temporaryName =
+        narrow(std::wstring_view(state.temporary).substr(state.temporary.find_last_of(L'\\') + 1));
+    holdTemporaryName(state.temporaryName);
+    return 0;
+}
+
+NativeError ReplacingFile::write(std::string_view bytes) {
+    if (state_->error)
+        return state_->error;
+    state_->pending.append(bytes);
+    if (!state_->inPlace && state_->pending.size() >= WriteBatch)
+        return state_->flush();
+    return 0;
+}
+
+NativeError ReplacingFile::commit() {
+    CountedChange counted;
+    State& state = *state_;
+    if (state.error)
+        return state.error;
+    if (state.inPlace)
+        return writeInPlace(state.path, state.pending);
+    if (state.flush())
+        return state.error;
+    if (!::FlushFileBuffers(state.out->get()))
+        return lastError();
+    state.out.reset();
+    if (!::MoveFileExW(state.temporary.c_str(), state.path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return lastError(); // the temporary goes with the state
+    state.letGo();
+    return 0;
+}
+
+NativeError writeFileReplacing(const std::string& path, const std::string& bytes, bool& opened) {
+    ReplacingFile file;
+    if (NativeError error = file.open(path, opened))
+        return error;
+    file.write(bytes);
+    return file.commit();
 }
 
 } // namespace kvl::fs

@@ -20,7 +20,7 @@ public:
     Answer showMessageBox(const MessageBoxRequest& request) override;
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
     std::optional<int> askNumber(const NumberRequest& request) override;
-    void setClipboardText(const std::string& text) override;
+    void setClipboardText(const TextPieces& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
     bool openDocument(const std::string& path) override;
     void yield() override;

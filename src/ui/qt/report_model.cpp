@@ -60,7 +60,7 @@ void ReportModel::showNewLines() {
     endInsertRows();
 }
 
-void ReportModel::lineAppended() {
+void ReportModel::lineAppended(std::string_view, std::optional<LineKind>) {
     if (!batch_.isActive())
         batch_.start();
 }

@@ -24,7 +24,7 @@ public:
     void letGoOfLines();
 
 private:
-    void lineAppended() override;
+    void lineAppended(std::string_view line, std::optional<LineKind> kind) override;
     void linesAboutToBeCleared() override;
     void linesCleared() override;
 

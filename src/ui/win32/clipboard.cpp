@@ -1,8 +1,7 @@
-#include <cstring>
+#include <string_view>
 
 #include <windows.h>
 
-#include "wide_text.h"
 #include "win32_desktop.h"
 
 namespace kvl::win32 {
@@ -20,30 +19,42 @@ bool openClipboard(HWND owner) {
     return false;
 }
 
-HGLOBAL globalText(const std::wstring& text) {
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+int wideLength(std::string_view piece) {
+    return ::MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), nullptr, 0);
+}
+
+// The text as CF_UNICODETEXT takes it, converted a piece at a time straight into the clipboard's memory.
+HGLOBAL globalText(const TextPieces& text) {
+    std::size_t units = 0;
+    text.forEachPiece([&units](std::string_view piece) {
+        if (!piece.empty())
+            units += static_cast<std::size_t>(wideLength(piece));
+    });
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(wchar_t));
     if (!memory)
         return nullptr;
-    std::memcpy(::GlobalLock(memory), text.c_str(), bytes);
+    auto* out = static_cast<wchar_t*>(::GlobalLock(memory));
+    wchar_t* const end = out + units;
+    text.forEachPiece([&out, end](std::string_view piece) {
+        if (!piece.empty())
+            out += ::MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), out,
+                                         static_cast<int>(end - out));
+    });
+    *out = L'\0';
     ::GlobalUnlock(memory);
     return memory;
 }
 
 } // namespace
 
-// The text comes with its CR LF line ends, which the Windows clipboard keeps.
-void Win32Desktop::setClipboardText(const std::string& text) {
-    HGLOBAL memory = globalText(wide(text));
-    if (!memory)
+// The text comes with its CR LF line ends, which the Windows clipboard keeps. The old text goes before the
+// new one is made: two texts of a million lines need not be held side by side.
+void Win32Desktop::setClipboardText(const TextPieces& text) {
+    if (!openClipboard(dialogOwner()))
         return;
-    if (!openClipboard(dialogOwner())) {
-        ::GlobalFree(memory);
-        return;
-    }
     ::EmptyClipboard();
     // Once set, the memory is the clipboard's.
-    if (!::SetClipboardData(CF_UNICODETEXT, memory))
+    if (HGLOBAL memory = globalText(text); memory && !::SetClipboardData(CF_UNICODETEXT, memory))
         ::GlobalFree(memory);
     ::CloseClipboard();
 }

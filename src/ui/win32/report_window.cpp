@@ -263,7 +263,7 @@ void Win32ReportWindow::showNewLines() {
     ListView_SetColumnWidth(list_, 0, width);
 }
 
-void Win32ReportWindow::lineAppended() {
+void Win32ReportWindow::lineAppended(std::string_view, std::optional<LineKind>) {
     if (newLinesPending_)
         return;
     newLinesPending_ = true;

@@ -55,7 +55,7 @@ private:
     void showNewLines();
 
     // ReportListObserver
-    void lineAppended() override;
+    void lineAppended(std::string_view line, std::optional<LineKind> kind) override;
     void linesAboutToBeCleared() override;
     void linesCleared() override;
 

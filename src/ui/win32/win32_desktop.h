@@ -19,7 +19,7 @@ public:
     std::optional<std::string> showFileDialog(FileDialogKind kind, FileDialogSettings& settings) override;
     // A dialog of the program's own (number_dialog.cpp).
     std::optional<int> askNumber(const NumberRequest& request) override;
-    void setClipboardText(const std::string& text) override;
+    void setClipboardText(const TextPieces& text) override;
     bool startProcess(const std::string& program, const std::vector<std::string>& arguments) override;
     bool openDocument(const std::string& path) override;
     void yield() override;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/report_list.h"
+#include "report/report_text.h"
 #include "support/temp_tree.h"
 #include "support_qt/qt_text.h"
 #include "ui/qt/qt_desktop.h"
@@ -360,6 +362,36 @@ TEST(QtDesktop, CancelledFileDialogAnswersNothingAndKeepsTheSettings) {
     EXPECT_EQ(desktop.showFileDialog(FileDialogKind::Open, settings), std::nullopt);
     EXPECT_EQ(settings.fileName, "readme");
     EXPECT_EQ(cancelCaption, QStringLiteral("取消"));
+}
+
+// The clipboard's text is made line by line, yet reads as the whole text would: bytes that are not UTF-8 as
+// replacement characters, a character outside the basic plane as its two units, the lines left out gone.
+TEST(QtDesktop, ClipboardHoldsTheChosenLinesAsTheirWholeTextWouldRead) {
+    const std::vector<std::string> lines = {
+        "甲 无对应文件 ",
+        "left out",
+        "\xff\xfe bad bytes",
+        "ends inside a character \xe5\x90",
+        "\xf0\x9d\x84\x9e two units",
+        "",
+    };
+    const std::vector<bool> chosen = {true, false, true, true, true, true};
+    ReportList list;
+    std::string whole;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        list.AddReportLine(lines[i]);
+        if (chosen[i])
+            whole += lines[i] + "\r\n";
+    }
+    QGuiApplication::clipboard()->setText("before");
+    QtDesktop desktop;
+
+    desktop.setClipboardText(ReportText(list, "\r\n", &chosen));
+
+    const QString held = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(held, QString::fromUtf8(whole.data(), static_cast<qsizetype>(whole.size())));
+    EXPECT_TRUE(held.contains(QChar(0xFFFD)));
+    EXPECT_TRUE(held.contains(QString::fromUcs4(U"\U0001D11E two units")));
 }
 
 // The number dialog shows what it is asked, starts with its number selected, takes the digits typed over it
