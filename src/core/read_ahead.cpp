@@ -515,9 +515,9 @@ bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, Claim& claim) {
         if (reads_) {
             const FileLook& look = read.looks[index % read.ring];
             if (look.holds.load(std::memory_order_acquire) != FileLook::taken(index)) {
-                // One the readers went past, near the walk, the worker looks at itself; it waits for the
-                // others.
-                if (index >= read.claimed)
+                // The readers leave the files just ahead of the walk in its own folder to the walk
+                // (lookAhead): a worker looks at those itself. For the others it waits for the readers.
+                if (lead == 0 || index >= arrived + ahead::FilesPerTurn)
                     return false;
                 read.copyClaimed = index + 1;
                 return true;
