@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content_check_fixture.h"
@@ -127,6 +128,23 @@ TEST(ContentCheckThreads, ReportTheLinesTheRunsOwnThreadReportsAlone) {
             EXPECT_EQ(run.window.lines(), alone);
         }
     }
+}
+
+// The threads are busy with the large pairs of the folders ahead when the stop comes at the first file's
+// turn: they end, and nothing after the stop is reported.
+TEST(ContentCheckThreads, AStopEndsThemWithTheRun) {
+    const Tree& large = *std::ranges::find_if(trees(), [](const Tree& shape) {
+        return std::string_view(shape.name) == "large pairs among small ones";
+    });
+    TreeFixture run(large);
+    run.readers = 8;
+    run.desktop.onYield = [&run](int) {
+        if (run.window.state == RunState::Running)
+            run.window.stop();
+    };
+    run.contentCheck();
+    EXPECT_EQ(run.window.lines(), (Lines{"!!用户中断!!"}));
+    EXPECT_EQ(run.window.state, RunState::Idle);
 }
 
 } // namespace
