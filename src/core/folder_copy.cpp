@@ -61,7 +61,10 @@ std::optional<CopyOutcome> unprotect(const FileRef& target, const std::string& T
         return std::nullopt;
     if (prompt.ask({QuestionKind::ProtectedTarget, TargetFile}) != Answer::Ok)
         return NotCopied;
-    auto clear = [&] { return fs::clearAttributes(target.folder, target.name); };
+    auto clear = [&] {
+        fs::ChangesAt at(target.folder, target.name);
+        return fs::clearAttributes(target.folder, target.name);
+    };
     return guarded(clear, target, prompt);
 }
 
@@ -76,6 +79,7 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& promp
             if (keepIn == nullptr)
                 return fs::VersionNotKept;
         }
+        fs::ChangesAt at(target.folder, target.name);
         if (std::exchange(firstTry, false) && first)
             return first(keepIn);
         return fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify);
@@ -101,8 +105,10 @@ bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt
                           : fs::folderBelowExists(TargetRoot, relative);
     };
     auto make = [&] {
-        return place.from ? fs::makeFolderBelow(*place.from, place.below)
-                          : fs::makeFolderBelow(TargetRoot, relative);
+        if (!place.from)
+            return fs::makeFolderBelow(TargetRoot, relative);
+        fs::ChangesAt at(*place.from, place.below);
+        return fs::makeFolderBelow(*place.from, place.below);
     };
     // A Retry looks again first: the user may have made the folder meanwhile, or put one in a file's place.
     while (!exists()) {

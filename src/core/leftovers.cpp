@@ -15,6 +15,7 @@ void RemoveLeftovers(const RunContext& run, const VisitedFolder& folder) {
         // A source file of that very name is the user's, copied like any other.
         if (std::binary_search(folder.files.begin(), folder.files.end(), name, fs::nameLess))
             continue;
+        fs::ChangesAt at(target, name);
         if (fs::removeTemporary(target, name) != 0)
             run.window.report().AddReportLine({LineKind::LeftoverNotRemoved, target.path() + name});
     }

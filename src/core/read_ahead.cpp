@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <thread>
 #include <utility>
 
@@ -71,12 +72,26 @@ struct FolderRead {
     bool listed = false;
     bool failed = false;
     std::size_t claimed = 0;
+    // The copies made ahead for its files by index, those under way, and the next file to copy; gone once
+    // the folder has left the queue, so that copies finished after that are let go.
+    struct Held {
+        PreparedFile file;
+        std::uint64_t length = 0;
+        bool counted = false; // in the queue's bounds: a ready copy
+    };
+    std::map<std::size_t, Held> prepared;
+    std::vector<std::size_t> preparing;
+    std::size_t copyClaimed = 0;
+    bool gone = false;
+    // The first index prepared holds, or none, for the walk to test without the lock.
+    static constexpr std::size_t None = SIZE_MAX;
+    std::atomic<std::size_t> firstHeld{None};
+    void heldChanged() {
+        firstHeld.store(prepared.empty() ? None : prepared.begin()->first, std::memory_order_release);
+    }
 };
 
 namespace {
-
-// How long the walk waits for a look under way, in turns given to other threads: about a look's time.
-constexpr int YieldsForALook = 64;
 
 std::size_t bytesOf(const std::vector<std::string>& names) {
     std::size_t bytes = names.capacity() * sizeof(std::string);
@@ -90,6 +105,7 @@ std::size_t bytesOf(const std::vector<std::string>& names) {
 void leaveOutTargetLock(fs::Listing& listing) {
     auto isLock = [](const std::string& name) { return name == fs::TargetLockName; };
     std::erase_if(listing.files, isLock);
+    std::erase_if(listing.links, isLock);
     std::erase_if(listing.subfolders, isLock);
 }
 
@@ -117,8 +133,8 @@ void readAhead(FolderRead& read, bool temporaries, const Workers& workers) {
     }
     read.ring = std::min(files, FilesAhead);
     read.looks = std::make_unique<FileLook[]>(read.ring);
-    read.bytes =
-        bytesOf(read.listing.files) + bytesOf(read.listing.subfolders) + read.ring * sizeof(FileLook);
+    read.bytes = bytesOf(read.listing.files) + bytesOf(read.listing.subfolders) +
+                 bytesOf(read.listing.links) + read.ring * sizeof(FileLook);
 }
 
 // A slot of the ring is taken only from an earlier file's looks, so that a reader that fell behind the walk
@@ -131,16 +147,27 @@ void look(FolderRead& read, std::size_t index) {
         return;
     look.changes = fs::changesMade();
     const std::string& name = read.listing.files[index];
-    look.source.error = fs::readFacts(*read.source, name, look.source.facts);
-    // Without its counterpart open ahead, the walk looks at the target itself.
-    if (read.target->isOpen())
-        look.target.error = fs::readTargetFacts(*read.target, name, look.target.facts, look.target.absent);
+    try {
+        look.source.error = fs::readFacts(*read.source, name, look.source.facts);
+        // Without its counterpart open ahead, the walk looks at the target itself.
+        if (read.target->isOpen())
+            look.target.error =
+                fs::readTargetFacts(*read.target, name, look.target.facts, look.target.absent);
+    } catch (...) {
+        // Of no file, so that the walk, which may be waiting for it, looks itself.
+        look.holds.store(0, std::memory_order_release);
+        return;
+    }
     look.holds.store(FileLook::taken(index), std::memory_order_release);
 }
 
 // A look that met a shortage may owe it to the work ahead; the walk's own look is the one that counts.
 const FactsRead* usable(const FactsRead& read) {
     return fs::isShortage(read.error) ? nullptr : &read;
+}
+
+bool wantsCopy(CompareResult result) {
+    return result == SourceNewer || result == TargetMissing;
 }
 
 } // namespace
@@ -184,7 +211,7 @@ const fs::Listing& FolderVisit::listing() const {
 }
 
 const fs::Folder* FolderVisit::targetReadAhead() const {
-    if (shared_ && read_->target->isOpen() && read_->changes == fs::changesMade())
+    if (shared_ && read_->target->isOpen() && !fs::changedSince(read_->changes, *read_->target))
         return read_->target.get();
     return nullptr;
 }
@@ -217,25 +244,53 @@ FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
     if (!shared_ || read_->looks == nullptr)
         return {};
     read_->arrived.store(index + 1, std::memory_order_release);
+    if (read_->firstHeld.load(std::memory_order_acquire) < index)
+        queue_->letGoBefore(*read_, index);
     if (read_->listing.files.size() > read_->ring)
         queue_->walkerMoved(index + 1);
     const FileLook& look = read_->looks[index % read_->ring];
     const std::size_t taken = FileLook::taken(index);
     std::size_t held = look.holds.load(std::memory_order_acquire);
     // A look under way began before the walk came: waiting for its end costs less than looking again.
-    for (int turn = 0; held == taken + 1 && turn < ahead::YieldsForALook; ++turn) {
-        std::this_thread::yield();
+    if (held == taken + 1) {
+        queue_->awaitLook(*read_, index);
         held = look.holds.load(std::memory_order_acquire);
     }
-    if (held != taken || look.changes != fs::changesMade())
+    if (held != taken)
         return {};
-    return {ahead::usable(look.source), targetAhead_ ? ahead::usable(look.target) : nullptr};
+    // The run writes to the target only: what was read of the source stands, but for a link, which may
+    // lead into the target.
+    const std::string& name = read_->listing.files[index];
+    const std::vector<std::string>& links = read_->listing.links;
+    const bool sourceStands = look.changes == fs::changesMade() ||
+                              !std::binary_search(links.begin(), links.end(), name, fs::nameLess);
+    const bool targetStands = targetAhead_ && !fs::changedSince(look.changes, *read_->target, name);
+    return {sourceStands ? ahead::usable(look.source) : nullptr,
+            targetStands ? ahead::usable(look.target) : nullptr};
 }
 
-ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries)
-    : roots_(roots), temporaries_(temporaries), kept_(std::make_shared<std::atomic<std::size_t>>(0)) {
-    if (readers > 1)
-        workers_.start(std::min(readers, ahead::MostReaders) - 1, [this] { work(); });
+ahead::PreparedFile FolderVisit::takePrepared(std::size_t index) {
+    if (!shared_)
+        return {};
+    return queue_->takePrepared(*read_, index);
+}
+
+bool FolderVisit::giveUp() {
+    return queue_->giveUp();
+}
+
+ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries, const TimeShift* copies)
+    : roots_(roots), temporaries_(temporaries), reads_(readers > 1), copies_(copies != nullptr),
+      shift_(copies ? *copies : TimeShift{}), kept_(std::make_shared<std::atomic<std::size_t>>(0)) {
+    if (copies_) {
+        fs::NativeError ignored = 0;
+        targetRoot_ = fs::Folder::open(roots_.TargetRoot, ignored);
+        // Each copy held ahead is a descriptor, beside the folders the walk keeps open.
+        mostPrepared_ = std::min(ahead::MostPrepared, fs::filesOpenAllowed() / 2);
+    }
+    // With one reader, one worker still makes the copies ahead, of the folder in the walk's hands.
+    if (reads_ || copies_)
+        workers_.start(reads_ ? std::min(readers, ahead::MostReaders) - 1 : 1, [this] { work(); });
 }
 
 ReadAhead::~ReadAhead() {
@@ -334,8 +389,12 @@ ReadAhead::Read ReadAhead::takeReadAhead(QueuedFolder& queued) {
     window_.pop_front();
     while (!read->listed)
         workers_.awaitWorkers(hold);
-    if (read->failed || read->error != 0 || read->changes != fs::changesMade()) {
-        bytes_ -= read->bytes;
+    // The run writes to the target only, so what was listed of the source stands, unless links were met,
+    // which may lead into the target; the counterpart is opened again where the run changed it since
+    // (targetReadAhead).
+    if (read->failed || read->error != 0 ||
+        (!read->listing.links.empty() && read->changes != fs::changesMade())) {
+        drop(*read);
         queued = read->queued();
         return nullptr;
     }
@@ -365,19 +424,28 @@ ReadAhead::Read ReadAhead::readNow(QueuedFolder queued) {
 
 void ReadAhead::dropCurrent() {
     if (current_)
-        bytes_ -= current_->bytes;
+        drop(*current_);
     current_.reset();
+}
+
+// A folder leaves the queue: its bytes are free, and the copies made ahead for it are let go.
+void ReadAhead::drop(FolderRead& read) {
+    bytes_ -= read.bytes;
+    read.gone = true;
+    letGo(read);
 }
 
 void ReadAhead::stop() {
     workers_.stop();
     ahead::Workers::Hold hold(workers_);
-    // Folders read ahead go back to the queue unread, letting go of their descriptors.
+    // Folders read ahead go back to the queue unread, letting go of their descriptors and copies.
     while (!window_.empty()) {
-        bytes_ -= window_.back()->bytes;
+        drop(*window_.back());
         waiting_.push_front(window_.back()->queued());
         window_.pop_back();
     }
+    if (current_)
+        letGo(*current_);
     if (listedWatch_)
         listedWatch_->withdrawn();
 }
@@ -404,10 +472,153 @@ void ReadAhead::walkerMoved(std::size_t arrived) {
     workers_.wakeAllWorkers();
 }
 
+void ReadAhead::letGoBefore(FolderRead& read, std::size_t index) {
+    ahead::Workers::Hold hold(workers_);
+    letGo(read, index);
+}
+
+ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index) {
+    ahead::Workers::Hold hold(workers_);
+    while (std::ranges::find(read.preparing, index) != read.preparing.end())
+        workers_.awaitWorkers(hold);
+    auto found = read.prepared.find(index);
+    if (found == read.prepared.end())
+        return {};
+    ahead::PreparedFile taken = std::move(found->second.file);
+    // Workers wait for room only where the bounds were reached.
+    const bool full = prepared_ >= mostPrepared_ || largePrepared_ >= ahead::MostLargePrepared ||
+                      preparedBytes_ + ahead::LargestPrepared > ahead::MostPreparedBytes;
+    if (found->second.counted)
+        unreserve(found->second.length);
+    read.prepared.erase(found);
+    read.heldChanged();
+    if (full && workers_.running())
+        workers_.wakeOneWorker();
+    return taken;
+}
+
+// The next file of a folder whose looks call for a copy, within the part of its ring the walk has not
+// passed; the files before it whose looks call for none are passed over. The looks are read under the lock
+// while the walk has not passed the file: only then is its slot of the ring safe from a reader's look at a
+// later file. Without readers the worker looks itself, in copyAhead.
+bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, Claim& claim) {
+    if (!read.listed || read.failed || read.error != 0 || read.looks == nullptr)
+        return false;
+    const std::size_t files = read.listing.files.size();
+    const std::size_t arrived = read.arrived.load(std::memory_order_acquire);
+    const std::size_t limit = files <= read.ring ? files : std::min(files, arrived + read.ring - 1);
+    const bool targetThere = read.target->isOpen();
+    const fs::TimeResolution resolution = fs::coarser(
+        read.source->timeResolution(), (targetThere ? *read.target : targetRoot_).timeResolution());
+    for (std::size_t index = std::max(read.copyClaimed, arrived + lead); index < limit; ++index) {
+        claim = Claim{index, {}, {}, false};
+        if (reads_) {
+            const FileLook& look = read.looks[index % read.ring];
+            if (look.holds.load(std::memory_order_acquire) != FileLook::taken(index)) {
+                // One the readers went past, near the walk, the worker looks at itself; it waits for the
+                // others.
+                if (index >= read.claimed)
+                    return false;
+                read.copyClaimed = index + 1;
+                return true;
+            }
+            claim.source = look.source;
+            claim.target = look.target;
+            claim.looked = true;
+            const bool wanted =
+                claim.source.error == 0 &&
+                (!targetThere ||
+                 ahead::wantsCopy(CompareFacts(claim.source.error, claim.source.facts, claim.target.error,
+                                               claim.target.facts, resolution, shift_)));
+            read.copyClaimed = index + 1;
+            if (!wanted)
+                continue;
+            if (!roomFor(claim.source.facts.length)) {
+                // Left for later, when the run has taken what is held.
+                read.copyClaimed = index;
+                return false;
+            }
+        }
+        read.copyClaimed = index + 1;
+        return true;
+    }
+    return false;
+}
+
+// One file's copy made ahead, when the looks at it call for one and the bounds leave room.
+bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
+    if (!copies_ || prepared_ >= mostPrepared_)
+        return false;
+    Read read;
+    Claim claim;
+    if (current_ && claimCopy(*current_, ahead::CopyLead, claim)) {
+        read = current_;
+    } else {
+        for (const Read& ahead : window_)
+            if (claimCopy(*ahead, 0, claim)) {
+                read = ahead;
+                break;
+            }
+    }
+    if (!read)
+        return false;
+    const std::size_t index = claim.index;
+    const std::string& name = read->listing.files[index];
+    const bool targetThere = read->target->isOpen();
+    const fs::Folder& into = targetThere ? *read->target
+                             : read->targetBase.folder && read->targetBase.folder->isOpen()
+                                 ? *read->targetBase.folder
+                                 : targetRoot_;
+    if (!claim.looked) {
+        workers_.release(hold);
+        FactsRead& source = claim.source;
+        FactsRead& target = claim.target;
+        source.error = fs::readFacts(*read->source, name, source.facts);
+        if (targetThere && source.error == 0 && !workers_.stopping())
+            target.error = fs::readTargetFacts(*read->target, name, target.facts, target.absent);
+        const bool wanted =
+            source.error == 0 &&
+            (!targetThere ||
+             ahead::wantsCopy(CompareFacts(source.error, source.facts, target.error, target.facts,
+                                           fs::coarser(read->source->timeResolution(), into.timeResolution()),
+                                           shift_)));
+        workers_.reacquire(hold);
+        if (!wanted || read->gone)
+            return true;
+        if (!roomFor(source.facts.length)) {
+            if (read->copyClaimed == index + 1)
+                read->copyClaimed = index;
+            return false;
+        }
+    }
+    const std::uint64_t length = claim.source.facts.length;
+    reserve(length);
+    read->preparing.push_back(index);
+    workers_.release(hold);
+    FolderRead::Held made;
+    if (!workers_.stopping())
+        made.file.error = fs::prepareCopy(*read->source, name, into, made.file.copy, made.file.declined);
+    workers_.reacquire(hold);
+    std::erase(read->preparing, index);
+    // A copy for a folder gone from the queue, or a file the walk has passed, is let go: it vanishes.
+    const bool ready = made.file.copy.ready();
+    const bool useless =
+        read->gone || workers_.stopping() || index + 1 < read->arrived.load(std::memory_order_acquire);
+    made.length = length;
+    made.counted = ready && !useless;
+    if (!made.counted)
+        unreserve(made.length);
+    if (!useless && (ready || !made.file.declined))
+        read->prepared.emplace(index, std::move(made));
+    read->heldChanged();
+    workers_.wakeRun();
+    return true;
+}
+
 void ReadAhead::work() {
     ahead::Workers::Hold hold(workers_);
     while (!workers_.stopping()) {
-        if (lookAhead(hold) || listAhead(hold))
+        if (copyAhead(hold) || (reads_ && (lookAhead(hold) || listAhead(hold))))
             continue;
         workers_.awaitWork(hold);
     }
@@ -415,11 +626,8 @@ void ReadAhead::work() {
 
 // Takes a turn of files to look at, nearest the walk first: the walk's own folder, then those read ahead.
 bool ReadAhead::lookAhead(ahead::Workers::Hold& hold) {
-    // A folder read before a change the run made since is read again in its turn: looks at its files would
-    // go unused.
-    const std::uint64_t changes = fs::changesMade();
-    auto claim = [changes](FolderRead& read, std::size_t lead, std::size_t& begin, std::size_t& end) {
-        if (!read.listed || read.looks == nullptr || read.changes != changes)
+    auto claim = [](FolderRead& read, std::size_t lead, std::size_t& begin, std::size_t& end) {
+        if (!read.listed || read.looks == nullptr)
             return false;
         const std::size_t files = read.listing.files.size();
         const std::size_t arrived = read.arrived.load(std::memory_order_acquire);
@@ -453,7 +661,55 @@ bool ReadAhead::lookAhead(ahead::Workers::Hold& hold) {
         if (index >= read->arrived.load(std::memory_order_acquire))
             ahead::look(*read, index);
     workers_.reacquire(hold);
+    // The walk may be waiting for one of these looks.
+    workers_.wakeRun();
     return true;
+}
+
+void ReadAhead::awaitLook(const FolderRead& read, std::size_t index) {
+    const FileLook& look = read.looks[index % read.ring];
+    const std::size_t underWay = FileLook::taken(index) + 1;
+    ahead::Workers::Hold hold(workers_);
+    while (look.holds.load(std::memory_order_acquire) == underWay)
+        workers_.awaitWorkers(hold);
+}
+
+bool ReadAhead::roomFor(std::uint64_t length) const {
+    if (prepared_ >= mostPrepared_)
+        return false;
+    if (length > ahead::LargestPrepared)
+        return largePrepared_ < ahead::MostLargePrepared;
+    return preparedBytes_ + length <= ahead::MostPreparedBytes;
+}
+
+// Counts a copy being made or held ahead in the bounds, or no more.
+void ReadAhead::reserve(std::uint64_t length) {
+    ++prepared_;
+    if (length > ahead::LargestPrepared)
+        ++largePrepared_;
+    else
+        preparedBytes_ += length;
+}
+
+void ReadAhead::unreserve(std::uint64_t length) {
+    --prepared_;
+    if (length > ahead::LargestPrepared)
+        --largePrepared_;
+    else
+        preparedBytes_ -= length;
+}
+
+void ReadAhead::letGo(FolderRead& read, std::size_t end) {
+    bool freed = false;
+    for (auto it = read.prepared.begin(); it != read.prepared.end() && it->first < end;) {
+        if (it->second.counted)
+            unreserve(it->second.length);
+        it = read.prepared.erase(it);
+        freed = true;
+    }
+    read.heldChanged();
+    if (freed && workers_.running())
+        workers_.wakeAllWorkers();
 }
 
 // Opens and lists the next queued folder, while the window has room.

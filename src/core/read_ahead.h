@@ -1,10 +1,12 @@
 // The walk's queue of folders still to be visited, read ahead of their turn. With more than one reader,
 // threads of its own take the queued folders in queue order, open and list each, open its counterpart under
-// the target root and look at both sides of its files; the walk takes each folder in its turn with what was
-// read of it. Whatever is not read yet, failed, or was read before a change made since (fs::changesMade) is
-// read by the walk itself in its turn, so nothing the run changed is judged by what was read before the
-// change. A change from outside the run may meet a folder already read ahead, as it may meet one the walk has
-// just read. Bounds and the rules for ending and giving up are those of all work ahead (work_ahead.h).
+// the target root and look at both sides of its files; for an update they also make the copies the looks
+// call for ahead (work_ahead.h). The walk takes each folder in its turn with what was read of it. Whatever
+// is not read yet, failed, or was read of a target name before a change the run made at it since
+// (fs::changedSince) is read by the walk itself in its turn, so nothing the run changed is judged by what
+// was read before the change. A change from outside the run may meet a folder already read ahead, as it may
+// meet one the walk has just read. Bounds and the rules for ending and giving up are those of all work ahead
+// (work_ahead.h).
 #pragma once
 
 #include <atomic>
@@ -56,6 +58,14 @@ struct QueuedFolder {
 
 namespace ahead {
 struct FolderRead;
+
+// A copy made ahead for one file: ready, or the failure met making it; declined when there is nothing to
+// tell and the run copies as ever.
+struct PreparedFile {
+    fs::PreparedCopy copy;
+    fs::NativeError error = 0;
+    bool declined = true;
+};
 } // namespace ahead
 
 class ReadAhead;
@@ -107,8 +117,13 @@ public:
     const Temporaries& temporaries();
     // Where the counterpart is opened from.
     const FolderBase& targetBase() const;
-    // The walk has come to the file at index.
+    // The walk has come to the file at index; copies made ahead for the files before it are let go.
     Looks arrive(std::size_t index);
+    // The copy made ahead for the file at index, once one under way is done; a declined one where none was.
+    ahead::PreparedFile takePrepared(std::size_t index);
+    // After a shortage the run met: ends the work ahead, letting go of what it held; false when it held
+    // nothing.
+    bool giveUp();
 
 private:
     friend class ReadAhead;
@@ -126,8 +141,8 @@ private:
 class ReadAhead {
 public:
     // readers counts the walk's own thread: one reads nothing ahead. With temporaries, each counterpart's
-    // temporaries are listed ahead too.
-    ReadAhead(const Roots& roots, std::size_t readers, bool temporaries);
+    // temporaries are listed ahead too. With copies, the copies an update at that shift makes are made ahead.
+    ReadAhead(const Roots& roots, std::size_t readers, bool temporaries, const TimeShift* copies = nullptr);
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead();
@@ -153,6 +168,23 @@ private:
 
     void work() EXCLUDES(workers_);
     bool lookAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
+    bool copyAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
+    // A file to copy ahead, with the looks at it when the readers took them.
+    struct Claim {
+        std::size_t index = 0;
+        FactsRead source;
+        FactsRead target;
+        bool looked = false;
+    };
+    bool claimCopy(ahead::FolderRead& read, std::size_t lead, Claim& claim) REQUIRES(workers_);
+    bool roomFor(std::uint64_t length) const REQUIRES(workers_);
+    void reserve(std::uint64_t length) REQUIRES(workers_);
+    void unreserve(std::uint64_t length) REQUIRES(workers_);
+    // Lets go of the copies made ahead for a folder's files before end, or all of them.
+    void letGo(ahead::FolderRead& read, std::size_t end = SIZE_MAX) REQUIRES(workers_);
+    void letGoBefore(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
+    ahead::PreparedFile takePrepared(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
+    void awaitLook(const ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
     bool listAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
     Read takeReadAhead(QueuedFolder& queued) EXCLUDES(workers_);
     Read readNow(QueuedFolder queued) EXCLUDES(workers_);
@@ -160,6 +192,7 @@ private:
     // opened from.
     FolderBase keep(const std::shared_ptr<fs::Folder>& folder, const FolderBase& openedFrom);
     void dropCurrent() REQUIRES(workers_);
+    void drop(ahead::FolderRead& read) REQUIRES(workers_);
     // After a shortage met while reading ahead may hold what ran short; false when nothing was held.
     bool giveUp() EXCLUDES(workers_);
     void walkerMoved(std::size_t arrived) EXCLUDES(workers_);
@@ -167,6 +200,14 @@ private:
     // The readers' own copy, so that nothing a caller does to its roots reaches them.
     const Roots roots_;
     const bool temporaries_;
+    // Whether the workers read ahead; with copies but one reader they only copy.
+    const bool reads_;
+    // Set for an update whose copies are made ahead: its shift, and the target root, where the copies for
+    // folders not there yet are made.
+    const bool copies_;
+    const TimeShift shift_;
+    fs::Folder targetRoot_;
+    std::size_t mostPrepared_ = 0;
     // Its lock guards what follows, and the listed, failed and claimed of each FolderRead.
     ahead::Workers workers_;
     // The entries no one has started on, the folders read or being read ahead in queue order, the folder in
@@ -175,6 +216,10 @@ private:
     std::deque<Read> window_ GUARDED_BY(workers_);
     Read current_ GUARDED_BY(workers_);
     std::size_t bytes_ GUARDED_BY(workers_) = 0;
+    // The copies made or being made ahead, their bytes, and those of them larger than LargestPrepared.
+    std::size_t prepared_ GUARDED_BY(workers_) = 0;
+    std::uint64_t preparedBytes_ GUARDED_BY(workers_) = 0;
+    std::size_t largePrepared_ GUARDED_BY(workers_) = 0;
     ListedWatch* listedWatch_ GUARDED_BY(workers_) = nullptr;
     // The turns of the folders listed ahead so far.
     std::uint64_t turns_ GUARDED_BY(workers_) = 0;

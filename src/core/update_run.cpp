@@ -103,6 +103,7 @@ public:
                   const RunStamp* stamp)
         : run_(run), ahead_(ahead), sweep_(sweep), made_(made), stamp_(stamp) {}
     bool needsTemporaries() const override { return sweep_; }
+    const TimeShift* copiesAhead() const override { return ahead_.copiesAhead(); }
     void enter(const VisitedFolder& folder) override {
         if (sweep_)
             RemoveLeftovers(run_, folder);
@@ -111,6 +112,8 @@ public:
     void leave() override { ahead_.leave(); }
     bool madeJustNow(const std::string& TargetFolder) override { return made_.erase(TargetFolder) != 0; }
     void filled(const fs::Folder& source, const fs::Folder& target) override {
+        // Everything below it has had its turn: only what was read of the folder itself is out of date.
+        fs::ChangesAt at(target, {});
         fs::finishMadeFolder(source, target);
     }
     void finished() override {
@@ -130,7 +133,6 @@ private:
 } // namespace
 
 void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead, KeptVersions* versions) {
-    ahead.arrive(file.index);
     // The compare's look at the target is the copy's existence test: nothing of ours touches the target in
     // between, and a change from outside could as well have come just after a second look.
     bool targetAbsent = false;

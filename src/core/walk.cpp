@@ -41,8 +41,9 @@ class Walk {
 public:
     Walk(const RunContext& run, const FolderHook& hook, const FileAction& action, FolderWatch* watch)
         : run_(run), hook_(hook), action_(action), watch_(watch),
-          queue_(run.roots, run.readers, watch && watch->needsTemporaries()), lastYield_(Clock::now()),
-          rootTraits_(targetRootTraits(run.roots)) {
+          queue_(run.roots, run.readers, watch && watch->needsTemporaries(),
+                 watch ? watch->copiesAhead() : nullptr),
+          lastYield_(Clock::now()), rootTraits_(targetRootTraits(run.roots)) {
         if (watch_)
             queue_.watchListed(watch_->listedWatch());
         queue_.push(run.roots.SourceRoot);
@@ -214,7 +215,7 @@ private:
         const Temporaries none;
         const Temporaries& temporaries =
             watch_ && watch_->needsTemporaries() && !made ? visit.temporaries() : none;
-        Watching watching(watch_, VisitedFolder{source, target, files, temporaries});
+        Watching watching(watch_, VisitedFolder{source, target, files, temporaries, &visit});
         for (std::size_t index = 0; index < files.size(); ++index) {
             const std::string& name = files[index];
             sourceFile_.assign(currentFolder_).append(name);

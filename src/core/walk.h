@@ -25,13 +25,16 @@ struct WalkFile {
     std::size_t index;
 };
 
-// A folder whose files are about to be visited: its open folders, its files' names, and for a watch that
-// needs them the temporaries in its target folder.
+class FolderVisit;
+
+// A folder whose files are about to be visited: its open folders, its files' names, for a watch that needs
+// them the temporaries in its target folder, and the walk's visit, which holds what was done ahead for it.
 struct VisitedFolder {
     const fs::Folder& source;
     const fs::Folder& target;
     const std::vector<std::string>& files;
     const Temporaries& temporaries;
+    FolderVisit* visit = nullptr;
 };
 
 class ListedWatch;
@@ -43,6 +46,8 @@ public:
     virtual ~FolderWatch() = default;
     // Whether enter() needs the target folder's temporaries: the walk then reads them with the folder.
     virtual bool needsTemporaries() const { return false; }
+    // The shift of an update whose copies are to be made ahead, or null.
+    virtual const TimeShift* copiesAhead() const { return nullptr; }
     // Told of the folders listed ahead of the walk (read_ahead.h), or null.
     virtual ListedWatch* listedWatch() { return nullptr; }
     virtual void enter(const VisitedFolder& folder) = 0;

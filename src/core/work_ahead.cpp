@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <exception>
 
+#include "fs/fs.h"
 #include "run.h"
 
 namespace kvl::ahead {
 
-// Readers spend most of their time waiting for the kernel or the disk, so two for each processor.
+// Readers spend most of their time waiting for the kernel or the disk, so two for each processor the process
+// may run on.
 std::size_t defaultReaders() {
-    return std::clamp<std::size_t>(2 * std::thread::hardware_concurrency(), 2, MostReaders);
+    return std::clamp<std::size_t>(2 * fs::processorsUsable(), 2, MostReaders);
 }
 
 Workers::~Workers() {

@@ -1,17 +1,27 @@
-// Work done ahead of a run's own thread: the walk's read-ahead (read_ahead.h) and the update run's copies
-// made ahead (copy_ahead.h). Both keep the same rules.
+// Work done ahead of a run's own thread by one pool of workers, started once per run: the walk's read-ahead
+// and the update run's copies made ahead (read_ahead.h). Both keep the same rules.
 //
 // - The run's thread alone decides and makes anything visible. What was done ahead only saves it time: it
 //   is used where the run, doing the work now, would come to the same; otherwise the run does it itself.
-// - Bounded: a few threads, and a window of work ahead counted in entries (each may hold descriptors) and
-//   in bytes, both below.
+//   Copies made ahead are files without a name, put in place by the run in the walk's order after its own
+//   comparison and prompts; one for a file the run then leaves alone is let go, so it vanishes.
+// - Fed from the whole window read ahead, nearest the walk first: the walk's own folder, then the folders
+//   read ahead in queue order. A copy is made from the looks the readers took, so nothing is looked at
+//   twice; into the file's own target folder where it is there, else into the open folder above it.
+// - What the run changed counts per name: a change at a name of the target leaves what was read of every
+//   other name, and everything read of the source, standing (fs::ChangesAt).
+// - Bounded: as many workers as the processors the process may run on allow (twice that, for readers spend
+//   most of their time waiting), a window of work ahead counted in entries (each may hold descriptors) and
+//   in bytes, copies made ahead counted in descriptors and bytes, all below.
 // - Waking: whoever changes what a waiting thread waits for, be it a member under the lock or an atomic it
 //   tests under the lock, wakes it while holding the lock. A waiter tests and begins to wait under the lock,
 //   so a wake-up cannot fall between the two and be lost. Workers' wake-ups require the lock held, and Clang
-//   checks that (thread_annotations.h), as it checks every member the lock guards.
+//   checks that (thread_annotations.h), as it checks every member the lock guards. The run waits for a look
+//   or a copy under way the same way, never by spinning.
 // - Ending: a stop, the end of the run, or the end of what the work was for ends the workers at once. The
 //   flag is set under the lock, waiting workers wake, each tests it before every file-system call, and the
-//   run's thread goes on only once all have ended; nothing is read or written ahead after that.
+//   run's thread goes on only once all have ended; nothing is read or written ahead after that, and what
+//   was made ahead is let go. A large file being copied holds a stop up by the rest of its copy.
 // - Giving up: a thread that cannot be started, or a worker that fails, leaves its work to the run. So does
 //   a shortage of descriptors, memory or space that the run meets while work held ahead may be what took
 //   them: the workers end, what they held is let go, and the run tries once more.
@@ -31,7 +41,7 @@
 
 namespace kvl::ahead {
 
-// Threads that read the trees, the run's own included; one reads nothing ahead.
+// Threads that read the trees and copy ahead, the run's own included; one does nothing ahead.
 inline constexpr std::size_t MostReaders = 8;
 // Folders opened and listed ahead of the walk, each holding two descriptors.
 inline constexpr std::size_t FoldersAhead = 64;
@@ -45,14 +55,15 @@ inline constexpr std::size_t FilesAhead = 2048;
 // Files a reader takes at a time, so that readers share a large folder without meeting at every file.
 inline constexpr std::size_t FilesPerTurn = 32;
 
-// Copies made ahead wait to be committed, each holding a descriptor and disk space the tree does not
-// show yet.
-inline constexpr std::size_t MostPrepared = 64;
-inline constexpr std::uint64_t MostPreparedBytes = 16 * 1024 * 1024;
-// Larger files gain nothing from being made ahead: their cost is the bytes, not the file's creation.
+// Copies made ahead wait to be committed, each holding a descriptor and disk space the tree does not show
+// yet: at most this many (fewer where the process may open fewer files), of at most this many bytes.
+inline constexpr std::size_t MostPrepared = 256;
+inline constexpr std::uint64_t MostPreparedBytes = 64 * 1024 * 1024;
+// Larger files are counted apart, so that several go at once without holding more than a few such copies.
 inline constexpr std::uint64_t LargestPrepared = 1024 * 1024;
-// How far ahead of the run the copying starts, so that the two create different files at the same time rather
-// than the run waiting for the very file the worker is making.
+inline constexpr std::size_t MostLargePrepared = 4;
+// How far ahead of the run the copying starts in the run's own folder, so that the two create different
+// files at the same time rather than the run waiting for the very file a worker is making.
 inline constexpr std::size_t CopyLead = 8;
 
 // The threads of one kind of work ahead, and the lock and the two waits they share with the run's thread: the

@@ -6,7 +6,7 @@
 namespace kvl::fs {
 
 // Counts one change when it goes out of scope, so that the count moves only once the change is made (or
-// failed).
+// failed), at the name the thread's ChangesAt gives, else everywhere.
 class CountedChange {
 public:
     CountedChange() = default;

@@ -11,7 +11,8 @@
 //   target_names.cpp  nameRefused, what a file system's name rule refuses
 //   case_folding.cpp  caseKey, the letter case such file systems ignore
 //   temporary_names.cpp  the pattern of the layer's temporary names
-//   changes.cpp       changesMade, the count of changes that every writing function below adds to
+//   changes.cpp       changesMade, the count of changes that every writing function below adds to, and
+//                     where each was made (ChangesAt, changedSince)
 //   content_hash.cpp  ContentHash, what a verified copy compares (xxHash's XXH3-128), for the layer only
 //   wide_text.h       widen, narrow: UTF-8 and UTF-16 for the Windows callers beside the layer
 // Then one folder per platform, posix/ and windows/, with the same file names, so that a function's
@@ -32,6 +33,7 @@
 //   nesting.cpp       pathBeginsWith, folderAndParents
 //   places.cpp        folderWritable, makeFolders: the folders a user's files are kept in
 //   native.h/.cpp     what that platform's files share, for them only
+//   processors.cpp    processorsUsable, filesOpenAllowed: what the process may use at once
 //   permissions.cpp   (POSIX only) owner, permission bits with ACLs and user attributes, as copies carry them
 //
 // A Folder is an open descriptor of the folder on POSIX (O_PATH where it may be searched but not read), so
@@ -39,6 +41,7 @@
 // folder when opened, and files are reached by that path and their name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -190,9 +193,12 @@ std::string fileSystemName(const Folder& folder);
 
 // One folder's entries by name, each list in NameOrder. Links to folders are neither subfolders nor files;
 // links to files count as files; special files (FIFO, socket, device) and dangling links are left out.
+// links names every entry that is a link or may be, left out or not, in the same order: what was read through
+// it, even whether it was left out, may have come from anywhere.
 struct Listing {
     std::vector<std::string> subfolders;
     std::vector<std::string> files;
+    std::vector<std::string> links;
 };
 
 NativeError listFolder(const Folder& folder, Listing& out);
@@ -216,6 +222,30 @@ NativeError setModifiedTime(const std::string& path, FileTime time);
 // Whatever was read before a change may be out of date; a reader ahead of a writer compares the count taken
 // before its read with the count at its use.
 std::uint64_t changesMade();
+
+// Says that the changes this thread makes while it lives are made at that name in that folder (a file, or a
+// folder below it), so that they leave what was read of every other name standing. A change made where no
+// ChangesAt says where counts as made everywhere.
+class ChangesAt {
+public:
+    ChangesAt(const Folder& folder, std::string_view name);
+    ChangesAt(const ChangesAt&) = delete;
+    ChangesAt& operator=(const ChangesAt&) = delete;
+    ~ChangesAt();
+
+private:
+    std::string key_;
+    const std::string* outer_;
+};
+// Whether a change made since changesMade() answered since may have reached that name in the folder, or
+// the folder itself (at its own name in the folder above it).
+bool changedSince(std::uint64_t since, const Folder& folder, std::string_view name);
+bool changedSince(std::uint64_t since, const Folder& folder);
+
+// The processors this process may run on (its affinity), at least one.
+std::size_t processorsUsable();
+// How many more files the process may hold open at once, roughly: its limit less what a run needs besides.
+std::size_t filesOpenAllowed();
 
 // A regular file's bytes for comparing two files byte for byte: read in large pieces at any offset, with the
 // holes of a sparse file told apart where the file system tells them. A link to a file is followed; anything

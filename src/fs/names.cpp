@@ -32,6 +32,7 @@ bool nameLess(std::string_view a, std::string_view b) {
 void sortByName(Listing& listing) {
     std::sort(listing.subfolders.begin(), listing.subfolders.end(), nameLess);
     std::sort(listing.files.begin(), listing.files.end(), nameLess);
+    std::sort(listing.links.begin(), listing.links.end(), nameLess);
 }
 
 std::vector<std::string> folderNames(std::string_view relative, std::string_view separators) {

@@ -40,6 +40,10 @@ bool temporaryNameHeld(std::string_view name) {
     return std::find(held.begin(), held.end(), name) != held.end();
 }
 
+bool isHeldTemporary(std::string_view name) {
+    return isTemporaryName(name) && temporaryNameHeld(name);
+}
+
 std::string temporaryName(std::uint32_t process, std::uint32_t count) {
     char digits[Digits + 1];
     std::snprintf(digits, sizeof digits, "%08x%08x", process, count);

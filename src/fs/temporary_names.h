@@ -16,5 +16,8 @@ std::string temporaryName(std::uint32_t process, std::uint32_t count);
 void holdTemporaryName(const std::string& name);
 void releaseTemporaryName(const std::string& name);
 bool temporaryNameHeld(std::string_view name);
+// Such a temporary is no file of either tree: a listing leaves it out, so that a report written inside the
+// source is not copied half written.
+bool isHeldTemporary(std::string_view name);
 
 } // namespace kvl::fs

@@ -142,9 +142,10 @@ TEST(CommandLineMadeFolders, AnUpdateStoppedMidwayLeavesNoMadeFolderWiderThanIts
     };
     CliCall call;
     call.arguments = {"update", tree.path("src"), tree.path("dst")};
-    // The program stops itself halfway through the 50th copy, among the folders of the second level.
+    // The program stops itself once its 50th copy is in place, among the folders of the second level: the
+    // bytes of copies are made ahead of the walk, each put in place by a link in the walk's order.
     call.withFaultShim = true;
-    call.environment = {"KVL_FAULT=copy_file_range:4:0:49:1:" + tree.path("src/")};
+    call.environment = {"KVL_FAULT=linkat:4:0:49:1:AT_EMPTY_PATH"};
     CliProcess process(call);
     ASSERT_TRUE(process.waitUntilStopped());
 

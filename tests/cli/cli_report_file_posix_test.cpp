@@ -76,21 +76,26 @@ TEST(CommandLineReportFile, AKillMidRunLeavesTheOldFileWholeAndTheNextRunReplace
     }
 }
 
-// A report file inside the target tree: the run's removal of the temporaries it finds there passes by the one
-// the report is being written to.
-TEST(CommandLineReportFile, AReportInTheTargetTreeIsNotTakenForALeftover) {
-    TempTree tree;
-    for (int i = 0; i < 20; ++i)
-        tree.file("src/" + relative(i), "x", Old);
-    tree.folder("dst");
-    const std::string report = tree.path("dst/report.txt");
+// A report file inside either tree: the temporary it is written to is no file of the tree, so the update
+// neither copies it half written nor removes it as a leftover.
+TEST(CommandLineReportFile, AReportInsideEitherTreeIsNeitherCopiedNorTakenForALeftover) {
+    for (const char* reports : {"dst", "src"}) {
+        SCOPED_TRACE(reports);
+        TempTree tree;
+        for (int i = 0; i < 20; ++i)
+            tree.file("src/" + relative(i), "x", Old);
+        tree.folder("dst");
+        const std::string report = tree.path(std::string(reports) + "/report.txt");
 
-    CliResult result = runCli({{"update", "--report=" + report, tree.path("src"), tree.path("dst")}});
+        CliResult result = runCli({{"update", "--report=" + report, tree.path("src"), tree.path("dst")}});
 
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(tree.read("dst/report.txt"), result.out);
-    EXPECT_TRUE(temporariesIn(tree.path("dst")).empty());
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out.find(".kvl-"), std::string::npos) << result.out;
+        EXPECT_EQ(tree.read(std::string(reports) + "/report.txt"), result.out);
+        EXPECT_TRUE(temporariesIn(tree.path("dst")).empty());
+        EXPECT_TRUE(temporariesIn(tree.path("src")).empty());
+    }
 }
 
 } // namespace

@@ -184,6 +184,9 @@ TEST(HostileUpdate, ASourceChangedWhileCopiedFailsTheCopyAndRetryCopiesItAgain) 
     for (const Case row : {Case{"grows", growSource}, Case{"rewritten in place", rewriteSourceInPlace}}) {
         SCOPED_TRACE(row.name);
         Trees trees;
+        // The run's own copy, as the only one: with readers about, a copy made ahead would meet the change
+        // first, and the run would then copy anew.
+        trees.readers = 1;
         changingSource = trees.tree.file("src/a.txt", std::string(200 * 1024, 'a'), New);
         trees.tree.file("dst/a.txt", "old", Old);
         faults::setHook(row.change);

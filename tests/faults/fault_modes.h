@@ -5,7 +5,8 @@ enum {
     kvl_fault_fail = 1,  // fails with the armed errno
     kvl_fault_short = 2, // moves half of what was asked, then goes on normally
     kvl_fault_end = 3,   // reports the end of the file early
-    kvl_fault_stop = 4,  // moves half, then stops the process (SIGSTOP) so that a test can kill it mid-copy
+    kvl_fault_stop = 4,  // moves half, then stops the process (SIGSTOP) so that a test can kill it mid-copy;
+                         // a link is made whole first
     kvl_fault_hook = 5,  // calls the test's hook first, then goes on normally: for changes made mid-copy
     kvl_fault_kill = 6,  // kills the process (SIGKILL) before the call is made: a kill at a chosen call
     kvl_fault_count = 7, // lets the call through: only counts it

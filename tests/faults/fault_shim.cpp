@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,8 +47,18 @@ std::string pathOf(int fd) {
     return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
 }
 
+// The copies of a run are made on several threads at once: each count is taken by one call only. Recursive,
+// for a hook that makes calls of its own.
+pthread_mutex_t strikeLock = PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP;
+
+struct Held {
+    Held() { pthread_mutex_lock(&strikeLock); }
+    ~Held() { pthread_mutex_unlock(&strikeLock); }
+};
+
 // The fault that strikes this call, if any; counts down the calls each lets through first.
 const Armed* strike(const char* call, const std::string& path) {
+    Held held;
     for (int i = 0; i < armedCount; ++i) {
         Armed& fault = faults[i];
         if (fault.call != call || path.find(fault.pathPart) == std::string::npos)
@@ -203,6 +214,8 @@ int linkat(int oldFolder, const char* oldName, int newFolder, const char* newNam
                : nullptr;
     if (fault && fault->mode == kvl_fault_fail)
         return failWith(fault->error);
+    if (fault && fault->mode == kvl_fault_stop)
+        return static_cast<int>(stopAfter(real(oldFolder, oldName, newFolder, newName, flags)));
     return real(oldFolder, oldName, newFolder, newName, flags);
 }
 

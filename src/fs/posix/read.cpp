@@ -11,6 +11,7 @@
 #include "fs/fs.h"
 #include "fs/names.h"
 #include "fs/posix/native.h"
+#include "fs/temporary_names.h"
 
 namespace kvl::fs {
 
@@ -178,13 +179,17 @@ bool Folder::isOpen() const {
 NativeError listFolder(const Folder& folder, Listing& out) {
     out.subfolders.clear();
     out.files.clear();
+    out.links.clear();
     NativeError error = posix::forEachEntry(folder, [&out](int fd, const dirent& entry) {
+        if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN)
+            out.links.emplace_back(entry.d_name);
         switch (kindOfEntry(fd, entry)) {
         case Kind::Folder:
             out.subfolders.emplace_back(entry.d_name);
             break;
         case Kind::File:
-            out.files.emplace_back(entry.d_name);
+            if (!isHeldTemporary(entry.d_name))
+                out.files.emplace_back(entry.d_name);
             break;
         case Kind::Other:
             break;
@@ -193,6 +198,7 @@ NativeError listFolder(const Folder& folder, Listing& out) {
     if (error != 0) {
         out.subfolders.clear();
         out.files.clear();
+        out.links.clear();
         return error;
     }
     sortByName(out);

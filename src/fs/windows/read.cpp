@@ -1,6 +1,7 @@
 // Reading on Windows: open folders, listings, time and length of files.
 #include "fs/changes.h"
 #include "fs/names.h"
+#include "fs/temporary_names.h"
 #include "fs/windows/native.h"
 
 namespace kvl::fs {
@@ -47,9 +48,14 @@ void addEntry(const WIN32_FIND_DATAW& entry, Listing& out) {
     if (isDot(entry.cFileName) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DEVICE))
         return;
     bool folder = entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (isLink(entry))
+        out.links.push_back(narrow(entry.cFileName));
     if (folder && isLink(entry))
         return;
-    (folder ? out.subfolders : out.files).push_back(narrow(entry.cFileName));
+    std::string name = narrow(entry.cFileName);
+    if (!folder && isHeldTemporary(name))
+        return;
+    (folder ? out.subfolders : out.files).push_back(std::move(name));
 }
 
 } // namespace

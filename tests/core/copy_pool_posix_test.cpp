@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "random_trees.h"
+
+namespace kvl::test {
+namespace {
+
+const fs::FileTime Old = timeAt(1'600'000'000, 1);
+const fs::FileTime New = timeAt(1'700'000'000, 2);
+
+// A pair to update: files missing, older and up to date at the target in the shape the row asks for, and two
+// whose target name a folder with contents blocks; the first is freed while its prompt is shown and answered
+// Retry, the second answered Ignore.
+struct Shape {
+    const char* name;
+    int folders; // each below the one before when deep, else side by side
+    bool deep;
+    int filesEach;
+    std::size_t length; // of each file
+};
+
+void makeShape(const Shape& shape, const TempTree& tree) {
+    tree.folder("src");
+    tree.folder("dst");
+    std::string folder;
+    for (int f = 0; f < shape.folders; ++f) {
+        const std::string name = "d" + std::to_string(f);
+        folder = shape.deep ? folder + name + "/" : name + "/";
+        for (int i = 0; i < shape.filesEach; ++i) {
+            const std::string path = folder + "f" + std::to_string(i);
+            const std::string bytes(shape.length + static_cast<std::size_t>(i % 7),
+                                    static_cast<char>('a' + i % 26));
+            tree.file("src/" + path, bytes, New);
+            if (i % 3 == 1)
+                tree.file("dst/" + path, "old", Old);
+            else if (i % 3 == 2)
+                tree.file("dst/" + path, bytes, New);
+        }
+    }
+    tree.file("src/" + folder + "retried", "retried", New);
+    tree.file("dst/" + folder + "retried/inside", "blocks the name", Old);
+    tree.file("src/" + folder + "ignored", "ignored", New);
+    tree.file("dst/" + folder + "ignored/inside", "blocks the name", Old);
+}
+
+struct Updated {
+    Shown shown;
+    std::vector<std::string> prompts;
+    std::vector<std::string> target;
+    bool scriptUsed = false;
+};
+
+Updated updateWith(const Shape& shape, std::size_t readers) {
+    TempTree tree;
+    makeShape(shape, tree);
+    const Roots roots{NormalizeFolder(tree.path("src")), NormalizeFolder(tree.path("dst"))};
+    RecordingWindow window;
+    ScriptedDesktop desktop;
+    std::string blocked;
+    for (const std::string& path : snapshot(tree, "dst"))
+        if (path.ends_with("/retried folder"))
+            blocked = tree.path(path.substr(0, path.size() - std::string(" folder").size()));
+    desktop.answer(Answer::Retry, [&] { std::filesystem::remove_all(blocked); });
+    desktop.answer(Answer::Ignore);
+    UpdateTree(RunContext{
+        .roots = roots, .window = window, .prompt = desktop, .readers = readers, .quietLimit = NeverQuiet});
+    Updated updated;
+    for (const std::string& line : window.lines())
+        updated.shown.lines.push_back(withRootsNamed(line, roots));
+    for (const std::string& status : window.statuses)
+        updated.shown.statuses.push_back(withRootsNamed(status, roots));
+    updated.shown.events = window.events;
+    for (const Progress& step : window.progress)
+        updated.shown.progress.emplace_back(step.value, step.maximum);
+    updated.shown.yields = desktop.yields;
+    for (const MessageBoxRequest& message : desktop.messages)
+        updated.prompts.push_back(withRootsNamed(message.text, roots));
+    updated.target = snapshot(tree, "dst");
+    updated.scriptUsed = desktop.scriptUsed();
+    return updated;
+}
+
+// The copies made ahead by one worker or by many, of files small and large, in folders flat and deep: the
+// run shows, asks and leaves exactly what it does with the one.
+TEST(CopyPool, OneWorkerAndManyShowAskAndLeaveTheSame) {
+    const Shape shapes[] = {
+        {"flat", 1, false, 600, 100},
+        {"deep", 40, true, 6, 50},
+        {"many small", 30, false, 40, 10},
+        {"a few big", 1, false, 5, 3 * 1024 * 1024},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const Updated alone = updateWith(shape, 1);
+        ASSERT_TRUE(alone.scriptUsed) << "both prompts were shown";
+        ASSERT_EQ(alone.prompts.size(), 2u);
+        const std::size_t copied = static_cast<std::size_t>(std::ranges::count_if(
+            alone.shown.lines, [](const std::string& line) { return line.starts_with("√更新正确 "); }));
+        EXPECT_EQ(copied,
+                  static_cast<std::size_t>(shape.folders * (shape.filesEach - shape.filesEach / 3) + 1));
+        for (std::size_t readers : {2, 8}) {
+            SCOPED_TRACE(std::to_string(readers) + " readers");
+            const Updated many = updateWith(shape, readers);
+            EXPECT_EQ(many.shown.lines, alone.shown.lines);
+            EXPECT_EQ(many.shown.statuses, alone.shown.statuses);
+            EXPECT_EQ(many.shown.events, alone.shown.events);
+            EXPECT_EQ(many.shown.progress, alone.shown.progress);
+            EXPECT_EQ(many.shown.yields, alone.shown.yields);
+            EXPECT_EQ(many.prompts, alone.prompts);
+            EXPECT_EQ(many.target, alone.target);
+        }
+    }
+}
+
+} // namespace
+} // namespace kvl::test
