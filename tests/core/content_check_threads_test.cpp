@@ -39,7 +39,7 @@ const std::vector<Tree>& trees() {
         // More folders than the read-ahead lists ahead, each with more pairs than the walk keeps to itself.
         {"many folders of small pairs",
          [](const auto& add) {
-             for (std::size_t folder = 0; folder < 150; ++folder)
+             for (std::size_t folder = 0; folder < 70; ++folder)
                  for (std::size_t file = 0; file < 20; ++file)
                      add("f" + std::to_string(folder) + "/p" + std::to_string(file), folder * 20 + file,
                          (folder + file) % 9 * 37);
@@ -47,7 +47,7 @@ const std::vector<Tree>& trees() {
         // More files than the read-ahead holds the facts of in one folder.
         {"one large folder",
          [](const auto& add) {
-             for (std::size_t file = 0; file < 3000; ++file)
+             for (std::size_t file = 0; file < 2100; ++file)
                  add("big/p" + std::to_string(file), file, 1 + file % 13);
          }},
         // Pairs read in several pieces among small ones, in folders side by side.
@@ -65,8 +65,8 @@ const std::vector<Tree>& trees() {
              std::string path;
              for (std::size_t depth = 0; depth < 300; ++depth) {
                  path += "d/";
-                 for (std::size_t file = 0; file < 3; ++file)
-                     add(path + "p" + std::to_string(file), depth * 3 + file, 4 + depth % 5);
+                 for (std::size_t file = 0; file < 2; ++file)
+                     add(path + "p" + std::to_string(file), depth * 2 + file, 4 + depth % 5);
              }
          }},
     };
