@@ -4,7 +4,8 @@
 
 namespace kvl {
 
-CopyAhead::CopyAhead(TimeShift shift) : possible_(fs::canPrepareCopies()), shift_(shift) {}
+CopyAhead::CopyAhead(TimeShift shift, bool verify)
+    : possible_(fs::canPrepareCopies()), shift_(shift), verify_(verify) {}
 
 fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target,
                                 const fs::Folder* keepIn) {
@@ -20,14 +21,15 @@ fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const 
         // copy made in a folder above on another file system among it.
         error = fs::commitCopy(taken.copy, target.folder, target.name, keepIn);
         if (error != 0 && !fs::isShortage(error))
-            error = fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn);
+            error =
+                fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify_);
     } else {
-        error = fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn);
+        error = fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify_);
     }
     // The copies held ahead may be what took the last descriptor or block: without them the run's own copy
     // meets only the shortage that it would have met anyway.
     if (error != 0 && fs::isShortage(error) && visit_ && visit_->giveUp())
-        error = fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn);
+        error = fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify_);
     return error;
 }
 

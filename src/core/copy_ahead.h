@@ -12,8 +12,9 @@ namespace kvl {
 
 class CopyAhead : public FolderWatch {
 public:
-    // shift: the run's, so that what is made ahead is what the run will copy.
-    explicit CopyAhead(TimeShift shift = {});
+    // shift: the run's, so that what is made ahead is what the run will copy; verify, the run's too, for the
+    // copies made in the copy step.
+    explicit CopyAhead(TimeShift shift = {}, bool verify = false);
 
     const TimeShift* copiesAhead() const override { return possible_ ? &shift_ : nullptr; }
     void enter(const VisitedFolder& folder) override { visit_ = folder.visit; }
@@ -28,6 +29,7 @@ public:
 private:
     const bool possible_;
     const TimeShift shift_;
+    const bool verify_;
     FolderVisit* visit_ = nullptr;
 };
 

@@ -279,9 +279,11 @@ bool FolderVisit::giveUp() {
     return queue_->giveUp();
 }
 
-ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries, const TimeShift* copies)
+ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries, const TimeShift* copies,
+                     bool verifyCopies)
     : roots_(roots), temporaries_(temporaries), reads_(readers > 1), copies_(copies != nullptr),
-      shift_(copies ? *copies : TimeShift{}), kept_(std::make_shared<std::atomic<std::size_t>>(0)) {
+      shift_(copies ? *copies : TimeShift{}), verifyCopies_(verifyCopies),
+      kept_(std::make_shared<std::atomic<std::size_t>>(0)) {
     if (copies_) {
         fs::NativeError ignored = 0;
         targetRoot_ = fs::Folder::open(roots_.TargetRoot, ignored);
@@ -597,7 +599,8 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
     workers_.release(hold);
     FolderRead::Held made;
     if (!workers_.stopping())
-        made.file.error = fs::prepareCopy(*read->source, name, into, made.file.copy, made.file.declined);
+        made.file.error =
+            fs::prepareCopy(*read->source, name, into, made.file.copy, made.file.declined, verifyCopies_);
     workers_.reacquire(hold);
     std::erase(read->preparing, index);
     // A copy for a folder gone from the queue, or a file the walk has passed, is let go: it vanishes.

@@ -141,8 +141,10 @@ private:
 class ReadAhead {
 public:
     // readers counts the walk's own thread: one reads nothing ahead. With temporaries, each counterpart's
-    // temporaries are listed ahead too. With copies, the copies an update at that shift makes are made ahead.
-    ReadAhead(const Roots& roots, std::size_t readers, bool temporaries, const TimeShift* copies = nullptr);
+    // temporaries are listed ahead too. With copies, the copies an update at that shift makes are made ahead,
+    // each read back before it is held where verifyCopies.
+    ReadAhead(const Roots& roots, std::size_t readers, bool temporaries, const TimeShift* copies = nullptr,
+              bool verifyCopies = false);
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
     ~ReadAhead();
@@ -206,6 +208,7 @@ private:
     // folders not there yet are made.
     const bool copies_;
     const TimeShift shift_;
+    const bool verifyCopies_;
     fs::Folder targetRoot_;
     std::size_t mostPrepared_ = 0;
     // Its lock guards what follows, and the listed, failed and claimed of each FolderRead.

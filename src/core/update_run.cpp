@@ -45,12 +45,9 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
     std::string status(texts::CopyingStatus);
     AppendShownName(status, file.SourceFile);
     run.window.showStatus(status);
-    // Copies made ahead are not read back: a verified copy is made in its turn, and none is prepared for it.
-    FirstCopy first;
-    if (!run.verifyCopies)
-        first = [&](const fs::Folder* keepIn) {
-            return ahead.copy(file.index, file.source, file.target, keepIn);
-        };
+    FirstCopy first = [&](const fs::Folder* keepIn) {
+        return ahead.copy(file.index, file.source, file.target, keepIn);
+    };
     CopyOutcome outcome =
         targetAbsent
             ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first, run.verifyCopies)
@@ -173,7 +170,7 @@ void UpdateTree(const RunContext& run) {
         kept.emplace(run.roots.TargetRoot, stamp->name);
     }
     KeptVersions* versions = kept ? &*kept : nullptr;
-    CopyAhead ahead(run.timeShift);
+    CopyAhead ahead(run.timeShift, run.verifyCopies);
     UpdateFolders folders(run, ahead, lock.held(), made, stamp ? &*stamp : nullptr);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,

@@ -42,7 +42,7 @@ public:
     Walk(const RunContext& run, const FolderHook& hook, const FileAction& action, FolderWatch* watch)
         : run_(run), hook_(hook), action_(action), watch_(watch),
           queue_(run.roots, run.readers, watch && watch->needsTemporaries(),
-                 watch ? watch->copiesAhead() : nullptr),
+                 watch ? watch->copiesAhead() : nullptr, run.verifyCopies),
           lastYield_(Clock::now()), rootTraits_(targetRootTraits(run.roots)) {
         if (watch_)
             queue_.watchListed(watch_->listedWatch());

@@ -380,7 +380,8 @@ public:
     };
 
 private:
-    friend NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&);
+    friend NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&,
+                                   bool);
     friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Folder*);
     std::intptr_t handle_ = -1;
     Stamp stamp_;
@@ -391,8 +392,9 @@ bool canPrepareCopies();
 // Answers 0 with out ready, or the failure copyReplacing would have met. declined says that there is nothing
 // to report: the copy is to be made by copyReplacing, because the folder takes no file without a name, the
 // source could not be opened, or descriptors, memory or space ran short (maybe through copies made ahead).
+// verify as copyReplacing's: the copy is read back before it is ready.
 NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                        PreparedCopy& out, bool& declined);
+                        PreparedCopy& out, bool& declined, bool verify = false);
 // Puts a ready copy at the target's name, in the folder it was prepared in; it is used up either way.
 NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,
                        const Folder* keepIn = nullptr);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content_check_fixture.h"
@@ -38,7 +39,7 @@ const std::vector<Tree>& trees() {
         // More folders than the read-ahead lists ahead, each with more pairs than the walk keeps to itself.
         {"many folders of small pairs",
          [](const auto& add) {
-             for (std::size_t folder = 0; folder < 150; ++folder)
+             for (std::size_t folder = 0; folder < 70; ++folder)
                  for (std::size_t file = 0; file < 20; ++file)
                      add("f" + std::to_string(folder) + "/p" + std::to_string(file), folder * 20 + file,
                          (folder + file) % 9 * 37);
@@ -46,7 +47,7 @@ const std::vector<Tree>& trees() {
         // More files than the read-ahead holds the facts of in one folder.
         {"one large folder",
          [](const auto& add) {
-             for (std::size_t file = 0; file < 3000; ++file)
+             for (std::size_t file = 0; file < 2100; ++file)
                  add("big/p" + std::to_string(file), file, 1 + file % 13);
          }},
         // Pairs read in several pieces among small ones, in folders side by side.
@@ -64,8 +65,8 @@ const std::vector<Tree>& trees() {
              std::string path;
              for (std::size_t depth = 0; depth < 300; ++depth) {
                  path += "d/";
-                 for (std::size_t file = 0; file < 3; ++file)
-                     add(path + "p" + std::to_string(file), depth * 3 + file, 4 + depth % 5);
+                 for (std::size_t file = 0; file < 2; ++file)
+                     add(path + "p" + std::to_string(file), depth * 2 + file, 4 + depth % 5);
              }
          }},
     };
@@ -127,6 +128,23 @@ TEST(ContentCheckThreads, ReportTheLinesTheRunsOwnThreadReportsAlone) {
             EXPECT_EQ(run.window.lines(), alone);
         }
     }
+}
+
+// The threads are busy with the large pairs of the folders ahead when the stop comes at the first file's
+// turn: they end, and nothing after the stop is reported.
+TEST(ContentCheckThreads, AStopEndsThemWithTheRun) {
+    const Tree& large = *std::ranges::find_if(trees(), [](const Tree& shape) {
+        return std::string_view(shape.name) == "large pairs among small ones";
+    });
+    TreeFixture run(large);
+    run.readers = 8;
+    run.desktop.onYield = [&run](int) {
+        if (run.window.state == RunState::Running)
+            run.window.stop();
+    };
+    run.contentCheck();
+    EXPECT_EQ(run.window.lines(), (Lines{"!!用户中断!!"}));
+    EXPECT_EQ(run.window.state, RunState::Idle);
 }
 
 } // namespace

@@ -58,7 +58,7 @@ bool canPrepareCopies() {
 }
 
 NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                        PreparedCopy& out, bool& declined) {
+                        PreparedCopy& out, bool& declined, bool verify) {
     out = PreparedCopy();
     declined = true;
     if (!sourceFolder.isOpen() || !targetFolder.isOpen())
@@ -73,7 +73,8 @@ NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName,
     Descriptor unnamed(posix::openUnnamed(descriptor(targetFolder), source));
     if (unnamed.get() < 0)
         return errno;
-    error = posix::copyThrough(in.get(), source, unnamed.get(), sourceFolder.timeResolution() != ExactTimes);
+    error = posix::copyThrough(in.get(), source, unnamed.get(), sourceFolder.timeResolution() != ExactTimes,
+                               verify);
     declined = isShortage(error);
     if (error)
         return error;

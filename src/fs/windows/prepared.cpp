@@ -25,7 +25,8 @@ bool canPrepareCopies() {
     return false;
 }
 
-NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy& out, bool& declined) {
+NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy& out, bool& declined,
+                        bool) {
     out = PreparedCopy();
     declined = true;
     return ERROR_NOT_SUPPORTED;
