@@ -389,8 +389,13 @@ ReadAhead::Read ReadAhead::takeReadAhead(QueuedFolder& queued) {
     }
     Read read = std::move(window_.front());
     window_.pop_front();
-    while (!read->listed)
-        workers_.awaitWorkers(hold);
+    if (!read->listed) {
+        awaitedRead_ = read.get();
+        awaitedIndex_ = AwaitedListing;
+        while (!read->listed)
+            workers_.awaitWorkers(hold);
+        awaitedRead_ = nullptr;
+    }
     // The run writes to the target only, so what was listed of the source stands, unless links were met,
     // which may lead into the target; the counterpart is opened again where the run changed it since
     // (targetReadAhead).
@@ -664,8 +669,7 @@ bool ReadAhead::lookAhead(ahead::Workers::Hold& hold) {
         if (index >= read->arrived.load(std::memory_order_acquire))
             ahead::look(*read, index);
     workers_.reacquire(hold);
-    // The walk may be waiting for one of these looks.
-    workers_.wakeRun();
+    wakeRunFor(*read, begin, end);
     return true;
 }
 
@@ -673,8 +677,19 @@ void ReadAhead::awaitLook(const FolderRead& read, std::size_t index) {
     const FileLook& look = read.looks[index % read.ring];
     const std::size_t underWay = FileLook::taken(index) + 1;
     ahead::Workers::Hold hold(workers_);
+    awaitedRead_ = &read;
+    awaitedIndex_ = index;
     while (look.holds.load(std::memory_order_acquire) == underWay)
         workers_.awaitWorkers(hold);
+    awaitedRead_ = nullptr;
+}
+
+void ReadAhead::wakeRunFor(const FolderRead& read, std::size_t begin, std::size_t end) {
+    const bool awaited = awaitedRead_ == &read &&
+                         (awaitedIndex_ == AwaitedListing ? begin == AwaitedListing
+                                                          : awaitedIndex_ >= begin && awaitedIndex_ < end);
+    if (awaited)
+        workers_.wakeRun();
 }
 
 bool ReadAhead::roomFor(std::uint64_t length) const {
@@ -738,7 +753,7 @@ bool ReadAhead::listAhead(ahead::Workers::Hold& hold) {
     read->failed = failed || workers_.stopping();
     read->listed = true;
     bytes_ += read->bytes;
-    workers_.wakeRun();
+    wakeRunFor(*read, AwaitedListing, AwaitedListing);
     return true;
 }
 

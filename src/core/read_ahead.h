@@ -187,6 +187,9 @@ private:
     void letGoBefore(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
     ahead::PreparedFile takePrepared(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
     void awaitLook(const ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
+    // Wakes the run if it waits for the listing of read (begin == end == AwaitedListing) or for a look at one
+    // of its files from begin to before end.
+    void wakeRunFor(const ahead::FolderRead& read, std::size_t begin, std::size_t end) REQUIRES(workers_);
     bool listAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
     Read takeReadAhead(QueuedFolder& queued) EXCLUDES(workers_);
     Read readNow(QueuedFolder queued) EXCLUDES(workers_);
@@ -224,6 +227,11 @@ private:
     std::uint64_t preparedBytes_ GUARDED_BY(workers_) = 0;
     std::size_t largePrepared_ GUARDED_BY(workers_) = 0;
     ListedWatch* listedWatch_ GUARDED_BY(workers_) = nullptr;
+    // What the run waits for, if anything, so that the readers wake it for that alone and not at every turn:
+    // a folder's listing, or the look at one of its files.
+    static constexpr std::size_t AwaitedListing = SIZE_MAX;
+    const ahead::FolderRead* awaitedRead_ GUARDED_BY(workers_) = nullptr;
+    std::size_t awaitedIndex_ GUARDED_BY(workers_) = 0;
     // The turns of the folders listed ahead so far.
     std::uint64_t turns_ GUARDED_BY(workers_) = 0;
     // Folders kept open for the folders queued below them, counted up to ahead::FoldersKept.
