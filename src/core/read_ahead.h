@@ -120,7 +120,8 @@ public:
     // The walk has come to the file at index; copies made ahead for the files before it are let go.
     Looks arrive(std::size_t index);
     // The copy made ahead for the file at index, once one under way is done; a declined one where none was.
-    ahead::PreparedFile takePrepared(std::size_t index);
+    // goOn is asked whenever the run has waited a while; false answers fs::CopyStopped.
+    ahead::PreparedFile takePrepared(std::size_t index, const fs::CopyGoOn& goOn = {});
     // After a shortage the run met: ends the work ahead, letting go of what it held; false when it held
     // nothing.
     bool giveUp();
@@ -185,7 +186,8 @@ private:
     // Lets go of the copies made ahead for a folder's files before end, or all of them.
     void letGo(ahead::FolderRead& read, std::size_t end = SIZE_MAX) REQUIRES(workers_);
     void letGoBefore(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
-    ahead::PreparedFile takePrepared(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
+    ahead::PreparedFile takePrepared(ahead::FolderRead& read, std::size_t index, const fs::CopyGoOn& goOn)
+        EXCLUDES(workers_);
     void awaitLook(const ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
     bool listAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
     Read takeReadAhead(QueuedFolder& queued) EXCLUDES(workers_);

@@ -21,7 +21,10 @@
 // - Ending: a stop, the end of the run, or the end of what the work was for ends the workers at once. The
 //   flag is set under the lock, waiting workers wake, each tests it before every file-system call, and the
 //   run's thread goes on only once all have ended; nothing is read or written ahead after that, and what
-//   was made ahead is let go. A large file being copied holds a stop up by the rest of its copy.
+//   was made ahead is let go. A copy asks between its pieces (fs::CopyPiece) whether to go on, so a large
+//   file holds a stop up by one piece at most; a copy for a file the walk has passed, or a folder gone from
+//   the queue, ends there too. The run, waiting for a copy under way, gives the user a turn every
+//   TurnWhileWaiting, so a stop click is seen meanwhile.
 // - Giving up: a thread that cannot be started, or a worker that fails, leaves its work to the run. So does
 //   a shortage of descriptors, memory or space that the run meets while work held ahead may be what took
 //   them: the workers end, what they held is let go, and the run tries once more.
@@ -62,6 +65,8 @@ inline constexpr std::uint64_t MostPreparedBytes = 64 * 1024 * 1024;
 // Larger files are counted apart, so that several go at once without holding more than a few such copies.
 inline constexpr std::uint64_t LargestPrepared = 1024 * 1024;
 inline constexpr std::size_t MostLargePrepared = 4;
+// The longest the run's thread waits for work under way before it gives the user a turn.
+inline constexpr std::chrono::milliseconds TurnWhileWaiting{20};
 // How far ahead of the run the copying starts in the run's own folder, so that the two create different
 // files at the same time rather than the run waiting for the very file a worker is making.
 inline constexpr std::size_t CopyLead = 8;
