@@ -31,6 +31,8 @@ fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const 
     }
     // The copies held ahead may be what took the last descriptor or block: without them the run's own copy
     // meets only the shortage that it would have met anyway.
+    if (visit_)
+        visit_->letGoLater(std::move(taken.copy));
     if (error != 0 && fs::isShortage(error) && visit_ && visit_->giveUp())
         error =
             fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify_, goOn);

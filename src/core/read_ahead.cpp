@@ -276,6 +276,10 @@ ahead::PreparedFile FolderVisit::takePrepared(std::size_t index, const fs::CopyG
     return queue_->takePrepared(*read_, index, goOn);
 }
 
+void FolderVisit::letGoLater(fs::PreparedCopy copy) {
+    queue_->letGoLater(std::move(copy));
+}
+
 bool FolderVisit::giveUp() {
     return queue_->giveUp();
 }
@@ -288,7 +292,8 @@ ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries, 
     if (copies_) {
         fs::NativeError ignored = 0;
         targetRoot_ = fs::Folder::open(roots_.TargetRoot, ignored);
-        // Each copy held ahead is a descriptor, beside the folders the walk keeps open.
+        // Each copy held ahead is a descriptor, and one more where it holds the file it replaces (or once
+        // committed, that one only), beside the folders the walk keeps open.
         mostPrepared_ = std::min(ahead::MostPrepared, fs::filesOpenAllowed() / 2);
     }
     // With one reader, one worker still makes the copies ahead, of the folder in the walk's hands.
@@ -390,8 +395,13 @@ ReadAhead::Read ReadAhead::takeReadAhead(QueuedFolder& queued) {
     }
     Read read = std::move(window_.front());
     window_.pop_front();
-    while (!read->listed)
-        workers_.awaitWorkers(hold);
+    if (!read->listed) {
+        awaitedRead_ = read.get();
+        awaitedIndex_ = AwaitedListing;
+        while (!read->listed)
+            workers_.awaitWorkers(hold);
+        awaitedRead_ = nullptr;
+    }
     // The run writes to the target only, so what was listed of the source stands, unless links were met,
     // which may lead into the target; the counterpart is opened again where the run changed it since
     // (targetReadAhead).
@@ -449,6 +459,7 @@ void ReadAhead::stop() {
     }
     if (current_)
         letGo(*current_);
+    spent_.clear();
     if (listedWatch_)
         listedWatch_->withdrawn();
 }
@@ -473,6 +484,31 @@ void ReadAhead::walkerMoved(std::size_t arrived) {
     // from falling between a reader's test and its wait.
     ahead::Workers::Hold hold(workers_);
     workers_.wakeAllWorkers();
+}
+
+// Letting go of a copy that holds the file it replaced frees that file, which takes a while; where no worker
+// is about to do it, the run's thread does.
+void ReadAhead::letGoLater(fs::PreparedCopy copy) {
+    if (!copy.holdsReplaced())
+        return;
+    ahead::Workers::Hold hold(workers_);
+    if (!workers_.running() || workers_.stopping())
+        return;
+    spent_.push_back(std::move(copy));
+    // One worker lets go of a batch; sooner where they hold up the copies ahead.
+    if (spent_.size() >= ahead::SpentBatch || prepared_ + spent_.size() >= mostPrepared_)
+        workers_.wakeOneWorker();
+}
+
+bool ReadAhead::letGoSpent(ahead::Workers::Hold& hold) {
+    if (spent_.empty())
+        return false;
+    std::vector<fs::PreparedCopy> spent;
+    spent.swap(spent_);
+    workers_.release(hold);
+    spent.clear();
+    workers_.reacquire(hold);
+    return true;
 }
 
 void ReadAhead::letGoBefore(FolderRead& read, std::size_t index) {
@@ -502,7 +538,8 @@ ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index,
         return {};
     ahead::PreparedFile taken = std::move(found->second.file);
     // Workers wait for room only where the bounds were reached.
-    const bool full = prepared_ >= mostPrepared_ || largePrepared_ >= ahead::MostLargePrepared ||
+    const bool full = prepared_ + spent_.size() >= mostPrepared_ ||
+                      largePrepared_ >= ahead::MostLargePrepared ||
                       preparedBytes_ + ahead::LargestPrepared > ahead::MostPreparedBytes;
     if (found->second.counted)
         unreserve(found->second.length);
@@ -563,7 +600,7 @@ bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, Claim& claim) {
 
 // One file's copy made ahead, when the looks at it call for one and the bounds leave room.
 bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
-    if (!copies_ || prepared_ >= mostPrepared_)
+    if (!copies_ || prepared_ + spent_.size() >= mostPrepared_)
         return false;
     Read read;
     Claim claim;
@@ -617,9 +654,12 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
         return !workers_.stopping() && !read->gone.load(std::memory_order_acquire) &&
                index + 1 >= read->arrived.load(std::memory_order_acquire);
     };
-    if (!workers_.stopping())
+    if (!workers_.stopping()) {
         made.file.error = fs::prepareCopy(*read->source, name, into, made.file.copy, made.file.declined,
                                           verifyCopies_, goOn);
+        if (targetThere && claim.target.error == 0 && !claim.target.absent)
+            fs::holdReplaced(made.file.copy, into, name);
+    }
     workers_.reacquire(hold);
     std::erase(read->preparing, index);
     // A copy for a folder gone from the queue, or a file the walk has passed, is let go: it vanishes.
@@ -640,7 +680,7 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
 void ReadAhead::work() {
     ahead::Workers::Hold hold(workers_);
     while (!workers_.stopping()) {
-        if (copyAhead(hold) || (reads_ && (lookAhead(hold) || listAhead(hold))))
+        if (letGoSpent(hold) || copyAhead(hold) || (reads_ && (lookAhead(hold) || listAhead(hold))))
             continue;
         workers_.awaitWork(hold);
     }
@@ -683,8 +723,7 @@ bool ReadAhead::lookAhead(ahead::Workers::Hold& hold) {
         if (index >= read->arrived.load(std::memory_order_acquire))
             ahead::look(*read, index);
     workers_.reacquire(hold);
-    // The walk may be waiting for one of these looks.
-    workers_.wakeRun();
+    wakeRunFor(*read, begin, end);
     return true;
 }
 
@@ -692,12 +731,23 @@ void ReadAhead::awaitLook(const FolderRead& read, std::size_t index) {
     const FileLook& look = read.looks[index % read.ring];
     const std::size_t underWay = FileLook::taken(index) + 1;
     ahead::Workers::Hold hold(workers_);
+    awaitedRead_ = &read;
+    awaitedIndex_ = index;
     while (look.holds.load(std::memory_order_acquire) == underWay)
         workers_.awaitWorkers(hold);
+    awaitedRead_ = nullptr;
+}
+
+void ReadAhead::wakeRunFor(const FolderRead& read, std::size_t begin, std::size_t end) {
+    const bool awaited = awaitedRead_ == &read &&
+                         (awaitedIndex_ == AwaitedListing ? begin == AwaitedListing
+                                                          : awaitedIndex_ >= begin && awaitedIndex_ < end);
+    if (awaited)
+        workers_.wakeRun();
 }
 
 bool ReadAhead::roomFor(std::uint64_t length) const {
-    if (prepared_ >= mostPrepared_)
+    if (prepared_ + spent_.size() >= mostPrepared_)
         return false;
     if (length > ahead::LargestPrepared)
         return largePrepared_ < ahead::MostLargePrepared;
@@ -757,7 +807,7 @@ bool ReadAhead::listAhead(ahead::Workers::Hold& hold) {
     read->failed = failed || workers_.stopping();
     read->listed = true;
     bytes_ += read->bytes;
-    workers_.wakeRun();
+    wakeRunFor(*read, AwaitedListing, AwaitedListing);
     return true;
 }
 

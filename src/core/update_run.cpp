@@ -11,7 +11,6 @@
 #include "prompt.h"
 #include "report/report_list.h"
 #include "run_window.h"
-#include "texts/shown_name.h"
 #include "texts/texts.h"
 #include "version_retention.h"
 
@@ -42,9 +41,7 @@ std::string_view folderBelowRoot(const RunContext& run, const WalkFile& file) {
 
 void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead,
               KeptVersions* versions) {
-    std::string status(texts::CopyingStatus);
-    AppendShownName(status, file.SourceFile);
-    run.window.showStatus(status);
+    run.window.showFileStatus(texts::CopyingStatus, file.SourceFile);
     // A stop in a turn given while a large file is copied, or waited for, ends its copy there.
     const fs::CopyGoOn goOn = [&run] {
         run.prompt.yield();

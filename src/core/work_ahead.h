@@ -4,7 +4,10 @@
 // - The run's thread alone decides and makes anything visible. What was done ahead only saves it time: it
 //   is used where the run, doing the work now, would come to the same; otherwise the run does it itself.
 //   Copies made ahead are files without a name, put in place by the run in the walk's order after its own
-//   comparison and prompts; one for a file the run then leaves alone is let go, so it vanishes.
+//   comparison and prompts; one for a file the run then leaves alone is let go, so it vanishes. One made
+//   to replace a file keeps that file open (fs::holdReplaced), so that the file system frees it when a
+//   worker lets go of the committed copy, not inside the run's rename; what it keeps is never read or
+//   written, so a file put at the name meanwhile only means that the freeing happens in the rename again.
 // - Fed from the whole window read ahead, nearest the walk first: the walk's own folder, then the folders
 //   read ahead in queue order. A copy is made from the looks the readers took, so nothing is looked at
 //   twice; into the file's own target folder where it is there, else into the open folder above it.
@@ -67,6 +70,9 @@ inline constexpr std::uint64_t LargestPrepared = 1024 * 1024;
 inline constexpr std::size_t MostLargePrepared = 4;
 // The longest the run's thread waits for work under way before it gives the user a turn.
 inline constexpr std::chrono::milliseconds TurnWhileWaiting{20};
+// Copies committed over files they keep open, so that freeing those is a worker's work, let go by a worker
+// at this many at a time.
+inline constexpr std::size_t SpentBatch = 16;
 // How far ahead of the run the copying starts in the run's own folder, so that the two create different
 // files at the same time rather than the run waiting for the very file a worker is making.
 inline constexpr std::size_t CopyLead = 8;

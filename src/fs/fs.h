@@ -373,6 +373,8 @@ public:
     ~PreparedCopy();
 
     bool ready() const { return handle_ >= 0; }
+    // Whether it still keeps the file it replaces (holdReplaced), committed or not.
+    bool holdsReplaced() const { return replaced_ >= 0; }
     std::uint64_t length() const { return stamp_.length; }
     // Whether the source at that name is still the very file, unchanged in any way, the copy was made from.
     bool madeFrom(const Folder& folder, std::string_view name) const;
@@ -391,7 +393,9 @@ private:
     friend NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&, bool,
                                    const CopyGoOn&);
     friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Folder*);
+    friend void holdReplaced(PreparedCopy&, const Folder&, std::string_view);
     std::intptr_t handle_ = -1;
+    std::intptr_t replaced_ = -1;
     Stamp stamp_;
 };
 
@@ -406,6 +410,12 @@ NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName,
 // Puts a ready copy at the target's name, in the folder it was prepared in; it is used up either way.
 NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,
                        const Folder* keepIn = nullptr);
+// For a ready copy that is to replace the file at name in folder: keeps that file open with the copy, so that
+// the file system frees the replaced file's blocks when the copy is let go rather than inside the commit,
+// and starts writing the copy out, as a file system may do at the replacing rename. Where the file at the
+// name is no longer the one kept by then, nothing is different but where the freeing happens. Does nothing
+// where the platform has no use for it.
+void holdReplaced(PreparedCopy& copy, const Folder& folder, std::string_view name);
 // Whether a failure says that descriptors, memory or space ran short.
 bool isShortage(NativeError error);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +125,22 @@ TEST(CopyAhead, AbortLeavesOnlyWhatWasCopiedBeforeItAndNothingHeldOpen) {
                                         line("×更新出错,中断!!! ", trees.source("f01")), "!!用户中断!!"}));
     EXPECT_EQ(namesIn(trees.tree.path("dst")), (std::vector<std::string>{"f00", "f01"}));
     EXPECT_EQ(namesIn(trees.tree.path("dst/f01")), std::vector<std::string>{"inside"});
+    EXPECT_TRUE(unnamedFilesIn(trees.tree.path("dst")).empty());
+}
+
+// The replaced files are freed off the run's own thread, but none outlives the run.
+TEST(CopyAhead, ReplacedTargetsAreAllLetGoByTheEndOfTheRun) {
+    Trees trees;
+    for (int i = 0; i < Files; ++i) {
+        trees.tree.file("src/" + nameOf(i), bytesOf(i), New);
+        trees.tree.file("dst/" + nameOf(i), "old", Old);
+    }
+
+    trees.update();
+
+    EXPECT_TRUE(trees.desktop.messages.empty());
+    for (int i = 0; i < Files; ++i)
+        EXPECT_EQ(trees.tree.read("dst/" + nameOf(i)), bytesOf(i));
     EXPECT_TRUE(unnamedFilesIn(trees.tree.path("dst")).empty());
 }
 
@@ -269,6 +286,51 @@ TEST(PreparedCopy, IsNowhereInTheFolderUntilCommittedAndVanishesUnused) {
     unused.copy = fs::PreparedCopy();
     EXPECT_TRUE(unnamedFilesIn(unused.tree.path("target")).empty());
     EXPECT_TRUE(namesIn(unused.tree.path("target")).empty());
+}
+
+// The replaced file outlives its name while the copy holds it, and only so long: nothing else changes.
+TEST(PreparedCopy, HoldsTheFileItReplacesUntilLetGo) {
+    struct Case {
+        const char* name;
+        // Before the copy is made, and between making and committing it.
+        std::function<void(const TempTree&)> before;
+        std::function<void(const TempTree&)> meanwhile;
+        std::vector<std::uint64_t> heldAfterCommit;
+    };
+    const Case cases[] = {
+        {"an old file",
+         [](const TempTree& t) { t.file("target/f", "old", Old); },
+         [](const TempTree&) {},
+         {3}},
+        {"nothing at the name", [](const TempTree&) {}, [](const TempTree&) {}, {}},
+        {"the old file replaced by another meanwhile",
+         [](const TempTree& t) { t.file("target/f", "old", Old); },
+         [](const TempTree& t) {
+             t.file("target/g", "theirs!", Old);
+             std::filesystem::rename(t.path("target/g"), t.path("target/f"));
+         },
+         // The one the commit replaced is freed at once.
+         {3}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Prepared prepared;
+        row.before(prepared.tree);
+        ASSERT_EQ(prepared.prepare(), 0);
+        fs::holdReplaced(prepared.copy, prepared.target, "f");
+        EXPECT_EQ(prepared.copy.holdsReplaced(), !row.heldAfterCommit.empty());
+        row.meanwhile(prepared.tree);
+
+        ASSERT_EQ(fs::commitCopy(prepared.copy, prepared.target, "f"), 0);
+
+        EXPECT_EQ(prepared.tree.read("target/f"), "source bytes");
+        EXPECT_EQ(namesIn(prepared.tree.path("target")), std::vector<std::string>{"f"});
+        std::vector<std::uint64_t> held = unnamedFilesIn(prepared.tree.path("target"));
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, row.heldAfterCommit);
+        prepared.copy = fs::PreparedCopy();
+        EXPECT_TRUE(unnamedFilesIn(prepared.tree.path("target")).empty());
+    }
 }
 
 TEST(PreparedCopy, IsNoLongerMadeFromASourceTouchedInAnyWay) {

@@ -27,13 +27,17 @@ PreparedCopy::Stamp stampOf(const struct stat& facts) {
 } // namespace
 
 PreparedCopy::PreparedCopy(PreparedCopy&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), stamp_(other.stamp_) {}
+    : handle_(std::exchange(other.handle_, -1)), replaced_(std::exchange(other.replaced_, -1)),
+      stamp_(other.stamp_) {}
 
 PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
     if (this != &other) {
         if (handle_ >= 0)
             ::close(static_cast<int>(handle_));
+        if (replaced_ >= 0)
+            ::close(static_cast<int>(replaced_));
         handle_ = std::exchange(other.handle_, -1);
+        replaced_ = std::exchange(other.replaced_, -1);
         stamp_ = other.stamp_;
     }
     return *this;
@@ -42,6 +46,8 @@ PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
 PreparedCopy::~PreparedCopy() {
     if (handle_ >= 0)
         ::close(static_cast<int>(handle_));
+    if (replaced_ >= 0)
+        ::close(static_cast<int>(replaced_));
 }
 
 bool PreparedCopy::madeFrom(const Folder& folder, std::string_view name) const {
@@ -91,6 +97,20 @@ NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::stri
     return posix::linkInPlace(out, descriptor(targetFolder), posix::nameText(targetName),
                               copy.stamp_.modified, targetFolder.timeResolution(),
                               keepIn ? descriptor(*keepIn) : -1);
+}
+
+// A rename over a file ends the replaced file's last name: with nothing else holding it, its blocks are freed
+// inside the rename (with a discard each, where the disk is mounted so). And ext4 (auto_da_alloc) writes out
+// the file renamed into place first. A descriptor only names the file (O_PATH), whatever it is.
+void holdReplaced(PreparedCopy& copy, const Folder& folder, std::string_view name) {
+    if (!copy.ready() || copy.replaced_ >= 0 || !folder.isOpen())
+        return;
+    const int held =
+        ::openat(descriptor(folder), posix::nameText(name).c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (held < 0)
+        return;
+    copy.replaced_ = held;
+    ::sync_file_range(static_cast<int>(copy.handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 } // namespace kvl::fs

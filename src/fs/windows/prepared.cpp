@@ -36,4 +36,6 @@ NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Fol
     return ERROR_NOT_SUPPORTED;
 }
 
+void holdReplaced(PreparedCopy&, const Folder&, std::string_view) {}
+
 } // namespace kvl::fs
