@@ -55,8 +55,10 @@ inline constexpr std::size_t FoldersKept = 256;
 inline constexpr std::size_t BytesAhead = 4 * 1024 * 1024;
 // Files of one folder whose facts are held ahead of the walk.
 inline constexpr std::size_t FilesAhead = 2048;
-// Files a reader takes at a time, so that readers share a large folder without meeting at every file.
-inline constexpr std::size_t FilesPerTurn = 32;
+// Files a reader takes at a time, so that readers share a large folder without meeting at every file, and a
+// folder of a hundred files or so is one reader's: threads looking into one folder at once share its
+// descriptor's count, which then moves between processors at every look.
+inline constexpr std::size_t FilesPerTurn = 128;
 
 // Copies made ahead wait to be committed, each holding a descriptor and disk space the tree does not show
 // yet: at most this many (fewer where the process may open fewer files), of at most this many bytes.
