@@ -16,6 +16,10 @@
 // - Bounded: as many workers as the processors the process may run on allow (twice that, for readers spend
 //   most of their time waiting), a window of work ahead counted in entries (each may hold descriptors) and
 //   in bytes, copies made ahead counted in descriptors and bytes, all below.
+// - Read back: where copies are verified, each one is written out to the device and waited for, its pages
+//   dropped from the cache and its bytes read again, before it is held; only then is it as good as the
+//   run's own. The wait is for the device, not for durability (no flush of the journal per file), so the
+//   workers are more, each with one such file in flight.
 // - Waking: whoever changes what a waiting thread waits for, be it a member under the lock or an atomic it
 //   tests under the lock, wakes it while holding the lock. A waiter tests and begins to wait under the lock,
 //   so a wake-up cannot fall between the two and be lost. Workers' wake-ups require the lock held, and Clang
@@ -49,6 +53,9 @@ namespace kvl::ahead {
 
 // Threads that read the trees and copy ahead, the run's own included; one does nothing ahead.
 inline constexpr std::size_t MostReaders = 8;
+// The same where each copy is read back: a worker then waits for the device twice a file, once for the
+// writes and once for the read, so more of them keep the device busy.
+inline constexpr std::size_t VerifyingThreads = 16;
 // Folders opened and listed ahead of the walk, each holding two descriptors.
 inline constexpr std::size_t FoldersAhead = 64;
 // Folders kept open while the folders below them wait in the queue, each side one descriptor, so that each
@@ -58,8 +65,10 @@ inline constexpr std::size_t FoldersKept = 256;
 inline constexpr std::size_t BytesAhead = 4 * 1024 * 1024;
 // Files of one folder whose facts are held ahead of the walk.
 inline constexpr std::size_t FilesAhead = 2048;
-// Files a reader takes at a time, so that readers share a large folder without meeting at every file.
-inline constexpr std::size_t FilesPerTurn = 32;
+// Files a reader takes at a time, so that readers share a large folder without meeting at every file, and a
+// folder of a hundred files or so is one reader's: threads looking into one folder at once share its
+// descriptor's count, which then moves between processors at every look.
+inline constexpr std::size_t FilesPerTurn = 128;
 
 // Copies made ahead wait to be committed, each holding a descriptor and disk space the tree does not show
 // yet: at most this many (fewer where the process may open fewer files), of at most this many bytes.

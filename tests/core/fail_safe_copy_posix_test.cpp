@@ -1,13 +1,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "copy_test_support.h"
 #include "core/folder_copy.h"
@@ -221,6 +228,29 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
          struck("pread"),
          "错误57#,设备I/O错误",
          true},
+        // Where a file system refuses to write a range out and wait, the copy's data is synced instead, and
+        // still read back.
+        {"a verified copy handed back changed where ranges cannot be written out",
+         300 * 1024,
+         {},
+         [](const Copy& c) {
+             faults::arm("sync_file_range", inTarget(c), kvl_fault_fail, EINVAL);
+             faults::arm("fdatasync", inTarget(c), kvl_fault_count);
+             return armed(c, "pread", kvl_fault_flip, 0);
+         },
+         [](const Copy&) {
+             return faults::fired("sync_file_range") > 0 && faults::fired("fdatasync") > 0 &&
+                    faults::fired("pread") > 0;
+         },
+         "错误1001#,复制后校验不一致",
+         true},
+        {"an I/O error writing a verified copy out",
+         1000,
+         {},
+         [](const Copy& c) { return armed(c, "sync_file_range", kvl_fault_fail, EIO); },
+         struck("sync_file_range"),
+         "错误57#,设备I/O错误",
+         true},
     };
     for (bool named : {false, true}) {
         for (const Failure& row : failures) {
@@ -252,6 +282,71 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
             EXPECT_EQ(namesIn(copy.targetFolder), std::vector<std::string>{"f"});
             tmpfs.reset();
         }
+    }
+}
+
+// What the hook below found of the copy in the page cache when its read-back began.
+std::string readBackFolder;
+int pagesCached = -1;
+int pagesInCopy = -1;
+
+// The copy is the one file of the target folder open other than its old target.
+void countCachedPagesOfTheCopy() {
+    if (pagesCached >= 0)
+        return;
+    const std::string old = readBackFolder + "/f";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string path = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || !path.starts_with(readBackFolder + "/") || path == old)
+            continue;
+        const int fd = std::stoi(entry.path().filename().string());
+        struct stat facts {};
+        if (::fstat(fd, &facts) != 0 || facts.st_size == 0)
+            continue;
+        const auto length = static_cast<std::size_t>(facts.st_size);
+        void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+        if (mapped == MAP_FAILED)
+            continue;
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        std::vector<unsigned char> pages((length + page - 1) / page);
+        if (::mincore(mapped, length, pages.data()) == 0) {
+            pagesInCopy = static_cast<int>(pages.size());
+            pagesCached =
+                static_cast<int>(std::ranges::count_if(pages, [](unsigned char p) { return p & 1; }));
+        }
+        ::munmap(mapped, length);
+        return;
+    }
+}
+
+// A read-back from the cache would prove nothing about the device: when it begins, the copy's pages are gone.
+TEST(FailSafeCopy, AVerifiedCopyIsReadBackWithNoneOfItsPagesCached) {
+    ASSERT_TRUE(faults::shimLoaded());
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "through a temporary name" : "unnamed file");
+        Copy copy(1 << 20);
+        copy.writeOldTarget();
+        struct statfs place {};
+        ASSERT_EQ(::statfs(copy.targetFolder.c_str(), &place), 0);
+        if (place.f_type == TMPFS_MAGIC)
+            GTEST_SKIP() << "on tmpfs the cache is the device";
+        if (named)
+            refuseUnnamedFiles();
+        readBackFolder = copy.targetFolder;
+        pagesCached = -1;
+        pagesInCopy = -1;
+        faults::setHook(countCachedPagesOfTheCopy);
+        faults::arm("pread", inTarget(copy), kvl_fault_hook);
+        ScriptedDesktop desktop;
+
+        EXPECT_EQ(copy.run(desktop, true), Copied);
+        faults::disarm();
+
+        EXPECT_TRUE(desktop.messages.empty());
+        EXPECT_EQ(pagesInCopy, 256) << "the copy was not found at its read-back";
+        EXPECT_EQ(pagesCached, 0);
+        EXPECT_EQ(copy.targetBytes(), copy.source);
     }
 }
 

@@ -12,10 +12,10 @@ namespace kvl::test::faults {
 void preloadShim(int argc, char** argv);
 bool shimLoaded();
 
-// Faults the named call (write, read, pread, copy_file_range, openat, linkat, renameat, futimens) on paths
-// that hold pathPart ("O_TMPFILE" for an unnamed file's openat, "AT_EMPTY_PATH" for a link from a descriptor;
-// the source's or the target's path for copy_file_range), after letting skip such calls through, until
-// disarmed. Up to four faults may be armed together.
+// Faults the named call (write, read, pread, copy_file_range, openat, linkat, renameat, futimens,
+// sync_file_range, fdatasync) on paths that hold pathPart ("O_TMPFILE" for an unnamed file's openat,
+// "AT_EMPTY_PATH" for a link from a descriptor; the source's or the target's path for copy_file_range), after
+// letting skip such calls through, until disarmed. Up to four faults may be armed together.
 void arm(const std::string& call, const std::string& pathPart, int mode, int error = 0, int skip = 0);
 // What a fault in kvl_fault_hook mode calls.
 void setHook(void (*hook)());

@@ -257,6 +257,22 @@ int futimens(int fd, const struct timespec times[2]) {
     return real(fd, times);
 }
 
+int sync_file_range(int fd, off64_t offset, off64_t length, unsigned int flags) {
+    static auto real = next<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+    const Armed* fault = active ? strike("sync_file_range", pathOf(fd)) : nullptr;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(fd, offset, length, flags);
+}
+
+int fdatasync(int fd) {
+    static auto real = next<int (*)(int)>("fdatasync");
+    const Armed* fault = active ? strike("fdatasync", pathOf(fd)) : nullptr;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(fd);
+}
+
 } // extern "C"
 
 // A program that cannot arm the shim itself, such as the command line run whole by its tests, is armed from

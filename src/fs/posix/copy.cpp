@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "fs/changes.h"
@@ -188,12 +189,48 @@ NativeError hashFile(int fd, off_t length, ContentHash& hash, CopyPieces& pieces
     return 0;
 }
 
+// Network file systems keep pages written back until the server commits them, so that the advice below
+// would leave the read-back to the cache: there the commit comes first.
+bool keepsWrittenPages(int fd) {
+    constexpr unsigned long Nfs = 0x6969, Smb = 0x517b, Cifs = 0xff534d42, Smb2 = 0xfe534d42,
+                            Ceph = 0x00c36400, Plan9 = 0x01021997, Afs = 0x6b414653;
+    struct statfs facts {};
+    if (::fstatfs(fd, &facts) != 0)
+        return true;
+    switch (static_cast<unsigned long>(facts.f_type)) {
+    case Nfs:
+    case Smb:
+    case Cifs:
+    case Smb2:
+    case Ceph:
+    case Plan9:
+    case Afs:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The copy's bytes on the device, not yet its durability: the writes are waited for without the journal
+// commit that fdatasync would add to every file. Where that call is refused, fdatasync.
+NativeError writeOut(int out) {
+    constexpr unsigned int WriteAndWait =
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    if (!keepsWrittenPages(out)) {
+        if (::sync_file_range(out, 0, 0, WriteAndWait) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS && errno != ESPIPE && errno != EOPNOTSUPP)
+            return errno;
+    }
+    return ::fdatasync(out) == 0 ? 0 : errno;
+}
+
 // The copy as the device holds it: written out, dropped from the page cache (its pages are clean once
 // written, so the advice takes them), then read again. A stick that keeps wrong bytes without an error shows
 // them here.
 NativeError confirmReadBack(int out, off_t length, const ContentHash& read, CopyPieces& pieces) {
-    if (::fdatasync(out) != 0)
-        return errno;
+    if (NativeError error = writeOut(out))
+        return error;
     ::posix_fadvise(out, 0, 0, POSIX_FADV_DONTNEED);
     ContentHash back;
     if (NativeError error = hashFile(out, length, back, pieces))

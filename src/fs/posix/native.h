@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <dirent.h>
 #include <functional>
@@ -52,6 +53,30 @@ inline int descriptor(const Folder& folder) {
 inline std::string nameText(std::string_view name) {
     return std::string(name);
 }
+
+// The same on the stack for a name no longer than a folder may hold, for the looks taken at every file of a
+// walk: a long name would otherwise cost an allocation a look.
+class NameOnStack {
+public:
+    explicit NameOnStack(std::string_view name) {
+        if (name.size() < sizeof shortName_) {
+            name.copy(shortName_, name.size());
+            shortName_[name.size()] = 0;
+            text_ = shortName_;
+        } else {
+            longName_ = name;
+            text_ = longName_.c_str();
+        }
+    }
+    NameOnStack(const NameOnStack&) = delete;
+    NameOnStack& operator=(const NameOnStack&) = delete;
+    const char* c_str() const { return text_; }
+
+private:
+    char shortName_[NAME_MAX + 1];
+    std::string longName_;
+    const char* text_;
+};
 
 inline FileTime timeOf(const struct timespec& time) {
     return fileTimeFromUnix(time.tv_sec, time.tv_nsec);
