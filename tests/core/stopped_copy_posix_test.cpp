@@ -56,7 +56,7 @@ TEST(StoppedCopy, AStopWhileALargeFileIsCopiedEndsItsCopyWithinAPiece) {
         faults::arm("copy_file_range", trees.tree.path("src/sub/big"), kvl_fault_pause);
 
         const long runThread = static_cast<long>(::syscall(SYS_gettid));
-        const std::size_t threadsBefore = faults::threadsOf(::getpid());
+        const std::size_t threadsBefore = faults::threadsNamedAs(::getpid(), runThread);
         std::atomic<bool> stopWanted{false};
         std::atomic<long long> copiedWhenHeld{-1};
         std::thread stopper([&] {
@@ -66,7 +66,7 @@ TEST(StoppedCopy, AStopWhileALargeFileIsCopiedEndsItsCopyWithinAPiece) {
             // A worker held goes on once the stop has reached the workers: the others have ended by then.
             // Beside it only the run's thread and this one are left.
             if (held != 0 && held != runThread) {
-                EXPECT_TRUE(faults::awaitThreadsAtMost(::getpid(), threadsBefore + 2));
+                EXPECT_TRUE(faults::awaitThreadsNamedAsAtMost(::getpid(), runThread, threadsBefore + 2));
             }
             faults::resume(pause);
         });
