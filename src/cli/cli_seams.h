@@ -32,6 +32,7 @@ public:
     void beginRunDisplay() override;
     void endRunDisplay() override;
     void showStatus(const std::string&) override {}
+    void showFileStatus(std::string_view, std::string_view) override {}
     void setProgress(float value, float maximum) override;
     void hideProgress() override {}
     RunState runState() const override { return state_; }

@@ -2,23 +2,12 @@
 
 #include "report/report_list.h"
 #include "run_window.h"
-#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl {
 
-namespace {
-
-std::string statusText(std::string_view file) {
-    std::string out(texts::CheckingStatus);
-    AppendShownName(out, file);
-    return out;
-}
-
-} // namespace
-
 CompareResult CheckFileAction(const RunContext& run, const WalkFile& file) {
-    run.window.showStatus(statusText(file.SourceFile));
+    run.window.showFileStatus(texts::CheckingStatus, file.SourceFile);
     ReportList& report = run.window.report();
     const CompareResult result = CompareFile(file.source, file.target, run.timeShift);
     switch (result) {

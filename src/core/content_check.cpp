@@ -23,6 +23,9 @@ public:
     void beginRunDisplay() override { window_.beginRunDisplay(); }
     void endRunDisplay() override { window_.endRunDisplay(); }
     void showStatus(const std::string& text) override { window_.showStatus(text); }
+    void showFileStatus(std::string_view doing, std::string_view file) override {
+        window_.showFileStatus(doing, file);
+    }
     void setProgress(float value, float maximum) override {
         folders_ = value;
         maximum_ = maximum;

@@ -82,7 +82,8 @@ struct FolderRead {
     std::map<std::size_t, Held> prepared;
     std::vector<std::size_t> preparing;
     std::size_t copyClaimed = 0;
-    bool gone = false;
+    // Tested by a copy under way without the lock too.
+    std::atomic<bool> gone{false};
     // The first index prepared holds, or none, for the walk to test without the lock.
     static constexpr std::size_t None = SIZE_MAX;
     std::atomic<std::size_t> firstHeld{None};
@@ -269,10 +270,10 @@ FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
             targetStands ? ahead::usable(look.target) : nullptr};
 }
 
-ahead::PreparedFile FolderVisit::takePrepared(std::size_t index) {
+ahead::PreparedFile FolderVisit::takePrepared(std::size_t index, const fs::CopyGoOn& goOn) {
     if (!shared_)
         return {};
-    return queue_->takePrepared(*read_, index);
+    return queue_->takePrepared(*read_, index, goOn);
 }
 
 void FolderVisit::letGoLater(fs::PreparedCopy copy) {
@@ -296,8 +297,10 @@ ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries, 
         mostPrepared_ = std::min(ahead::MostPrepared, fs::filesOpenAllowed() / 2);
     }
     // With one reader, one worker still makes the copies ahead, of the folder in the walk's hands.
+    const std::size_t threads =
+        copies_ && verifyCopies_ ? ahead::VerifyingThreads : std::min(readers, ahead::MostReaders);
     if (reads_ || copies_)
-        workers_.start(reads_ ? std::min(readers, ahead::MostReaders) - 1 : 1, [this] { work(); });
+        workers_.start(reads_ ? threads - 1 : 1, [this] { work(); });
 }
 
 ReadAhead::~ReadAhead() {
@@ -395,8 +398,13 @@ ReadAhead::Read ReadAhead::takeReadAhead(QueuedFolder& queued) {
     }
     Read read = std::move(window_.front());
     window_.pop_front();
-    while (!read->listed)
-        workers_.awaitWorkers(hold);
+    if (!read->listed) {
+        awaitedRead_ = read.get();
+        awaitedIndex_ = AwaitedListing;
+        while (!read->listed)
+            workers_.awaitWorkers(hold);
+        awaitedRead_ = nullptr;
+    }
     // The run writes to the target only, so what was listed of the source stands, unless links were met,
     // which may lead into the target; the counterpart is opened again where the run changed it since
     // (targetReadAhead).
@@ -439,7 +447,7 @@ void ReadAhead::dropCurrent() {
 // A folder leaves the queue: its bytes are free, and the copies made ahead for it are let go.
 void ReadAhead::drop(FolderRead& read) {
     bytes_ -= read.bytes;
-    read.gone = true;
+    read.gone.store(true, std::memory_order_release);
     letGo(read);
 }
 
@@ -511,10 +519,23 @@ void ReadAhead::letGoBefore(FolderRead& read, std::size_t index) {
     letGo(read, index);
 }
 
-ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index) {
+ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index, const fs::CopyGoOn& goOn) {
+    using Clock = std::chrono::steady_clock;
     ahead::Workers::Hold hold(workers_);
-    while (std::ranges::find(read.preparing, index) != read.preparing.end())
-        workers_.awaitWorkers(hold);
+    Clock::time_point turn = Clock::now() + ahead::TurnWhileWaiting;
+    while (std::ranges::find(read.preparing, index) != read.preparing.end()) {
+        const Clock::time_point now = Clock::now();
+        if (!goOn || now < turn) {
+            workers_.awaitWorkersFor(hold, std::chrono::ceil<std::chrono::milliseconds>(turn - now));
+            continue;
+        }
+        workers_.release(hold);
+        const bool going = goOn();
+        workers_.reacquire(hold);
+        if (!going)
+            return {.copy = {}, .error = fs::CopyStopped, .declined = false};
+        turn = Clock::now() + ahead::TurnWhileWaiting;
+    }
     auto found = read.prepared.find(index);
     if (found == read.prepared.end())
         return {};
@@ -620,7 +641,7 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
                                            fs::coarser(read->source->timeResolution(), into.timeResolution()),
                                            shift_)));
         workers_.reacquire(hold);
-        if (!wanted || read->gone)
+        if (!wanted || read->gone.load(std::memory_order_acquire))
             return true;
         if (!roomFor(source.facts.length)) {
             if (read->copyClaimed == index + 1)
@@ -633,9 +654,14 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
     read->preparing.push_back(index);
     workers_.release(hold);
     FolderRead::Held made;
+    // Of no use once the walk has passed the file or the folder has left the queue.
+    auto goOn = [&] {
+        return !workers_.stopping() && !read->gone.load(std::memory_order_acquire) &&
+               index + 1 >= read->arrived.load(std::memory_order_acquire);
+    };
     if (!workers_.stopping()) {
-        made.file.error =
-            fs::prepareCopy(*read->source, name, into, made.file.copy, made.file.declined, verifyCopies_);
+        made.file.error = fs::prepareCopy(*read->source, name, into, made.file.copy, made.file.declined,
+                                          verifyCopies_, goOn);
         if (targetThere && claim.target.error == 0 && !claim.target.absent)
             fs::holdReplaced(made.file.copy, into, name);
     }
@@ -643,8 +669,8 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
     std::erase(read->preparing, index);
     // A copy for a folder gone from the queue, or a file the walk has passed, is let go: it vanishes.
     const bool ready = made.file.copy.ready();
-    const bool useless =
-        read->gone || workers_.stopping() || index + 1 < read->arrived.load(std::memory_order_acquire);
+    const bool useless = read->gone.load(std::memory_order_acquire) || workers_.stopping() ||
+                         index + 1 < read->arrived.load(std::memory_order_acquire);
     made.length = length;
     made.counted = ready && !useless;
     if (!made.counted)
@@ -702,8 +728,7 @@ bool ReadAhead::lookAhead(ahead::Workers::Hold& hold) {
         if (index >= read->arrived.load(std::memory_order_acquire))
             ahead::look(*read, index);
     workers_.reacquire(hold);
-    // The walk may be waiting for one of these looks.
-    workers_.wakeRun();
+    wakeRunFor(*read, begin, end);
     return true;
 }
 
@@ -711,8 +736,19 @@ void ReadAhead::awaitLook(const FolderRead& read, std::size_t index) {
     const FileLook& look = read.looks[index % read.ring];
     const std::size_t underWay = FileLook::taken(index) + 1;
     ahead::Workers::Hold hold(workers_);
+    awaitedRead_ = &read;
+    awaitedIndex_ = index;
     while (look.holds.load(std::memory_order_acquire) == underWay)
         workers_.awaitWorkers(hold);
+    awaitedRead_ = nullptr;
+}
+
+void ReadAhead::wakeRunFor(const FolderRead& read, std::size_t begin, std::size_t end) {
+    const bool awaited = awaitedRead_ == &read &&
+                         (awaitedIndex_ == AwaitedListing ? begin == AwaitedListing
+                                                          : awaitedIndex_ >= begin && awaitedIndex_ < end);
+    if (awaited)
+        workers_.wakeRun();
 }
 
 bool ReadAhead::roomFor(std::uint64_t length) const {
@@ -776,7 +812,7 @@ bool ReadAhead::listAhead(ahead::Workers::Hold& hold) {
     read->failed = failed || workers_.stopping();
     read->listed = true;
     bytes_ += read->bytes;
-    workers_.wakeRun();
+    wakeRunFor(*read, AwaitedListing, AwaitedListing);
     return true;
 }
 

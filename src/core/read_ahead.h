@@ -120,7 +120,8 @@ public:
     // The walk has come to the file at index; copies made ahead for the files before it are let go.
     Looks arrive(std::size_t index);
     // The copy made ahead for the file at index, once one under way is done; a declined one where none was.
-    ahead::PreparedFile takePrepared(std::size_t index);
+    // goOn is asked whenever the run has waited a while; false answers fs::CopyStopped.
+    ahead::PreparedFile takePrepared(std::size_t index, const fs::CopyGoOn& goOn = {});
     // A copy taken and committed, or not, that may still hold the file it replaced: a worker lets it go.
     void letGoLater(fs::PreparedCopy copy);
     // After a shortage the run met: ends the work ahead, letting go of what it held; false when it held
@@ -187,10 +188,14 @@ private:
     // Lets go of the copies made ahead for a folder's files before end, or all of them.
     void letGo(ahead::FolderRead& read, std::size_t end = SIZE_MAX) REQUIRES(workers_);
     void letGoBefore(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
-    ahead::PreparedFile takePrepared(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
+    ahead::PreparedFile takePrepared(ahead::FolderRead& read, std::size_t index, const fs::CopyGoOn& goOn)
+        EXCLUDES(workers_);
     void letGoLater(fs::PreparedCopy copy) EXCLUDES(workers_);
     bool letGoSpent(ahead::Workers::Hold& hold) REQUIRES(workers_);
     void awaitLook(const ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
+    // Wakes the run if it waits for the listing of read (begin == end == AwaitedListing) or for a look at one
+    // of its files from begin to before end.
+    void wakeRunFor(const ahead::FolderRead& read, std::size_t begin, std::size_t end) REQUIRES(workers_);
     bool listAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
     Read takeReadAhead(QueuedFolder& queued) EXCLUDES(workers_);
     Read readNow(QueuedFolder queued) EXCLUDES(workers_);
@@ -232,6 +237,11 @@ private:
     // Copies committed that hold the files they replaced, each a descriptor counted with those above.
     std::vector<fs::PreparedCopy> spent_ GUARDED_BY(workers_);
     ListedWatch* listedWatch_ GUARDED_BY(workers_) = nullptr;
+    // What the run waits for, if anything, so that the readers wake it for that alone and not at every turn:
+    // a folder's listing, or the look at one of its files.
+    static constexpr std::size_t AwaitedListing = SIZE_MAX;
+    const ahead::FolderRead* awaitedRead_ GUARDED_BY(workers_) = nullptr;
+    std::size_t awaitedIndex_ GUARDED_BY(workers_) = 0;
     // The turns of the folders listed ahead so far.
     std::uint64_t turns_ GUARDED_BY(workers_) = 0;
     // Folders kept open for the folders queued below them, counted up to ahead::FoldersKept.

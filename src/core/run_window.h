@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "texts/shown_name.h"
 
 namespace kvl {
 
@@ -21,6 +24,13 @@ public:
     virtual void beginRunDisplay() = 0;
     virtual void endRunDisplay() = 0;
     virtual void showStatus(const std::string& text) = 0;
+    // The status at one file: what the run does, then the file's shown name. A window that shows it only now
+    // and then, or not at all, makes the text only when it does, so the files in between cost it nothing.
+    virtual void showFileStatus(std::string_view doing, std::string_view file) {
+        std::string text(doing);
+        AppendShownName(text, file);
+        showStatus(text);
+    }
     virtual void setProgress(float value, float maximum) = 0;
     // Before the walk's closing message, which the progress must not stand beside.
     virtual void hideProgress() = 0;

@@ -80,6 +80,7 @@ public:
     void beginRunDisplay() override;
     void endRunDisplay() override;
     void showStatus(const std::string& text) override;
+    void showFileStatus(std::string_view doing, std::string_view file) override;
     void setProgress(float value, float maximum) override;
     void hideProgress() override;
     RunState runState() const override { return runState_; }

@@ -136,6 +136,10 @@ void MainWindow::showStatus(const std::string& text) {
     runDisplay_.setStatus(text);
 }
 
+void MainWindow::showFileStatus(std::string_view doing, std::string_view file) {
+    runDisplay_.setStatus(doing, file);
+}
+
 void MainWindow::setProgress(float value, float maximum) {
     runDisplay_.setProgress(value, maximum);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "texts/shown_name.h"
+
 namespace kvl {
 
 RunDisplay::RunDisplay(Painter& painter, std::function<Clock::time_point()> now)
@@ -10,6 +12,15 @@ RunDisplay::RunDisplay(Painter& painter, std::function<Clock::time_point()> now)
 
 void RunDisplay::setStatus(const std::string& text) {
     statusText_ = text;
+    statusInParts_ = false;
+    statusPending_ = true;
+    changed();
+}
+
+void RunDisplay::setStatus(std::string_view doing, std::string_view file) {
+    statusDoing_.assign(doing);
+    statusFile_.assign(file);
+    statusInParts_ = true;
     statusPending_ = true;
     changed();
 }
@@ -40,6 +51,11 @@ void RunDisplay::flush() {
         timerSet_ = false;
     }
     lastPaint_ = now_();
+    if (statusPending_ && statusInParts_) {
+        statusText_ = statusDoing_;
+        AppendShownName(statusText_, statusFile_);
+        statusInParts_ = false;
+    }
     if (statusPending_)
         painter_.paintStatus(statusText_);
     if (progressPending_) {

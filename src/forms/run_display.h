@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kvl {
 
@@ -29,6 +30,8 @@ public:
     explicit RunDisplay(Painter& painter, std::function<Clock::time_point()> now = Clock::now);
 
     void setStatus(const std::string& text);
+    // The text of what the run does and the file it is at, made into the status only when it is painted.
+    void setStatus(std::string_view doing, std::string_view file);
     void setProgress(float value, float maximum);
     // Paints what is pending now.
     void flush();
@@ -39,6 +42,10 @@ private:
     Painter& painter_;
     std::function<Clock::time_point()> now_;
     std::string statusText_;
+    // Set where the status was given in parts not made into statusText_ yet.
+    bool statusInParts_ = false;
+    std::string statusDoing_;
+    std::string statusFile_;
     bool statusPending_ = false;
     float value_ = 0;
     float maximum_ = 1;

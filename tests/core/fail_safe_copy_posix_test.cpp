@@ -1,13 +1,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "copy_test_support.h"
 #include "core/folder_copy.h"
@@ -221,6 +228,29 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
          struck("pread"),
          "错误57#,设备I/O错误",
          true},
+        // Where a file system refuses to write a range out and wait, the copy's data is synced instead, and
+        // still read back.
+        {"a verified copy handed back changed where ranges cannot be written out",
+         300 * 1024,
+         {},
+         [](const Copy& c) {
+             faults::arm("sync_file_range", inTarget(c), kvl_fault_fail, EINVAL);
+             faults::arm("fdatasync", inTarget(c), kvl_fault_count);
+             return armed(c, "pread", kvl_fault_flip, 0);
+         },
+         [](const Copy&) {
+             return faults::fired("sync_file_range") > 0 && faults::fired("fdatasync") > 0 &&
+                    faults::fired("pread") > 0;
+         },
+         "错误1001#,复制后校验不一致",
+         true},
+        {"an I/O error writing a verified copy out",
+         1000,
+         {},
+         [](const Copy& c) { return armed(c, "sync_file_range", kvl_fault_fail, EIO); },
+         struck("sync_file_range"),
+         "错误57#,设备I/O错误",
+         true},
     };
     for (bool named : {false, true}) {
         for (const Failure& row : failures) {
@@ -252,6 +282,71 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
             EXPECT_EQ(namesIn(copy.targetFolder), std::vector<std::string>{"f"});
             tmpfs.reset();
         }
+    }
+}
+
+// What the hook below found of the copy in the page cache when its read-back began.
+std::string readBackFolder;
+int pagesCached = -1;
+int pagesInCopy = -1;
+
+// The copy is the one file of the target folder open other than its old target.
+void countCachedPagesOfTheCopy() {
+    if (pagesCached >= 0)
+        return;
+    const std::string old = readBackFolder + "/f";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string path = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || !path.starts_with(readBackFolder + "/") || path == old)
+            continue;
+        const int fd = std::stoi(entry.path().filename().string());
+        struct stat facts {};
+        if (::fstat(fd, &facts) != 0 || facts.st_size == 0)
+            continue;
+        const auto length = static_cast<std::size_t>(facts.st_size);
+        void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+        if (mapped == MAP_FAILED)
+            continue;
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        std::vector<unsigned char> pages((length + page - 1) / page);
+        if (::mincore(mapped, length, pages.data()) == 0) {
+            pagesInCopy = static_cast<int>(pages.size());
+            pagesCached =
+                static_cast<int>(std::ranges::count_if(pages, [](unsigned char p) { return p & 1; }));
+        }
+        ::munmap(mapped, length);
+        return;
+    }
+}
+
+// A read-back from the cache would prove nothing about the device: when it begins, the copy's pages are gone.
+TEST(FailSafeCopy, AVerifiedCopyIsReadBackWithNoneOfItsPagesCached) {
+    ASSERT_TRUE(faults::shimLoaded());
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "through a temporary name" : "unnamed file");
+        Copy copy(1 << 20);
+        copy.writeOldTarget();
+        struct statfs place {};
+        ASSERT_EQ(::statfs(copy.targetFolder.c_str(), &place), 0);
+        if (place.f_type == TMPFS_MAGIC)
+            GTEST_SKIP() << "on tmpfs the cache is the device";
+        if (named)
+            refuseUnnamedFiles();
+        readBackFolder = copy.targetFolder;
+        pagesCached = -1;
+        pagesInCopy = -1;
+        faults::setHook(countCachedPagesOfTheCopy);
+        faults::arm("pread", inTarget(copy), kvl_fault_hook);
+        ScriptedDesktop desktop;
+
+        EXPECT_EQ(copy.run(desktop, true), Copied);
+        faults::disarm();
+
+        EXPECT_TRUE(desktop.messages.empty());
+        EXPECT_EQ(pagesInCopy, 256) << "the copy was not found at its read-back";
+        EXPECT_EQ(pagesCached, 0);
+        EXPECT_EQ(copy.targetBytes(), copy.source);
     }
 }
 
@@ -376,6 +471,86 @@ TEST(FailSafeCopy, KilledInTheMiddleOfALargeFileLeavesTheOldTarget) {
         EXPECT_EQ(copy.targetTime(), OldTime);
         // A temporary name stays behind after a kill; it is ours, beside the intact target.
         EXPECT_EQ(namesIn(copy.targetFolder).size(), named ? 2u : 1u);
+    }
+}
+
+// A source of one piece and a byte, so that each pass over it (the copy, the read-back) asks once.
+constexpr std::size_t PieceAndAByte = fs::CopyPiece + 1;
+
+// The same bytes after a hole of two pieces, which the copy passes without asking.
+void makeSparseSource(const Copy& copy) {
+    const std::string path = copy.tree.path("source/f");
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    const off_t hole = 2 * static_cast<off_t>(fs::CopyPiece);
+    ASSERT_EQ(::pwrite(fd, copy.source.data(), copy.source.size(), hole),
+              static_cast<ssize_t>(copy.source.size()));
+    ::close(fd);
+    ASSERT_EQ(fs::setModifiedTime(path, SourceTime), 0);
+    struct stat facts {};
+    ASSERT_EQ(::stat(path.c_str(), &facts), 0);
+    ASSERT_LT(facts.st_blocks * 512, facts.st_size) << "the file system keeps no holes";
+}
+
+TEST(FailSafeCopy, AStopEndsTheCopyWithinThePieceItWasInAndLeavesNothingOfIt) {
+    ASSERT_TRUE(faults::shimLoaded());
+    struct Case {
+        const char* name;
+        bool verify;
+        bool sparse;
+        bool named;    // unnamed files refused: through a temporary name
+        bool prepared; // made ahead (prepareCopy) rather than in place
+        int stopAt;    // the ask that answers stop; 0: none does
+        int asks;      // as many as the copy makes
+        int copyCalls; // copy_file_range calls the copy makes
+    };
+    const Case cases[] = {
+        {"the kernel's copy", false, false, false, false, 1, 1, 1},
+        {"the kernel's copy, let go on", false, false, false, false, 0, 1, 2},
+        {"through a temporary name", false, false, true, false, 1, 1, 1},
+        {"a sparse source", false, true, false, false, 1, 1, 1},
+        {"read and written to be read back", true, false, false, false, 1, 1, 0},
+        {"in the read-back", true, false, false, false, 2, 2, 0},
+        {"a sparse source read back", true, true, false, false, 3, 3, 0},
+        {"made ahead", false, false, false, true, 1, 1, 1},
+        {"made ahead, in the read-back", true, false, false, true, 2, 2, 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Copy copy(PieceAndAByte);
+        if (row.sparse)
+            makeSparseSource(copy);
+        copy.writeOldTarget();
+        if (row.named)
+            refuseUnnamedFiles();
+        faults::arm("copy_file_range", copy.tree.path("source/f"), kvl_fault_count);
+        int asked = 0;
+        const fs::CopyGoOn goOn = [&] { return ++asked != row.stopAt; };
+        fs::Folder source = openFolder(copy.tree.path("source"));
+        fs::Folder target = openFolder(copy.targetFolder);
+        fs::NativeError error = 0;
+        if (row.prepared) {
+            fs::PreparedCopy made;
+            bool declined = false;
+            error = fs::prepareCopy(source, "f", target, made, declined, row.verify, goOn);
+            EXPECT_FALSE(made.ready());
+            EXPECT_TRUE(declined);
+            EXPECT_EQ(sizeOfFileBeingWritten(::getpid(), copy.targetFolder), -1) << "a copy is held open";
+        } else {
+            error = fs::copyReplacing(source, "f", target, "f", nullptr, row.verify, goOn);
+        }
+        EXPECT_EQ(faults::fired("copy_file_range"), row.copyCalls);
+        faults::disarm();
+
+        EXPECT_EQ(asked, row.asks);
+        if (row.stopAt == 0) {
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(copy.targetBytes(), copy.source);
+            EXPECT_EQ(copy.targetTime(), SourceTime);
+            continue;
+        }
+        EXPECT_EQ(error, fs::CopyStopped);
+        copy.expectOldTargetIntact();
     }
 }
 

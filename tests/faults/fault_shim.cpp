@@ -11,6 +11,8 @@
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "fault_modes.h"
@@ -89,6 +91,24 @@ int failWith(int error) {
 
 ssize_t stopAfter(ssize_t moved) {
     raise(SIGSTOP);
+    return moved;
+}
+
+// Outside the lock of the strikes, so that the process's other threads go on meanwhile. The file is written
+// whole before it is given its name, so that a test never reads it half written.
+ssize_t pausedAfter(ssize_t moved, const Armed& fault) {
+    const char* file = std::getenv("KVL_FAULT_PAUSE");
+    if (!file || __atomic_load_n(&fault.fired, __ATOMIC_SEQ_CST) != 1)
+        return moved;
+    const std::string written = std::string(file) + ".written";
+    if (std::FILE* out = std::fopen(written.c_str(), "w")) {
+        std::fprintf(out, "%ld\n", static_cast<long>(syscall(SYS_gettid)));
+        std::fclose(out);
+        std::rename(written.c_str(), file);
+    }
+    const struct timespec step = {0, 1000 * 1000};
+    while (access(file, F_OK) == 0)
+        nanosleep(&step, nullptr);
     return moved;
 }
 
@@ -184,6 +204,8 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
         return 0;
     if (fault && fault->mode == kvl_fault_fail)
         return failWith(fault->error);
+    if (fault && fault->mode == kvl_fault_pause)
+        return pausedAfter(real(in, inOffset, out, outOffset, length, flags), *fault);
     return real(in, inOffset, out, outOffset, length, flags);
 }
 
@@ -233,6 +255,22 @@ int futimens(int fd, const struct timespec times[2]) {
     if (fault && fault->mode == kvl_fault_fail)
         return failWith(fault->error);
     return real(fd, times);
+}
+
+int sync_file_range(int fd, off64_t offset, off64_t length, unsigned int flags) {
+    static auto real = next<int (*)(int, off64_t, off64_t, unsigned int)>("sync_file_range");
+    const Armed* fault = active ? strike("sync_file_range", pathOf(fd)) : nullptr;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(fd, offset, length, flags);
+}
+
+int fdatasync(int fd) {
+    static auto real = next<int (*)(int)>("fdatasync");
+    const Armed* fault = active ? strike("fdatasync", pathOf(fd)) : nullptr;
+    if (fault && fault->mode == kvl_fault_fail)
+        return failWith(fault->error);
+    return real(fd);
 }
 
 } // extern "C"

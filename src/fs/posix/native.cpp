@@ -70,32 +70,29 @@ bool isDotEntry(const char* name) {
 
 } // namespace
 
+// getdents64 straight into a buffer on the stack: a DIR would cost a look at the descriptor and two fcntl
+// calls a folder.
 NativeError forEachEntry(const Folder& folder,
                          const std::function<void(int fd, const dirent& entry)>& visit) {
     if (!folder.isOpen())
         return EBADF;
-    int fd = ::openat(descriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    Descriptor listed(::openat(descriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (listed.get() < 0)
         return errno;
-    DIR* entries = ::fdopendir(fd);
-    if (entries == nullptr) {
-        NativeError error = errno;
-        ::close(fd);
-        return error;
-    }
-    NativeError error = 0;
+    alignas(dirent) char buffer[32 * 1024];
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(entries);
-        if (entry == nullptr) {
-            error = errno;
-            break;
+        const ssize_t got = ::getdents64(listed.get(), buffer, sizeof buffer);
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent*>(buffer + at);
+            at += entry->d_reclen;
+            if (!isDotEntry(entry->d_name))
+                visit(listed.get(), *entry);
         }
-        if (!isDotEntry(entry->d_name))
-            visit(fd, *entry);
     }
-    ::closedir(entries);
-    return error;
 }
 
 NativeError writeAll(int out, const char* bytes, std::size_t length) {
