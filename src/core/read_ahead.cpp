@@ -380,9 +380,10 @@ FolderVisit ReadAhead::take() {
     Read read = takeReadAhead(queued);
     if (!read)
         read = readNow(std::move(queued));
+    // The folder taken makes room for one more in the window: one worker lists it and looks at its files.
     ahead::Workers::Hold hold(workers_);
     if (workers_.running())
-        workers_.wakeAllWorkers();
+        workers_.wakeOneWorker();
     return FolderVisit(*this, read, read == current_);
 }
 
@@ -539,15 +540,17 @@ ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index,
     if (found == read.prepared.end())
         return {};
     ahead::PreparedFile taken = std::move(found->second.file);
-    // Workers wait for room only where the bounds were reached.
-    const bool full = prepared_ + spent_.size() >= mostPrepared_ ||
-                      largePrepared_ >= ahead::MostLargePrepared ||
+    // Workers wait for room only where the bounds were reached. Where the count of copies held is the bound,
+    // a worker is woken once a batch of them has been taken, so that it makes a batch rather than the run
+    // and a worker taking turns at every file: a wake-up costs more than a small file's copy.
+    const bool full = largePrepared_ >= ahead::MostLargePrepared ||
                       preparedBytes_ + ahead::LargestPrepared > ahead::MostPreparedBytes;
     if (found->second.counted)
         unreserve(found->second.length);
     read.prepared.erase(found);
     read.heldChanged();
-    if (full && workers_.running())
+    const std::size_t batch = std::clamp<std::size_t>(mostPrepared_ / 4, 1, ahead::PrepareBatch);
+    if ((full || ++taken_ % batch == 0) && workers_.running())
         workers_.wakeOneWorker();
     return taken;
 }

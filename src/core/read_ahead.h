@@ -232,6 +232,8 @@ private:
     std::size_t prepared_ GUARDED_BY(workers_) = 0;
     std::uint64_t preparedBytes_ GUARDED_BY(workers_) = 0;
     std::size_t largePrepared_ GUARDED_BY(workers_) = 0;
+    // Copies the run has taken, for waking the workers a batch at a time.
+    std::size_t taken_ GUARDED_BY(workers_) = 0;
     // Copies committed that hold the files they replaced, each a descriptor counted with those above.
     std::vector<fs::PreparedCopy> spent_ GUARDED_BY(workers_);
     ListedWatch* listedWatch_ GUARDED_BY(workers_) = nullptr;
