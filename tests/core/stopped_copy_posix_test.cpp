@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -75,7 +76,9 @@ TEST(StoppedCopy, AStopWhileALargeFileIsCopiedEndsItsCopyWithinAPiece) {
                 EXPECT_NE(faults::pausedThread(pause), 0);
             }
         });
-        // The stop is clicked while the run copies the large file, or waits for its copy.
+        // The stop is clicked while the run copies the large file, or waits for its copy, in a turn it gives
+        // whenever it asks.
+        trees.desktop.runQuietLimit = std::chrono::steady_clock::duration::zero();
         bool atBig = false;
         trees.window.onStatus = [&](const std::string& text) { atBig = text.ends_with("big"); };
         trees.desktop.onYield = [&](int) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -41,6 +42,8 @@ TEST(StoppedCopyThroughTheWindow, TheStopButtonEndsALargeCopyWithinAPiece) {
         }
         faults::resume(pause);
     });
+    // A turn whenever the run asks, in which the stop is clicked.
+    h.desktop.runQuietLimit = std::chrono::steady_clock::duration::zero();
     bool stopped = false;
     const auto turn = h.desktop.onYield;
     h.desktop.onYield = [&](int yield) {
