@@ -22,9 +22,9 @@ public:
 
     // The copy step's first try for the file at index of the current folder: commits its copy made ahead
     // when the source is still the file it was made from, answers the failure met in making it, or copies it
-    // now.
+    // now. goOn is asked while the run waits for a copy under way and between the pieces of its own copy.
     fs::NativeError copy(std::size_t index, const FileRef& source, const FileRef& target,
-                         const fs::Folder* keepIn = nullptr);
+                         const fs::Folder* keepIn = nullptr, const fs::CopyGoOn& goOn = {});
 
 private:
     const bool possible_;

@@ -17,6 +17,8 @@ enum CopyOutcome : std::int16_t {
     Copied = 0,
     NotCopied = 1,
     Aborted = -1,
+    // The run was stopped while the file was copied: nothing of the copy is left, nothing to tell.
+    Stopped = 2,
 };
 
 // Where the walk has a target folder: opened already (or null), and the open folder above it with the names
@@ -38,13 +40,14 @@ bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt
 using FirstCopy = std::function<fs::NativeError(const fs::Folder* keepIn)>;
 
 // target names the file in the prompts; the refs are where the copy reads and writes. With a place to keep
-// it, the replaced target is kept there, or not replaced at all. verify: each copy that fs::copyReplacing
-// makes is read back and compared (its verify).
+// it, the replaced target is kept there, or not replaced at all. verify and goOn: those of each copy that
+// fs::copyReplacing makes; a copy that answers fs::CopyStopped, the first try's too, is Stopped.
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
                         Prompt& prompt, const FirstCopy& first = {}, const KeepPlace& keep = {},
-                        bool verify = false);
+                        bool verify = false, const fs::CopyGoOn& goOn = {});
 // The same for a target that CompareFile has just found absent: its existence test is answered already.
 CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Prompt& prompt,
-                                      const FirstCopy& first = {}, bool verify = false);
+                                      const FirstCopy& first = {}, bool verify = false,
+                                      const fs::CopyGoOn& goOn = {});
 
 } // namespace kvl

@@ -42,14 +42,21 @@ std::string_view folderBelowRoot(const RunContext& run, const WalkFile& file) {
 void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead,
               KeptVersions* versions) {
     run.window.showFileStatus(texts::CopyingStatus, file.SourceFile);
+    // A stop in a turn given while a large file is copied, or waited for, ends its copy there.
+    const fs::CopyGoOn goOn = [&run] {
+        run.prompt.yield();
+        return run.window.runState() == RunState::Running;
+    };
     FirstCopy first = [&](const fs::Folder* keepIn) {
-        return ahead.copy(file.index, file.source, file.target, keepIn);
+        return ahead.copy(file.index, file.source, file.target, keepIn, goOn);
     };
     CopyOutcome outcome =
         targetAbsent
-            ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first, run.verifyCopies)
+            ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first, run.verifyCopies, goOn)
             : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first,
-                          KeepPlace{versions, folderBelowRoot(run, file)}, run.verifyCopies);
+                          KeepPlace{versions, folderBelowRoot(run, file)}, run.verifyCopies, goOn);
+    if (outcome == Stopped)
+        return;
     if (outcome < 0) {
         report(run, LineKind::CopyAborted, file.SourceFile);
         run.window.runAborted();

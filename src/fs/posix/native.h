@@ -179,8 +179,9 @@ int openUnnamed(int folder, const struct stat& source);
 // The bytes (holes kept as holes), the proof that the source held still meanwhile, then what carryPermissions
 // gives and its times. coarseSource: the source lies where no change time is kept (FAT, exFAT), so its first
 // and last bytes are read again and compared with the copy's. verify: the copy is read back and compared
-// with what was read of the source (copyReplacing).
-NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource, bool verify);
+// with what was read of the source (copyReplacing); goOn as copyReplacing's.
+NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource, bool verify,
+                        const CopyGoOn& goOn);
 
 // Puts a complete file without a name at the target's name, replacing whatever is there; out is closed.
 // Where the folder keeps coarse times (resolution), the time is the source's, modified, on the final name.
