@@ -21,7 +21,7 @@ void catchInterrupts() {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    // Calls under way go on: the stop is taken between files, never inside a copy.
+    // Calls under way go on: the stop is taken between files and between the pieces of a copy.
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);

@@ -49,8 +49,6 @@ inline constexpr std::size_t MostComparers = 4;
 inline constexpr std::size_t FoldersCompared = FoldersAhead;
 // Pairs of the folder in hand ahead of the walk's left to it.
 inline constexpr std::size_t PairsLead = 16;
-// The longest the run's thread waits for a pair's outcome before it gives the user a turn.
-inline constexpr std::chrono::milliseconds TurnWhileWaiting{20};
 } // namespace ahead
 
 class ContentsAhead : public FolderWatch, public ListedWatch {

@@ -4,12 +4,15 @@
 
 namespace kvl {
 
-CopyAhead::CopyAhead(TimeShift shift, bool verify)
-    : possible_(fs::canPrepareCopies()), shift_(shift), verify_(verify) {}
+CopyAhead::CopyAhead(TimeShift shift, bool verify, std::chrono::steady_clock::duration quietLimit)
+    : possible_(fs::canPrepareCopies()), shift_(shift), verify_(verify), quietLimit_(quietLimit) {}
 
 fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target,
-                                const fs::Folder* keepIn) {
-    ahead::PreparedFile taken = visit_ ? visit_->takePrepared(index) : ahead::PreparedFile{};
+                                const fs::Folder* keepIn, const fs::CopyGoOn& goOn) {
+    ahead::PreparedFile taken =
+        visit_ ? visit_->takePrepared(index, goOn, quietLimit_) : ahead::PreparedFile{};
+    if (taken.error == fs::CopyStopped)
+        return taken.error;
     const bool metFailure = !taken.copy.ready() && taken.error != 0 && !taken.declined;
     fs::NativeError error = 0;
     // A failure met ahead stands only for the source it was met on: a source changed since then, while
@@ -21,17 +24,19 @@ fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const 
         // copy made in a folder above on another file system among it.
         error = fs::commitCopy(taken.copy, target.folder, target.name, keepIn);
         if (error != 0 && !fs::isShortage(error))
-            error =
-                fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify_);
+            error = fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify_,
+                                      goOn);
     } else {
-        error = fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify_);
+        error =
+            fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify_, goOn);
     }
     // The copies held ahead may be what took the last descriptor or block: without them the run's own copy
     // meets only the shortage that it would have met anyway.
     if (visit_)
         visit_->letGoLater(std::move(taken.copy));
     if (error != 0 && fs::isShortage(error) && visit_ && visit_->giveUp())
-        error = fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify_);
+        error =
+            fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify_, goOn);
     return error;
 }
 

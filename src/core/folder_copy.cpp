@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "prompt.h"
+#include "run_window.h"
 
 namespace kvl {
 
@@ -38,6 +39,8 @@ std::optional<CopyOutcome> guarded(const std::function<fs::NativeError()>& step,
         fs::NativeError error = step();
         if (error == 0)
             return std::nullopt;
+        if (error == fs::CopyStopped)
+            return Stopped;
         switch (prompt.ask(copyError(error, target))) {
         case Answer::Retry:
             continue;
@@ -69,7 +72,7 @@ std::optional<CopyOutcome> unprotect(const FileRef& target, const std::string& T
 }
 
 CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& prompt, const FirstCopy& first,
-                     const KeepPlace& keep, bool verify) {
+                     const KeepPlace& keep, bool verify, const fs::CopyGoOn& goOn) {
     bool firstTry = true;
     auto copy = [&]() -> fs::NativeError {
         const fs::Folder* keepIn = nullptr;
@@ -82,7 +85,8 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& promp
         fs::ChangesAt at(target.folder, target.name);
         if (std::exchange(firstTry, false) && first)
             return first(keepIn);
-        return fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify);
+        return fs::copyReplacing(source.folder, source.name, target.folder, target.name, keepIn, verify,
+                                 goOn);
     };
     if (auto given = guarded(copy, target, prompt))
         return *given;
@@ -90,6 +94,13 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& promp
 }
 
 } // namespace
+
+fs::CopyGoOn TurnsWhileCopying(Prompt& prompt, const RunWindow& window) {
+    return [&prompt, &window] {
+        prompt.yield();
+        return window.runState() == RunState::Running;
+    };
+}
 
 bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt,
                   const TargetPlace& place, bool* created) {
@@ -124,7 +135,8 @@ bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt
 }
 
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
-                        Prompt& prompt, const FirstCopy& first, const KeepPlace& keep, bool verify) {
+                        Prompt& prompt, const FirstCopy& first, const KeepPlace& keep, bool verify,
+                        const fs::CopyGoOn& goOn) {
     bool found = false;
     auto find = [&] { return fs::findFile(target.folder, target.name, found); };
     if (auto given = guarded(find, target, prompt))
@@ -133,12 +145,12 @@ CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std:
         if (auto given = unprotect(target, TargetFile, prompt))
             return *given;
     }
-    return copyStep(source, target, prompt, first, found ? keep : KeepPlace{}, verify);
+    return copyStep(source, target, prompt, first, found ? keep : KeepPlace{}, verify, goOn);
 }
 
 CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Prompt& prompt,
-                                      const FirstCopy& first, bool verify) {
-    return copyStep(source, target, prompt, first, {}, verify);
+                                      const FirstCopy& first, bool verify, const fs::CopyGoOn& goOn) {
+    return copyStep(source, target, prompt, first, {}, verify, goOn);
 }
 
 } // namespace kvl

@@ -12,11 +12,14 @@
 namespace kvl {
 
 class Prompt;
+class RunWindow;
 
 enum CopyOutcome : std::int16_t {
     Copied = 0,
     NotCopied = 1,
     Aborted = -1,
+    // The run was stopped while the file was copied: nothing of the copy is left, nothing to tell.
+    Stopped = 2,
 };
 
 // Where the walk has a target folder: opened already (or null), and the open folder above it with the names
@@ -33,18 +36,23 @@ struct TargetPlace {
 bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt,
                   const TargetPlace& place = {}, bool* created = nullptr);
 
+// A run's turn for the user between the pieces of a large copy, or while it waits for one, so that a stop
+// click is seen; false once the run has stopped.
+fs::CopyGoOn TurnsWhileCopying(Prompt& prompt, const RunWindow& window);
+
 // How the copy is made the first time it is tried, where that is not fs::copyReplacing; a Retry at its prompt
 // always copies anew. keepIn is the folder the replaced target is to be kept in, or null.
 using FirstCopy = std::function<fs::NativeError(const fs::Folder* keepIn)>;
 
 // target names the file in the prompts; the refs are where the copy reads and writes. With a place to keep
-// it, the replaced target is kept there, or not replaced at all. verify: each copy that fs::copyReplacing
-// makes is read back and compared (its verify).
+// it, the replaced target is kept there, or not replaced at all. verify and goOn: those of each copy that
+// fs::copyReplacing makes; a copy that answers fs::CopyStopped, the first try's too, is Stopped.
 CopyOutcome CopyOneFile(const FileRef& source, const FileRef& target, const std::string& TargetFile,
                         Prompt& prompt, const FirstCopy& first = {}, const KeepPlace& keep = {},
-                        bool verify = false);
+                        bool verify = false, const fs::CopyGoOn& goOn = {});
 // The same for a target that CompareFile has just found absent: its existence test is answered already.
 CopyOutcome CopyOneFileToAbsentTarget(const FileRef& source, const FileRef& target, Prompt& prompt,
-                                      const FirstCopy& first = {}, bool verify = false);
+                                      const FirstCopy& first = {}, bool verify = false,
+                                      const fs::CopyGoOn& goOn = {});
 
 } // namespace kvl

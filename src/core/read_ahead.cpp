@@ -82,7 +82,8 @@ struct FolderRead {
     std::map<std::size_t, Held> prepared;
     std::vector<std::size_t> preparing;
     std::size_t copyClaimed = 0;
-    bool gone = false;
+    // Tested by a copy under way without the lock too.
+    std::atomic<bool> gone{false};
     // The first index prepared holds, or none, for the walk to test without the lock.
     static constexpr std::size_t None = SIZE_MAX;
     std::atomic<std::size_t> firstHeld{None};
@@ -269,10 +270,11 @@ FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
             targetStands ? ahead::usable(look.target) : nullptr};
 }
 
-ahead::PreparedFile FolderVisit::takePrepared(std::size_t index) {
+ahead::PreparedFile FolderVisit::takePrepared(std::size_t index, const fs::CopyGoOn& goOn,
+                                              std::chrono::steady_clock::duration turnEvery) {
     if (!shared_)
         return {};
-    return queue_->takePrepared(*read_, index);
+    return queue_->takePrepared(*read_, index, goOn, turnEvery);
 }
 
 void FolderVisit::letGoLater(fs::PreparedCopy copy) {
@@ -381,9 +383,10 @@ FolderVisit ReadAhead::take() {
     Read read = takeReadAhead(queued);
     if (!read)
         read = readNow(std::move(queued));
+    // The folder taken makes room for one more in the window: one worker lists it and looks at its files.
     ahead::Workers::Hold hold(workers_);
     if (workers_.running())
-        workers_.wakeAllWorkers();
+        workers_.wakeOneWorker();
     return FolderVisit(*this, read, read == current_);
 }
 
@@ -447,7 +450,7 @@ void ReadAhead::dropCurrent() {
 // A folder leaves the queue: its bytes are free, and the copies made ahead for it are let go.
 void ReadAhead::drop(FolderRead& read) {
     bytes_ -= read.bytes;
-    read.gone = true;
+    read.gone.store(true, std::memory_order_release);
     letGo(read);
 }
 
@@ -519,23 +522,37 @@ void ReadAhead::letGoBefore(FolderRead& read, std::size_t index) {
     letGo(read, index);
 }
 
-ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index) {
+ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index, const fs::CopyGoOn& goOn,
+                                            std::chrono::steady_clock::duration turnEvery) {
+    using Clock = std::chrono::steady_clock;
     ahead::Workers::Hold hold(workers_);
-    while (std::ranges::find(read.preparing, index) != read.preparing.end())
-        workers_.awaitWorkers(hold);
+    Clock::time_point since = Clock::now();
+    while (std::ranges::find(read.preparing, index) != read.preparing.end()) {
+        workers_.awaitWorkersFor(hold, ahead::TurnWhileWaiting);
+        if (!goOn || Clock::now() - since < turnEvery)
+            continue;
+        workers_.release(hold);
+        const bool going = goOn();
+        workers_.reacquire(hold);
+        if (!going)
+            return {.copy = {}, .error = fs::CopyStopped, .declined = false};
+        since = Clock::now();
+    }
     auto found = read.prepared.find(index);
     if (found == read.prepared.end())
         return {};
     ahead::PreparedFile taken = std::move(found->second.file);
-    // Workers wait for room only where the bounds were reached.
-    const bool full = prepared_ + spent_.size() >= mostPrepared_ ||
-                      largePrepared_ >= ahead::MostLargePrepared ||
+    // Workers wait for room only where the bounds were reached. Where the count of copies held is the bound,
+    // a worker is woken once a batch of them has been taken, so that it makes a batch rather than the run
+    // and a worker taking turns at every file: a wake-up costs more than a small file's copy.
+    const bool full = largePrepared_ >= ahead::MostLargePrepared ||
                       preparedBytes_ + ahead::LargestPrepared > ahead::MostPreparedBytes;
     if (found->second.counted)
         unreserve(found->second.length);
     read.prepared.erase(found);
     read.heldChanged();
-    if (full && workers_.running())
+    const std::size_t batch = std::clamp<std::size_t>(mostPrepared_ / 4, 1, ahead::PrepareBatch);
+    if ((full || ++taken_ % batch == 0) && workers_.running())
         workers_.wakeOneWorker();
     return taken;
 }
@@ -626,7 +643,7 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
                                            fs::coarser(read->source->timeResolution(), into.timeResolution()),
                                            shift_)));
         workers_.reacquire(hold);
-        if (!wanted || read->gone)
+        if (!wanted || read->gone.load(std::memory_order_acquire))
             return true;
         if (!roomFor(source.facts.length)) {
             if (read->copyClaimed == index + 1)
@@ -639,9 +656,14 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
     read->preparing.push_back(index);
     workers_.release(hold);
     FolderRead::Held made;
+    // Of no use once the walk has passed the file or the folder has left the queue.
+    auto goOn = [&] {
+        return !workers_.stopping() && !read->gone.load(std::memory_order_acquire) &&
+               index + 1 >= read->arrived.load(std::memory_order_acquire);
+    };
     if (!workers_.stopping()) {
-        made.file.error =
-            fs::prepareCopy(*read->source, name, into, made.file.copy, made.file.declined, verifyCopies_);
+        made.file.error = fs::prepareCopy(*read->source, name, into, made.file.copy, made.file.declined,
+                                          verifyCopies_, goOn);
         if (targetThere && claim.target.error == 0 && !claim.target.absent)
             fs::holdReplaced(made.file.copy, into, name);
     }
@@ -649,8 +671,8 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
     std::erase(read->preparing, index);
     // A copy for a folder gone from the queue, or a file the walk has passed, is let go: it vanishes.
     const bool ready = made.file.copy.ready();
-    const bool useless =
-        read->gone || workers_.stopping() || index + 1 < read->arrived.load(std::memory_order_acquire);
+    const bool useless = read->gone.load(std::memory_order_acquire) || workers_.stopping() ||
+                         index + 1 < read->arrived.load(std::memory_order_acquire);
     made.length = length;
     made.counted = ready && !useless;
     if (!made.counted)

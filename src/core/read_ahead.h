@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -120,7 +121,10 @@ public:
     // The walk has come to the file at index; copies made ahead for the files before it are let go.
     Looks arrive(std::size_t index);
     // The copy made ahead for the file at index, once one under way is done; a declined one where none was.
-    ahead::PreparedFile takePrepared(std::size_t index);
+    // goOn, where given, is asked each time the run has waited turnEvery (TurnWhileWaiting at least); false
+    // answers fs::CopyStopped.
+    ahead::PreparedFile takePrepared(std::size_t index, const fs::CopyGoOn& goOn,
+                                     std::chrono::steady_clock::duration turnEvery);
     // A copy taken and committed, or not, that may still hold the file it replaced: a worker lets it go.
     void letGoLater(fs::PreparedCopy copy);
     // After a shortage the run met: ends the work ahead, letting go of what it held; false when it held
@@ -187,7 +191,8 @@ private:
     // Lets go of the copies made ahead for a folder's files before end, or all of them.
     void letGo(ahead::FolderRead& read, std::size_t end = SIZE_MAX) REQUIRES(workers_);
     void letGoBefore(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
-    ahead::PreparedFile takePrepared(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
+    ahead::PreparedFile takePrepared(ahead::FolderRead& read, std::size_t index, const fs::CopyGoOn& goOn,
+                                     std::chrono::steady_clock::duration turnEvery) EXCLUDES(workers_);
     void letGoLater(fs::PreparedCopy copy) EXCLUDES(workers_);
     bool letGoSpent(ahead::Workers::Hold& hold) REQUIRES(workers_);
     void awaitLook(const ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
@@ -230,6 +235,8 @@ private:
     std::size_t prepared_ GUARDED_BY(workers_) = 0;
     std::uint64_t preparedBytes_ GUARDED_BY(workers_) = 0;
     std::size_t largePrepared_ GUARDED_BY(workers_) = 0;
+    // Copies the run has taken, for waking the workers a batch at a time.
+    std::size_t taken_ GUARDED_BY(workers_) = 0;
     // Copies committed that hold the files they replaced, each a descriptor counted with those above.
     std::vector<fs::PreparedCopy> spent_ GUARDED_BY(workers_);
     ListedWatch* listedWatch_ GUARDED_BY(workers_) = nullptr;

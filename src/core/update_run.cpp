@@ -42,14 +42,18 @@ std::string_view folderBelowRoot(const RunContext& run, const WalkFile& file) {
 void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, CopyAhead& ahead,
               KeptVersions* versions) {
     run.window.showFileStatus(texts::CopyingStatus, file.SourceFile);
+    // A stop in a turn given while a large file is copied, or waited for, ends its copy there.
+    const fs::CopyGoOn goOn = TurnsWhileCopying(run.prompt, run.window);
     FirstCopy first = [&](const fs::Folder* keepIn) {
-        return ahead.copy(file.index, file.source, file.target, keepIn);
+        return ahead.copy(file.index, file.source, file.target, keepIn, goOn);
     };
     CopyOutcome outcome =
         targetAbsent
-            ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first, run.verifyCopies)
+            ? CopyOneFileToAbsentTarget(file.source, file.target, run.prompt, first, run.verifyCopies, goOn)
             : CopyOneFile(file.source, file.target, file.TargetFile, run.prompt, first,
-                          KeepPlace{versions, folderBelowRoot(run, file)}, run.verifyCopies);
+                          KeepPlace{versions, folderBelowRoot(run, file)}, run.verifyCopies, goOn);
+    if (outcome == Stopped)
+        return;
     if (outcome < 0) {
         report(run, LineKind::CopyAborted, file.SourceFile);
         run.window.runAborted();
@@ -167,7 +171,7 @@ void UpdateTree(const RunContext& run) {
         kept.emplace(run.roots.TargetRoot, stamp->name);
     }
     KeptVersions* versions = kept ? &*kept : nullptr;
-    CopyAhead ahead(run.timeShift, run.verifyCopies);
+    CopyAhead ahead(run.timeShift, run.verifyCopies, run.quietLimit);
     UpdateFolders folders(run, ahead, lock.held(), made, stamp ? &*stamp : nullptr);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,

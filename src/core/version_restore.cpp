@@ -117,9 +117,13 @@ private:
         fs::NativeError error = 0;
         const fs::Folder target = fs::Folder::openBelow(root, below, error);
         CopyOutcome outcome = NotCopied;
+        // A stop in a turn given while a large file is copied ends its copy there.
+        const fs::CopyGoOn goOn = TurnsWhileCopying(run_.prompt, run_.window);
         if (target.isOpen())
             outcome = CopyOneFile(FileRef{kept, name}, FileRef{target, name}, TargetFile, run_.prompt, {},
-                                  KeepPlace{&versions_, below});
+                                  KeepPlace{&versions_, below}, false, goOn);
+        if (outcome == Stopped)
+            return;
         report(outcome == Copied ? LineKind::Restored : LineKind::RestoreFailed, TargetFile);
         if (outcome == Copied)
             tally(target, name);

@@ -24,11 +24,17 @@
 //   tests under the lock, wakes it while holding the lock. A waiter tests and begins to wait under the lock,
 //   so a wake-up cannot fall between the two and be lost. Workers' wake-ups require the lock held, and Clang
 //   checks that (thread_annotations.h), as it checks every member the lock guards. The run waits for a look
-//   or a copy under way the same way, never by spinning.
+//   or a copy under way the same way, never by spinning. It waits only for work under way, never for work
+//   no worker has started, so a worker left asleep costs time, never progress: the run wakes one worker
+//   where it makes room for one more folder or for a batch of copies, not all of them. (A wake-up costs
+//   the run more than a small file's copy costs a worker.)
 // - Ending: a stop, the end of the run, or the end of what the work was for ends the workers at once. The
 //   flag is set under the lock, waiting workers wake, each tests it before every file-system call, and the
 //   run's thread goes on only once all have ended; nothing is read or written ahead after that, and what
-//   was made ahead is let go. A large file being copied holds a stop up by the rest of its copy.
+//   was made ahead is let go. A copy asks between its pieces (fs::CopyPiece) whether to go on, so a large
+//   file holds a stop up by one piece at most; a copy for a file the walk has passed, or a folder gone from
+//   the queue, ends there too. The run, waiting for a copy under way, gives the user a turn each time its
+//   quiet limit has passed (TurnWhileWaiting at least), so a stop click is seen meanwhile.
 // - Giving up: a thread that cannot be started, or a worker that fails, leaves its work to the run. So does
 //   a shortage of descriptors, memory or space that the run meets while work held ahead may be what took
 //   them: the workers end, what they held is let go, and the run tries once more.
@@ -64,8 +70,10 @@ inline constexpr std::size_t FoldersKept = 256;
 inline constexpr std::size_t BytesAhead = 4 * 1024 * 1024;
 // Files of one folder whose facts are held ahead of the walk.
 inline constexpr std::size_t FilesAhead = 2048;
-// Files a reader takes at a time, so that readers share a large folder without meeting at every file.
-inline constexpr std::size_t FilesPerTurn = 32;
+// Files a reader takes at a time, so that readers share a large folder without meeting at every file, and a
+// folder of a hundred files or so is one reader's: threads looking into one folder at once share its
+// descriptor's count, which then moves between processors at every look.
+inline constexpr std::size_t FilesPerTurn = 128;
 
 // Copies made ahead wait to be committed, each holding a descriptor and disk space the tree does not show
 // yet: at most this many (fewer where the process may open fewer files), of at most this many bytes.
@@ -74,6 +82,10 @@ inline constexpr std::uint64_t MostPreparedBytes = 64 * 1024 * 1024;
 // Larger files are counted apart, so that several go at once without holding more than a few such copies.
 inline constexpr std::uint64_t LargestPrepared = 1024 * 1024;
 inline constexpr std::size_t MostLargePrepared = 4;
+// Copies the run takes before a worker is woken to make more, where the count held is what bounds them.
+inline constexpr std::size_t PrepareBatch = 16;
+// The longest the run's thread waits for work under way before it gives the user a turn.
+inline constexpr std::chrono::milliseconds TurnWhileWaiting{20};
 // Copies committed over files they keep open, so that freeing those is a worker's work, let go by a worker
 // at this many at a time.
 inline constexpr std::size_t SpentBatch = 16;

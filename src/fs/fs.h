@@ -14,6 +14,7 @@
 //   changes.cpp       changesMade, the count of changes that every writing function below adds to, and
 //                     where each was made (ChangesAt, changedSince)
 //   content_hash.cpp  ContentHash, what a verified copy compares (xxHash's XXH3-128), for the layer only
+//   copy_pieces.h     CopyPieces, where a copy asks its CopyGoOn, for the layer only
 //   wide_text.h       widen, narrow: UTF-8 and UTF-16 for the Windows callers beside the layer
 // Then one folder per platform, posix/ and windows/, with the same file names, so that a function's
 // counterpart is found by its file name:
@@ -335,6 +336,12 @@ NativeError makeFolderBelow(const Folder& from, std::string_view relative);
 // folder moves its time.
 NativeError finishMadeFolder(const Folder& source, const Folder& target);
 
+// Asked once for every CopyPiece bytes a copy has passed, in its reading and writing and in its read-back,
+// so that a stop is met within one piece: false ends the copy with CopyStopped. A stopped copy leaves
+// nothing behind, and the old target as it was. An empty one is never asked.
+using CopyGoOn = std::function<bool()>;
+inline constexpr std::uint64_t CopyPiece = 8 * 1024 * 1024;
+
 // Replaces the target with a copy of the source that carries the source's last-modified time. Fail-safe: the
 // bytes go to a temporary file beside the target that is renamed over it, so on any failure the old target is
 // untouched and no temporary file is left. A link at the target is replaced, never written through. A source
@@ -350,7 +357,8 @@ NativeError finishMadeFolder(const Folder& source, const Folder& target);
 // back from the device rather than from the cache and hashed again; where the two differ the copy fails with
 // CopyNotVerified before the old target is replaced. Without it the platform may copy the bytes itself.
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName, const Folder* keepIn = nullptr, bool verify = false);
+                          std::string_view targetName, const Folder* keepIn = nullptr, bool verify = false,
+                          const CopyGoOn& goOn = {});
 
 // copyReplacing in two steps, so that copies can be made ahead of their turn on another thread: the first
 // leaves a complete copy without a name in the target folder, nothing of it in the tree, and a copy never
@@ -382,8 +390,8 @@ public:
     };
 
 private:
-    friend NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&,
-                                   bool);
+    friend NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&, bool,
+                                   const CopyGoOn&);
     friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Folder*);
     friend void holdReplaced(PreparedCopy&, const Folder&, std::string_view);
     std::intptr_t handle_ = -1;
@@ -395,10 +403,10 @@ private:
 bool canPrepareCopies();
 // Answers 0 with out ready, or the failure copyReplacing would have met. declined says that there is nothing
 // to report: the copy is to be made by copyReplacing, because the folder takes no file without a name, the
-// source could not be opened, or descriptors, memory or space ran short (maybe through copies made ahead).
-// verify as copyReplacing's: the copy is read back before it is ready.
+// source could not be opened, descriptors, memory or space ran short (maybe through copies made ahead), or
+// goOn stopped it. verify and goOn as copyReplacing's: the copy is read back before it is ready.
 NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                        PreparedCopy& out, bool& declined, bool verify = false);
+                        PreparedCopy& out, bool& declined, bool verify = false, const CopyGoOn& goOn = {});
 // Puts a ready copy at the target's name, in the folder it was prepared in; it is used up either way.
 NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,
                        const Folder* keepIn = nullptr);
@@ -501,6 +509,8 @@ inline constexpr NativeError SourceChanged = -1;
 inline constexpr NativeError VersionNotKept = -2;
 // A copy whose bytes, read back from the device, are not those read from the source.
 inline constexpr NativeError CopyNotVerified = -3;
+// A copy that its CopyGoOn ended: no failure, nothing to tell.
+inline constexpr NativeError CopyStopped = -4;
 
 // The file error number of the prompts (53, 57, 61, 62, 67, 70, 71, 75, 76, or above 1002 for any other
 // failure), from one table per platform; the layer's own findings above have prompts of their own.

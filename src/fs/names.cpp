@@ -17,9 +17,12 @@ unsigned char folded(char c) {
 
 bool nameLess(std::string_view a, std::string_view b) {
     std::size_t common = std::min(a.size(), b.size());
+    // Equal bytes fold alike, so only the bytes that differ are folded.
     for (std::size_t i = 0; i < common; ++i) {
-        unsigned char left = folded(a[i]);
-        unsigned char right = folded(b[i]);
+        if (a[i] == b[i])
+            continue;
+        const unsigned char left = folded(a[i]);
+        const unsigned char right = folded(b[i]);
         if (left != right)
             return left < right;
     }

@@ -1,12 +1,17 @@
 // An interrupt in the middle of an update of many files: the run stops as the stop button stops it.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <set>
 #include <sstream>
 
 #include "cli/cli_process.h"
+#include "faults/fault_control.h"
+#include "fs/fs.h"
 #include "support/temp_tree.h"
 
 namespace kvl::test {
@@ -83,6 +88,45 @@ TEST(CommandLineInterrupt, StopsAfterTheFileInHandWithTheStopLineLastAndNoHalfWr
         }
         EXPECT_EQ(tree.read("report.txt"), result.out);
     }
+}
+
+// A large file copied while the files of the folder before it are looked at: Ctrl+C in the middle of its copy
+// ends the copy within a piece, whichever thread makes it.
+TEST(CommandLineInterrupt, InTheMiddleOfALargeCopyEndsItThereAndLeavesNothingOfIt) {
+    TempTree tree;
+    for (int file = 0; file < 200; ++file) {
+        const std::string relative = "a/f" + std::to_string(file);
+        tree.file("src/" + relative, relative, New);
+        tree.file("dst/" + relative, relative, New);
+    }
+    tree.file("src/b/big", std::string(3 * fs::CopyPiece, 'b'), New);
+    tree.folder("dst/b");
+    const std::string pause = tree.path("paused");
+    const std::string strikes = tree.path("strikes");
+    CliCall call;
+    call.arguments = {"update", tree.path("src"), tree.path("dst")};
+    call.withFaultShim = true;
+    call.environment = {"KVL_FAULT=copy_file_range:9:0:0:0:" + tree.path("src/b/big"),
+                        "KVL_FAULT_PAUSE=" + pause, "KVL_FAULT_STRIKES=" + strikes};
+    CliProcess process(call);
+    const long held = faults::pausedThread(pause);
+    ASSERT_NE(held, 0) << "the copy was not held";
+    // The signal goes to the thread held, so that its handler has run before that thread goes on.
+    ASSERT_EQ(::syscall(SYS_tgkill, process.pid(), held, SIGINT), 0);
+    // A worker held goes on once the stop has reached the workers: the others have ended by then, and only
+    // the run's thread is left beside it.
+    if (held != process.pid()) {
+        ASSERT_GT(faults::threadsNamedAs(process.pid(), held), 2u) << "one worker alone cannot show the stop";
+        EXPECT_TRUE(faults::awaitThreadsNamedAsAtMost(process.pid(), held, 2));
+    }
+    faults::resume(pause);
+
+    CliResult result = process.finish();
+
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "!!用户中断!!\n");
+    EXPECT_EQ(tree.read("strikes"), "1\n") << "the copy went on after the stop";
+    EXPECT_TRUE(std::filesystem::is_empty(tree.path("dst/b")));
 }
 
 } // namespace

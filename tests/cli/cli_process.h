@@ -43,6 +43,7 @@ public:
     // Until the program has stopped itself (SIGSTOP, from the fault shim); false if it ended instead.
     bool waitUntilStopped();
     void sendSignal(int signal);
+    int pid() const { return pid_; }
     // Waits for the end and collects what it wrote.
     CliResult finish();
 

@@ -474,5 +474,85 @@ TEST(FailSafeCopy, KilledInTheMiddleOfALargeFileLeavesTheOldTarget) {
     }
 }
 
+// A source of one piece and a byte, so that each pass over it (the copy, the read-back) asks once.
+constexpr std::size_t PieceAndAByte = fs::CopyPiece + 1;
+
+// The same bytes after a hole of two pieces, which the copy passes without asking.
+void makeSparseSource(const Copy& copy) {
+    const std::string path = copy.tree.path("source/f");
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    const off_t hole = 2 * static_cast<off_t>(fs::CopyPiece);
+    ASSERT_EQ(::pwrite(fd, copy.source.data(), copy.source.size(), hole),
+              static_cast<ssize_t>(copy.source.size()));
+    ::close(fd);
+    ASSERT_EQ(fs::setModifiedTime(path, SourceTime), 0);
+    struct stat facts {};
+    ASSERT_EQ(::stat(path.c_str(), &facts), 0);
+    ASSERT_LT(facts.st_blocks * 512, facts.st_size) << "the file system keeps no holes";
+}
+
+TEST(FailSafeCopy, AStopEndsTheCopyWithinThePieceItWasInAndLeavesNothingOfIt) {
+    ASSERT_TRUE(faults::shimLoaded());
+    struct Case {
+        const char* name;
+        bool verify;
+        bool sparse;
+        bool named;    // unnamed files refused: through a temporary name
+        bool prepared; // made ahead (prepareCopy) rather than in place
+        int stopAt;    // the ask that answers stop; 0: none does
+        int asks;      // as many as the copy makes
+        int copyCalls; // copy_file_range calls the copy makes
+    };
+    const Case cases[] = {
+        {"the kernel's copy", false, false, false, false, 1, 1, 1},
+        {"the kernel's copy, let go on", false, false, false, false, 0, 1, 2},
+        {"through a temporary name", false, false, true, false, 1, 1, 1},
+        {"a sparse source", false, true, false, false, 1, 1, 1},
+        {"read and written to be read back", true, false, false, false, 1, 1, 0},
+        {"in the read-back", true, false, false, false, 2, 2, 0},
+        {"a sparse source read back", true, true, false, false, 3, 3, 0},
+        {"made ahead", false, false, false, true, 1, 1, 1},
+        {"made ahead, in the read-back", true, false, false, true, 2, 2, 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Copy copy(PieceAndAByte);
+        if (row.sparse)
+            makeSparseSource(copy);
+        copy.writeOldTarget();
+        if (row.named)
+            refuseUnnamedFiles();
+        faults::arm("copy_file_range", copy.tree.path("source/f"), kvl_fault_count);
+        int asked = 0;
+        const fs::CopyGoOn goOn = [&] { return ++asked != row.stopAt; };
+        fs::Folder source = openFolder(copy.tree.path("source"));
+        fs::Folder target = openFolder(copy.targetFolder);
+        fs::NativeError error = 0;
+        if (row.prepared) {
+            fs::PreparedCopy made;
+            bool declined = false;
+            error = fs::prepareCopy(source, "f", target, made, declined, row.verify, goOn);
+            EXPECT_FALSE(made.ready());
+            EXPECT_TRUE(declined);
+            EXPECT_EQ(sizeOfFileBeingWritten(::getpid(), copy.targetFolder), -1) << "a copy is held open";
+        } else {
+            error = fs::copyReplacing(source, "f", target, "f", nullptr, row.verify, goOn);
+        }
+        EXPECT_EQ(faults::fired("copy_file_range"), row.copyCalls);
+        faults::disarm();
+
+        EXPECT_EQ(asked, row.asks);
+        if (row.stopAt == 0) {
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(copy.targetBytes(), copy.source);
+            EXPECT_EQ(copy.targetTime(), SourceTime);
+            continue;
+        }
+        EXPECT_EQ(error, fs::CopyStopped);
+        copy.expectOldTargetIntact();
+    }
+}
+
 } // namespace
 } // namespace kvl::test

@@ -1,6 +1,7 @@
 // Arming the preloaded fault shim from a test. A test program that uses it calls preloadShim() first in main.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "faults/fault_modes.h"
@@ -21,5 +22,16 @@ void setHook(void (*hook)());
 void disarm();
 // How many calls the faults armed on that call have struck since they were armed.
 int fired(const std::string& call);
+
+// A fault in kvl_fault_pause mode, told where it says so (KVL_FAULT_PAUSE): waits until it holds a thread,
+// and answers that thread's id, or 0 when none is held within a minute.
+long pausedThread(const std::string& pauseFile);
+// Lets the thread held go on.
+void resume(const std::string& pauseFile);
+// The threads of the process that bear the name of the one given: a toolkit names the threads it starts, so
+// those are left out.
+std::size_t threadsNamedAs(int pid, long thread);
+// Waits until the process runs at most that many such threads; false when a minute passes first.
+bool awaitThreadsNamedAsAtMost(int pid, long thread, std::size_t threads);
 
 } // namespace kvl::test::faults

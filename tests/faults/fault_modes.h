@@ -12,4 +12,7 @@ enum {
     kvl_fault_count = 7, // lets the call through: only counts it
     kvl_fault_flip = 8,  // makes the call, then flips the bits of the first byte it read: a device that
                          // hands back other bytes than it was given, without an error
+    kvl_fault_pause = 9, // makes the call; at the first it strikes, then writes the thread's id to the file
+                         // KVL_FAULT_PAUSE names and holds that thread, no other, until the file is gone;
+                         // the later ones it only counts
 };

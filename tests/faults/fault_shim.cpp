@@ -11,6 +11,8 @@
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "fault_modes.h"
@@ -89,6 +91,24 @@ int failWith(int error) {
 
 ssize_t stopAfter(ssize_t moved) {
     raise(SIGSTOP);
+    return moved;
+}
+
+// Outside the lock of the strikes, so that the process's other threads go on meanwhile. The file is written
+// whole before it is given its name, so that a test never reads it half written.
+ssize_t pausedAfter(ssize_t moved, const Armed& fault) {
+    const char* file = std::getenv("KVL_FAULT_PAUSE");
+    if (!file || __atomic_load_n(&fault.fired, __ATOMIC_SEQ_CST) != 1)
+        return moved;
+    const std::string written = std::string(file) + ".written";
+    if (std::FILE* out = std::fopen(written.c_str(), "w")) {
+        std::fprintf(out, "%ld\n", static_cast<long>(syscall(SYS_gettid)));
+        std::fclose(out);
+        std::rename(written.c_str(), file);
+    }
+    const struct timespec step = {0, 1000 * 1000};
+    while (access(file, F_OK) == 0)
+        nanosleep(&step, nullptr);
     return moved;
 }
 
@@ -184,6 +204,8 @@ ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, 
         return 0;
     if (fault && fault->mode == kvl_fault_fail)
         return failWith(fault->error);
+    if (fault && fault->mode == kvl_fault_pause)
+        return pausedAfter(real(in, inOffset, out, outOffset, length, flags), *fault);
     return real(in, inOffset, out, outOffset, length, flags);
 }
 

@@ -75,6 +75,59 @@ TEST(WindowsCopy, AVerifiedCopyOfABigFileIsTheSourceByteForByte) {
     EXPECT_EQ(namesIn(pair.tree.path("target")), Names{"f"});
 }
 
+// A stop asked for between the pieces of a copy of one piece and a byte: once as the bytes are copied, once
+// as a verified copy reads them back.
+struct StopRow {
+    const char* name;
+    bool verify;
+    int stopAt; // the ask that answers stop; 0: none does
+    int asks;
+};
+
+void expectStoppedAsAsked(const StopRow& row) {
+    const std::string bytes(fs::CopyPiece + 1, 'n');
+    Pair pair;
+    pair.tree.file("source/f", bytes, SourceTime);
+    int asked = 0;
+    const fs::CopyGoOn goOn = [&] { return ++asked != row.stopAt; };
+    const fs::NativeError error =
+        fs::copyReplacing(pair.source, "f", pair.target, "f", nullptr, row.verify, goOn);
+    EXPECT_EQ(asked, row.asks);
+    if (row.stopAt == 0) {
+        EXPECT_EQ(error, 0);
+        EXPECT_TRUE(pair.tree.read("target/f") == bytes);
+        return;
+    }
+    EXPECT_EQ(error, fs::CopyStopped);
+    pair.expectOldTargetAlone();
+}
+
+TEST(WindowsCopy, AStopEndsAVerifiedCopyWithinThePieceItWasInAndLeavesTheOldTarget) {
+    const StopRow rows[] = {
+        {"as it copies", true, 1, 1},
+        {"in the read-back", true, 2, 2},
+        {"let go on", true, 0, 2},
+    };
+    for (const StopRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        expectStoppedAsAsked(row);
+    }
+}
+
+// The platform's own copy asks from CopyFileExW's progress routine, which wine never calls.
+TEST(WindowsCopy, AStopEndsThePlatformsCopyWithinThePieceItWasInAndLeavesTheOldTarget) {
+    if (underWine())
+        GTEST_SKIP() << "wine's CopyFileExW calls no progress routine";
+    const StopRow rows[] = {
+        {"as it copies", false, 1, 1},
+        {"let go on", false, 0, 1},
+    };
+    for (const StopRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        expectStoppedAsAsked(row);
+    }
+}
+
 // Each failure caused for real, then the number of its prompt; the old target stays and no temporary is left.
 TEST(WindowsCopy, RealFailuresGiveTheirFileErrorNumbersAndLeaveTheOldTarget) {
     struct Row {

@@ -12,6 +12,7 @@
 
 #include "fs/changes.h"
 #include "fs/content_hash.h"
+#include "fs/copy_pieces.h"
 #include "fs/fs.h"
 #include "fs/posix/native.h"
 
@@ -40,7 +41,8 @@ IoBuffer& ioBuffer() {
 }
 
 // Up to length bytes from both files' offsets on, each added to hash where there is one.
-NativeError copyByReadWrite(int in, int out, std::uint64_t length, std::uint64_t& copied, ContentHash* hash) {
+NativeError copyByReadWrite(int in, int out, std::uint64_t length, std::uint64_t& copied, ContentHash* hash,
+                            CopyPieces& pieces) {
     IoBuffer& buffer = ioBuffer();
     while (copied < length) {
         std::size_t wanted =
@@ -58,21 +60,27 @@ NativeError copyByReadWrite(int in, int out, std::uint64_t length, std::uint64_t
         if (NativeError error = posix::writeAll(out, buffer.data(), static_cast<std::size_t>(got)))
             return error;
         copied += static_cast<std::uint64_t>(got);
+        if (!pieces.passed(static_cast<std::uint64_t>(got)))
+            return CopyStopped;
     }
     return 0;
 }
 
 // Copies up to length bytes from both files' offsets on; copied tells how many arrived, so that a source cut
-// short is seen. The kernel's copy shows no byte to a hash: with one, the bytes pass through here.
-NativeError copyRange(int in, int out, std::uint64_t length, std::uint64_t& copied, ContentHash* hash) {
+// short is seen. The kernel's copy shows no byte to a hash: with one, the bytes pass through here. The
+// kernel's copy goes a piece at a time, so that a stop need not wait for the rest of a large file.
+NativeError copyRange(int in, int out, std::uint64_t length, std::uint64_t& copied, ContentHash* hash,
+                      CopyPieces& pieces) {
     copied = 0;
     if (hash)
-        return copyByReadWrite(in, out, length, copied, hash);
+        return copyByReadWrite(in, out, length, copied, hash, pieces);
     while (copied < length) {
-        std::uint64_t wanted = std::min<std::uint64_t>(length - copied, 1u << 30);
+        std::uint64_t wanted = std::min<std::uint64_t>(length - copied, CopyPiece);
         ssize_t moved = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(wanted), 0);
         if (moved > 0) {
             copied += static_cast<std::uint64_t>(moved);
+            if (!pieces.passed(static_cast<std::uint64_t>(moved)))
+                return CopyStopped;
             continue;
         }
         if (moved == 0)
@@ -80,7 +88,7 @@ NativeError copyRange(int in, int out, std::uint64_t length, std::uint64_t& copi
         if (errno == EINTR)
             continue;
         if (copied == 0 && refusesFileRange(errno))
-            return copyByReadWrite(in, out, length, copied, nullptr);
+            return copyByReadWrite(in, out, length, copied, nullptr, pieces);
         return errno;
     }
     return 0;
@@ -93,8 +101,9 @@ bool hasHoles(const struct stat& source) {
 }
 
 // Only the data is copied, each stretch to its own place; the holes between stay holes, and the length given
-// at the end keeps a hole at the end one too. A hash takes each hole as its zeros.
-NativeError copySparse(int in, int out, std::uint64_t length, std::uint64_t& copied, ContentHash* hash) {
+// at the end keeps a hole at the end one too. A hash takes each hole as its zeros, which cost their time too.
+NativeError copySparse(int in, int out, std::uint64_t length, std::uint64_t& copied, ContentHash* hash,
+                       CopyPieces& pieces) {
     const off_t end = static_cast<off_t>(length);
     off_t at = 0;
     while (at < end) {
@@ -105,8 +114,11 @@ NativeError copySparse(int in, int out, std::uint64_t length, std::uint64_t& cop
             return errno;
         if (data >= end)
             break;
-        if (hash)
+        if (hash) {
             hash->addZeros(static_cast<std::uint64_t>(data - at));
+            if (!pieces.passed(static_cast<std::uint64_t>(data - at)))
+                return CopyStopped;
+        }
         off_t hole = ::lseek(in, data, SEEK_HOLE);
         if (hole < 0)
             return errno;
@@ -115,7 +127,7 @@ NativeError copySparse(int in, int out, std::uint64_t length, std::uint64_t& cop
             return errno;
         std::uint64_t wanted = static_cast<std::uint64_t>(hole - data);
         std::uint64_t moved = 0;
-        if (NativeError error = copyRange(in, out, wanted, moved, hash))
+        if (NativeError error = copyRange(in, out, wanted, moved, hash, pieces))
             return error;
         if (moved != wanted)
             return SourceChanged;
@@ -129,15 +141,16 @@ NativeError copySparse(int in, int out, std::uint64_t length, std::uint64_t& cop
     return 0;
 }
 
-NativeError copyBytes(int in, int out, const struct stat& source, std::uint64_t& copied, ContentHash* hash) {
+NativeError copyBytes(int in, int out, const struct stat& source, std::uint64_t& copied, ContentHash* hash,
+                      CopyPieces& pieces) {
     copied = 0;
     std::uint64_t length = static_cast<std::uint64_t>(source.st_size);
-    return hasHoles(source) ? copySparse(in, out, length, copied, hash)
-                            : copyRange(in, out, length, copied, hash);
+    return hasHoles(source) ? copySparse(in, out, length, copied, hash, pieces)
+                            : copyRange(in, out, length, copied, hash, pieces);
 }
 
 // The bytes of [from, to) of fd added to hash.
-NativeError hashStretch(int fd, off_t from, off_t to, ContentHash& hash) {
+NativeError hashStretch(int fd, off_t from, off_t to, ContentHash& hash, CopyPieces& pieces) {
     IoBuffer& buffer = ioBuffer();
     while (from < to) {
         std::size_t wanted = static_cast<std::size_t>(std::min<off_t>(to - from, buffer.size()));
@@ -150,22 +163,26 @@ NativeError hashStretch(int fd, off_t from, off_t to, ContentHash& hash) {
             return CopyNotVerified;
         hash.add(buffer.data(), static_cast<std::size_t>(got));
         from += got;
+        if (!pieces.passed(static_cast<std::uint64_t>(got)))
+            return CopyStopped;
     }
     return 0;
 }
 
 // The whole of fd as a hash takes it, holes as zeros that need no read.
-NativeError hashFile(int fd, off_t length, ContentHash& hash) {
+NativeError hashFile(int fd, off_t length, ContentHash& hash, CopyPieces& pieces) {
     off_t at = 0;
     while (at < length) {
         off_t data = ::lseek(fd, at, SEEK_DATA);
         if (data < 0 && errno != ENXIO)
-            return hashStretch(fd, at, length, hash);
+            return hashStretch(fd, at, length, hash, pieces);
         data = data < 0 ? length : std::min(data, length);
         hash.addZeros(static_cast<std::uint64_t>(data - at));
+        if (!pieces.passed(static_cast<std::uint64_t>(data - at)))
+            return CopyStopped;
         off_t hole = data < length ? ::lseek(fd, data, SEEK_HOLE) : length;
         hole = hole < 0 ? length : std::min(hole, length);
-        if (NativeError error = hashStretch(fd, data, hole, hash))
+        if (NativeError error = hashStretch(fd, data, hole, hash, pieces))
             return error;
         at = hole;
     }
@@ -211,12 +228,12 @@ NativeError writeOut(int out) {
 // The copy as the device holds it: written out, dropped from the page cache (its pages are clean once
 // written, so the advice takes them), then read again. A stick that keeps wrong bytes without an error shows
 // them here.
-NativeError confirmReadBack(int out, off_t length, const ContentHash& read) {
+NativeError confirmReadBack(int out, off_t length, const ContentHash& read, CopyPieces& pieces) {
     if (NativeError error = writeOut(out))
         return error;
     ::posix_fadvise(out, 0, 0, POSIX_FADV_DONTNEED);
     ContentHash back;
-    if (NativeError error = hashFile(out, length, back))
+    if (NativeError error = hashFile(out, length, back, pieces))
         return error;
     return back == read ? 0 : CopyNotVerified;
 }
@@ -390,7 +407,8 @@ NativeError replaceKeeping(TemporaryFile& temporary, int folder, const std::stri
 
 // For file systems without unnamed files: a temporary name of our own from the start.
 NativeError copyNamed(int in, const struct stat& source, bool coarseSource, int folder,
-                      const std::string& target, TimeResolution resolution, int keepIn, bool verify) {
+                      const std::string& target, TimeResolution resolution, int keepIn, bool verify,
+                      const CopyGoOn& goOn) {
     int fd = -1;
     std::string name;
     // The source's bits from the start: a change is needed only where the umask took some away.
@@ -398,7 +416,7 @@ NativeError copyNamed(int in, const struct stat& source, bool coarseSource, int 
         return created;
     Descriptor out(fd);
     TemporaryFile temporary(folder, name);
-    if (NativeError copied = copyThrough(in, source, out.get(), coarseSource, verify))
+    if (NativeError copied = copyThrough(in, source, out.get(), coarseSource, verify, goOn))
         return copied;
     FileTime modified = posix::timeOf(source.st_mtim);
     if (NativeError kept = confirmTimeKept(out.get(), modified, resolution))
@@ -436,10 +454,12 @@ NativeError openSource(int folder, std::string_view name, int& fd, struct stat& 
     return 0;
 }
 
-NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource, bool verify) {
+NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource, bool verify,
+                        const CopyGoOn& goOn) {
     std::uint64_t copied = 0;
     std::unique_ptr<ContentHash> read = verify ? std::make_unique<ContentHash>() : nullptr;
-    if (NativeError error = copyBytes(in, out, source, copied, read.get()))
+    CopyPieces pieces(goOn);
+    if (NativeError error = copyBytes(in, out, source, copied, read.get(), pieces))
         return error;
     if (copied != static_cast<std::uint64_t>(source.st_size))
         return SourceChanged;
@@ -447,7 +467,7 @@ NativeError copyThrough(int in, const struct stat& source, int out, bool coarseS
         return error;
     if (NativeError error = giveFacts(in, out, source))
         return error;
-    return read ? confirmReadBack(out, source.st_size, *read) : 0;
+    return read ? confirmReadBack(out, source.st_size, *read, pieces) : 0;
 }
 
 // A file without a name until it is complete: a kill leaves nothing behind, and a missing target costs one
@@ -483,7 +503,8 @@ NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, 
 } // namespace posix
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName, const Folder* keepIn, bool verify) {
+                          std::string_view targetName, const Folder* keepIn, bool verify,
+                          const CopyGoOn& goOn) {
     CountedChange counted;
     if (!sourceFolder.isOpen() || !targetFolder.isOpen())
         return ENOENT;
@@ -500,8 +521,8 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
     int keep = keepIn ? descriptor(*keepIn) : -1;
     Descriptor out(openUnnamed(folder, source));
     if (out.get() < 0)
-        return copyNamed(in.get(), source, coarseSource, folder, target, resolution, keep, verify);
-    if (NativeError copied = copyThrough(in.get(), source, out.get(), coarseSource, verify))
+        return copyNamed(in.get(), source, coarseSource, folder, target, resolution, keep, verify, goOn);
+    if (NativeError copied = copyThrough(in.get(), source, out.get(), coarseSource, verify, goOn))
         return copied;
     return linkInPlace(out, folder, target, posix::timeOf(source.st_mtim), resolution, keep);
 }

@@ -86,7 +86,7 @@ NativeError findFile(const Folder& folder, std::string_view name, bool& found) {
     if (!folder.isOpen())
         return 0;
     struct stat facts {};
-    if (::fstatat(descriptor(folder), nameText(name).c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(descriptor(folder), posix::NameOnStack(name).c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
     found = !S_ISDIR(facts.st_mode);
     return 0;
@@ -97,7 +97,7 @@ NativeError readTargetFacts(const Folder& folder, std::string_view name, FileFac
     absent = !folder.isOpen();
     if (absent)
         return EBADF;
-    std::string text = nameText(name);
+    const posix::NameOnStack text(name);
     struct stat facts {};
     if (::fstatat(descriptor(folder), text.c_str(), &facts, AT_SYMLINK_NOFOLLOW) != 0) {
         absent = errno == ENOENT;

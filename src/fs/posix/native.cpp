@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -79,7 +80,10 @@ NativeError forEachEntry(const Folder& folder,
     Descriptor listed(::openat(descriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (listed.get() < 0)
         return errno;
-    alignas(dirent) char buffer[32 * 1024];
+    // The entries are the kernel's, each as long as its name; visit reads no more of one than that.
+    static_assert(sizeof(dirent) == sizeof(dirent64) &&
+                  offsetof(dirent, d_name) == offsetof(dirent64, d_name));
+    alignas(dirent64) char buffer[32 * 1024];
     for (;;) {
         const ssize_t got = ::getdents64(listed.get(), buffer, sizeof buffer);
         if (got < 0)

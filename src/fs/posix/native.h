@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <dirent.h>
 #include <functional>
@@ -52,6 +53,30 @@ inline int descriptor(const Folder& folder) {
 inline std::string nameText(std::string_view name) {
     return std::string(name);
 }
+
+// The same on the stack for a name no longer than a folder may hold, for the looks taken at every file of a
+// walk: a long name would otherwise cost an allocation a look.
+class NameOnStack {
+public:
+    explicit NameOnStack(std::string_view name) {
+        if (name.size() < sizeof shortName_) {
+            name.copy(shortName_, name.size());
+            shortName_[name.size()] = 0;
+            text_ = shortName_;
+        } else {
+            longName_ = name;
+            text_ = longName_.c_str();
+        }
+    }
+    NameOnStack(const NameOnStack&) = delete;
+    NameOnStack& operator=(const NameOnStack&) = delete;
+    const char* c_str() const { return text_; }
+
+private:
+    char shortName_[NAME_MAX + 1];
+    std::string longName_;
+    const char* text_;
+};
 
 inline FileTime timeOf(const struct timespec& time) {
     return fileTimeFromUnix(time.tv_sec, time.tv_nsec);
@@ -154,8 +179,9 @@ int openUnnamed(int folder, const struct stat& source);
 // The bytes (holes kept as holes), the proof that the source held still meanwhile, then what carryPermissions
 // gives and its times. coarseSource: the source lies where no change time is kept (FAT, exFAT), so its first
 // and last bytes are read again and compared with the copy's. verify: the copy is read back and compared
-// with what was read of the source (copyReplacing).
-NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource, bool verify);
+// with what was read of the source (copyReplacing); goOn as copyReplacing's.
+NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource, bool verify,
+                        const CopyGoOn& goOn);
 
 // Puts a complete file without a name at the target's name, replacing whatever is there; out is closed.
 // Where the folder keeps coarse times (resolution), the time is the source's, modified, on the final name.

@@ -64,7 +64,7 @@ bool canPrepareCopies() {
 }
 
 NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                        PreparedCopy& out, bool& declined, bool verify) {
+                        PreparedCopy& out, bool& declined, bool verify, const CopyGoOn& goOn) {
     out = PreparedCopy();
     declined = true;
     if (!sourceFolder.isOpen() || !targetFolder.isOpen())
@@ -80,8 +80,8 @@ NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName,
     if (unnamed.get() < 0)
         return errno;
     error = posix::copyThrough(in.get(), source, unnamed.get(), sourceFolder.timeResolution() != ExactTimes,
-                               verify);
-    declined = isShortage(error);
+                               verify, goOn);
+    declined = isShortage(error) || error == CopyStopped;
     if (error)
         return error;
     out.handle_ = unnamed.release();

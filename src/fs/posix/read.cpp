@@ -208,7 +208,7 @@ NativeError listFolder(const Folder& folder, Listing& out) {
 NativeError readFacts(const Folder& folder, std::string_view name, FileFacts& out) {
     if (!folder.isOpen())
         return EBADF;
-    return factsAt(static_cast<int>(folder.handle()), std::string(name).c_str(), out);
+    return factsAt(static_cast<int>(folder.handle()), posix::NameOnStack(name).c_str(), out);
 }
 
 NativeError readFacts(const std::string& path, FileFacts& out) {

@@ -5,6 +5,7 @@
 
 #include "fs/changes.h"
 #include "fs/content_hash.h"
+#include "fs/copy_pieces.h"
 #include "fs/windows/native.h"
 
 // After windows.h, whose types it takes.
@@ -37,17 +38,38 @@ private:
     bool kept_ = false;
 };
 
-// CopyFileW gives the copy the source's contents, time and attributes, as the platform's whole-file copy
-// does.
-NativeError copyToTemporary(const std::wstring& source, const Folder& targetFolder,
-                            TemporaryFile& temporary) {
+// What CopyFileExW's progress routine is given: the bytes it had moved when it last called.
+struct Progress {
+    CopyPieces& pieces;
+    LONGLONG moved = 0;
+};
+
+DWORD CALLBACK askBetweenPieces(LARGE_INTEGER, LARGE_INTEGER transferred, LARGE_INTEGER, LARGE_INTEGER, DWORD,
+                                DWORD, HANDLE, HANDLE, LPVOID data) {
+    Progress& progress = *static_cast<Progress*>(data);
+    const LONGLONG moved = transferred.QuadPart - progress.moved;
+    progress.moved = transferred.QuadPart;
+    return progress.pieces.passed(static_cast<std::uint64_t>(moved)) ? PROGRESS_CONTINUE : PROGRESS_CANCEL;
+}
+
+// CopyFileExW gives the copy the source's contents, time and attributes, as the platform's whole-file copy
+// does; between its pieces its progress routine asks the copy's goOn.
+NativeError copyToTemporary(const std::wstring& source, const Folder& targetFolder, TemporaryFile& temporary,
+                            CopyPieces& pieces) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::wstring path = temporaryPath(targetFolder.path());
-        if (::CopyFileW(source.c_str(), path.c_str(), TRUE)) {
+        Progress progress{pieces};
+        if (::CopyFileExW(source.c_str(), path.c_str(), pieces.asks() ? askBetweenPieces : nullptr, &progress,
+                          nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
             temporary.hold(std::move(path));
             return 0;
         }
         NativeError error = lastError();
+        if (error == ERROR_REQUEST_ABORTED) {
+            // Removed by the cancel already, as a rule.
+            temporary.hold(std::move(path));
+            return CopyStopped;
+        }
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             return error;
     }
@@ -105,7 +127,7 @@ OVERLAPPED at(LONGLONG offset) {
 }
 
 NativeError copyRange(HANDLE in, HANDLE out, LONGLONG offset, LONGLONG length, std::vector<char>& buffer,
-                      ContentHash* hash) {
+                      ContentHash* hash, CopyPieces& pieces) {
     while (length > 0) {
         const DWORD wanted =
             static_cast<DWORD>(std::min<LONGLONG>(length, static_cast<LONGLONG>(buffer.size())));
@@ -126,23 +148,29 @@ NativeError copyRange(HANDLE in, HANDLE out, LONGLONG offset, LONGLONG length, s
             return ERROR_WRITE_FAULT;
         offset += read;
         length -= read;
+        if (!pieces.passed(read))
+            return CopyStopped;
     }
     return 0;
 }
 
 // hash, where given, takes every byte of the file in order, the zeros between the ranges included.
 NativeError writeRanges(HANDLE in, HANDLE out, const std::vector<FILE_ALLOCATED_RANGE_BUFFER>& ranges,
-                        LARGE_INTEGER length, const FILETIME& modified, bool sparse, ContentHash* hash) {
+                        LARGE_INTEGER length, const FILETIME& modified, bool sparse, ContentHash* hash,
+                        CopyPieces& pieces) {
     DWORD bytes = 0;
     if (sparse)
         ::DeviceIoControl(out, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &bytes, nullptr);
     std::vector<char> buffer(1 << 20);
     LONGLONG hashed = 0;
     for (const FILE_ALLOCATED_RANGE_BUFFER& range : ranges) {
-        if (hash)
+        if (hash) {
             hash->addZeros(static_cast<std::uint64_t>(range.FileOffset.QuadPart - hashed));
+            if (!pieces.passed(static_cast<std::uint64_t>(range.FileOffset.QuadPart - hashed)))
+                return CopyStopped;
+        }
         if (NativeError error =
-                copyRange(in, out, range.FileOffset.QuadPart, range.Length.QuadPart, buffer, hash))
+                copyRange(in, out, range.FileOffset.QuadPart, range.Length.QuadPart, buffer, hash, pieces))
             return error;
         hashed = range.FileOffset.QuadPart + range.Length.QuadPart;
     }
@@ -161,7 +189,8 @@ NativeError writeRanges(HANDLE in, HANDLE out, const std::vector<FILE_ALLOCATED_
 // system fills them with zeros itself. CopyFileW shows no byte: a copy that hashes them (read) writes the
 // whole of any other source through here too.
 NativeError copyRangesToTemporary(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts,
-                                  const Folder& targetFolder, TemporaryFile& temporary, ContentHash* read) {
+                                  const Folder& targetFolder, TemporaryFile& temporary, ContentHash* read,
+                                  CopyPieces& pieces) {
     LARGE_INTEGER length{};
     length.HighPart = static_cast<LONG>(facts.nFileSizeHigh);
     length.LowPart = facts.nFileSizeLow;
@@ -177,7 +206,7 @@ NativeError copyRangesToTemporary(HANDLE in, const BY_HANDLE_FILE_INFORMATION& f
     {
         Handle out(made);
         if (NativeError error =
-                writeRanges(in, out.get(), ranges, length, facts.ftLastWriteTime, sparse, read))
+                writeRanges(in, out.get(), ranges, length, facts.ftLastWriteTime, sparse, read, pieces))
             return error;
     }
     const DWORD attributes = facts.dwFileAttributes & CarriedAttributes;
@@ -215,7 +244,7 @@ HANDLE openReadBack(const std::wstring& path) {
                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
-NativeError hashReadBack(const std::wstring& path, ContentHash& back) {
+NativeError hashReadBack(const std::wstring& path, ContentHash& back, CopyPieces& pieces) {
     IoBuffer buffer;
     if (!buffer.get())
         return ERROR_NOT_ENOUGH_MEMORY;
@@ -229,17 +258,19 @@ NativeError hashReadBack(const std::wstring& path, ContentHash& back) {
         if (got == 0)
             return 0;
         back.add(buffer.get(), got);
+        if (!pieces.passed(got))
+            return CopyStopped;
     }
 }
 
 // The source's bytes hashed as they are copied, the flushed copy read back and hashed again.
 NativeError copyVerified(HANDLE in, const BY_HANDLE_FILE_INFORMATION& facts, const Folder& targetFolder,
-                         TemporaryFile& temporary) {
+                         TemporaryFile& temporary, CopyPieces& pieces) {
     ContentHash read;
-    if (NativeError error = copyRangesToTemporary(in, facts, targetFolder, temporary, &read))
+    if (NativeError error = copyRangesToTemporary(in, facts, targetFolder, temporary, &read, pieces))
         return error;
     ContentHash back;
-    if (NativeError error = hashReadBack(temporary.path(), back))
+    if (NativeError error = hashReadBack(temporary.path(), back, pieces))
         return error;
     return back == read ? 0 : CopyNotVerified;
 }
@@ -340,7 +371,8 @@ NativeError replaceKeeping(const std::wstring& temporary, const std::wstring& ta
 } // namespace
 
 NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
-                          std::string_view targetName, const Folder* keepIn, bool verify) {
+                          std::string_view targetName, const Folder* keepIn, bool verify,
+                          const CopyGoOn& goOn) {
     CountedChange counted;
     std::wstring source;
     std::wstring target;
@@ -363,9 +395,11 @@ NativeError copyReplacing(const Folder& sourceFolder, std::string_view sourceNam
 
     TemporaryFile temporary;
     const bool sparse = (facts.dwFileAttributes & FILE_ATTRIBUTE_SPARSE_FILE) != 0;
-    NativeError copied = verify   ? copyVerified(in.get(), facts, targetFolder, temporary)
-                         : sparse ? copyRangesToTemporary(in.get(), facts, targetFolder, temporary, nullptr)
-                                  : copyToTemporary(source, targetFolder, temporary);
+    CopyPieces pieces(goOn);
+    NativeError copied =
+        verify   ? copyVerified(in.get(), facts, targetFolder, temporary, pieces)
+        : sparse ? copyRangesToTemporary(in.get(), facts, targetFolder, temporary, nullptr, pieces)
+                 : copyToTemporary(source, targetFolder, temporary, pieces);
     if (NativeError error = copied)
         return error;
     if (NativeError error = confirmUnchanged(in.get(), facts))

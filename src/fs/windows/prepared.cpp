@@ -26,7 +26,7 @@ bool canPrepareCopies() {
 }
 
 NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy& out, bool& declined,
-                        bool) {
+                        bool, const CopyGoOn&) {
     out = PreparedCopy();
     declined = true;
     return ERROR_NOT_SUPPORTED;
