@@ -4,12 +4,13 @@
 
 namespace kvl {
 
-CopyAhead::CopyAhead(TimeShift shift, bool verify)
-    : possible_(fs::canPrepareCopies()), shift_(shift), verify_(verify) {}
+CopyAhead::CopyAhead(TimeShift shift, bool verify, std::chrono::steady_clock::duration quietLimit)
+    : possible_(fs::canPrepareCopies()), shift_(shift), verify_(verify), quietLimit_(quietLimit) {}
 
 fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target,
                                 const fs::Folder* keepIn, const fs::CopyGoOn& goOn) {
-    ahead::PreparedFile taken = visit_ ? visit_->takePrepared(index, goOn) : ahead::PreparedFile{};
+    ahead::PreparedFile taken =
+        visit_ ? visit_->takePrepared(index, goOn, quietLimit_) : ahead::PreparedFile{};
     if (taken.error == fs::CopyStopped)
         return taken.error;
     const bool metFailure = !taken.copy.ready() && taken.error != 0 && !taken.declined;

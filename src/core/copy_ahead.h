@@ -3,6 +3,7 @@
 // copies as it always did.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 #include "compare.h"
@@ -13,8 +14,10 @@ namespace kvl {
 class CopyAhead : public FolderWatch {
 public:
     // shift: the run's, so that what is made ahead is what the run will copy; verify, the run's too, for the
-    // copies made in the copy step.
-    explicit CopyAhead(TimeShift shift = {}, bool verify = false);
+    // copies made in the copy step; quietLimit, the run's too: how long the run waits for a copy under way
+    // before it gives the user a turn.
+    explicit CopyAhead(TimeShift shift = {}, bool verify = false,
+                       std::chrono::steady_clock::duration quietLimit = DefaultQuietLimit);
 
     const TimeShift* copiesAhead() const override { return possible_ ? &shift_ : nullptr; }
     void enter(const VisitedFolder& folder) override { visit_ = folder.visit; }
@@ -22,7 +25,8 @@ public:
 
     // The copy step's first try for the file at index of the current folder: commits its copy made ahead
     // when the source is still the file it was made from, answers the failure met in making it, or copies it
-    // now. goOn is asked while the run waits for a copy under way and between the pieces of its own copy.
+    // now. goOn is asked every quiet limit while the run waits for a copy under way, and between the pieces
+    // of its own copy.
     fs::NativeError copy(std::size_t index, const FileRef& source, const FileRef& target,
                          const fs::Folder* keepIn = nullptr, const fs::CopyGoOn& goOn = {});
 
@@ -30,6 +34,7 @@ private:
     const bool possible_;
     const TimeShift shift_;
     const bool verify_;
+    const std::chrono::steady_clock::duration quietLimit_;
     FolderVisit* visit_ = nullptr;
 };
 

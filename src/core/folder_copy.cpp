@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "prompt.h"
+#include "run_window.h"
 
 namespace kvl {
 
@@ -93,6 +94,13 @@ CopyOutcome copyStep(const FileRef& source, const FileRef& target, Prompt& promp
 }
 
 } // namespace
+
+fs::CopyGoOn TurnsWhileCopying(Prompt& prompt, const RunWindow& window) {
+    return [&prompt, &window] {
+        prompt.yield();
+        return window.runState() == RunState::Running;
+    };
+}
 
 bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt,
                   const TargetPlace& place, bool* created) {

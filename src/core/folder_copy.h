@@ -12,6 +12,7 @@
 namespace kvl {
 
 class Prompt;
+class RunWindow;
 
 enum CopyOutcome : std::int16_t {
     Copied = 0,
@@ -34,6 +35,10 @@ struct TargetPlace {
 // root a link to a folder counts as a name blocked. created, where given, tells whether this call made it.
 bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt& prompt,
                   const TargetPlace& place = {}, bool* created = nullptr);
+
+// A run's turn for the user between the pieces of a large copy, or while it waits for one, so that a stop
+// click is seen; false once the run has stopped.
+fs::CopyGoOn TurnsWhileCopying(Prompt& prompt, const RunWindow& window);
 
 // How the copy is made the first time it is tried, where that is not fs::copyReplacing; a Retry at its prompt
 // always copies anew. keepIn is the folder the replaced target is to be kept in, or null.

@@ -270,10 +270,11 @@ FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
             targetStands ? ahead::usable(look.target) : nullptr};
 }
 
-ahead::PreparedFile FolderVisit::takePrepared(std::size_t index, const fs::CopyGoOn& goOn) {
+ahead::PreparedFile FolderVisit::takePrepared(std::size_t index, const fs::CopyGoOn& goOn,
+                                              std::chrono::steady_clock::duration turnEvery) {
     if (!shared_)
         return {};
-    return queue_->takePrepared(*read_, index, goOn);
+    return queue_->takePrepared(*read_, index, goOn, turnEvery);
 }
 
 void FolderVisit::letGoLater(fs::PreparedCopy copy) {
@@ -519,22 +520,21 @@ void ReadAhead::letGoBefore(FolderRead& read, std::size_t index) {
     letGo(read, index);
 }
 
-ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index, const fs::CopyGoOn& goOn) {
+ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index, const fs::CopyGoOn& goOn,
+                                            std::chrono::steady_clock::duration turnEvery) {
     using Clock = std::chrono::steady_clock;
     ahead::Workers::Hold hold(workers_);
-    Clock::time_point turn = Clock::now() + ahead::TurnWhileWaiting;
+    Clock::time_point since = Clock::now();
     while (std::ranges::find(read.preparing, index) != read.preparing.end()) {
-        const Clock::time_point now = Clock::now();
-        if (!goOn || now < turn) {
-            workers_.awaitWorkersFor(hold, std::chrono::ceil<std::chrono::milliseconds>(turn - now));
+        workers_.awaitWorkersFor(hold, ahead::TurnWhileWaiting);
+        if (!goOn || Clock::now() - since < turnEvery)
             continue;
-        }
         workers_.release(hold);
         const bool going = goOn();
         workers_.reacquire(hold);
         if (!going)
             return {.copy = {}, .error = fs::CopyStopped, .declined = false};
-        turn = Clock::now() + ahead::TurnWhileWaiting;
+        since = Clock::now();
     }
     auto found = read.prepared.find(index);
     if (found == read.prepared.end())

@@ -43,10 +43,7 @@ void copyFile(const RunContext& run, const WalkFile& file, bool targetAbsent, Co
               KeptVersions* versions) {
     run.window.showFileStatus(texts::CopyingStatus, file.SourceFile);
     // A stop in a turn given while a large file is copied, or waited for, ends its copy there.
-    const fs::CopyGoOn goOn = [&run] {
-        run.prompt.yield();
-        return run.window.runState() == RunState::Running;
-    };
+    const fs::CopyGoOn goOn = TurnsWhileCopying(run.prompt, run.window);
     FirstCopy first = [&](const fs::Folder* keepIn) {
         return ahead.copy(file.index, file.source, file.target, keepIn, goOn);
     };
@@ -174,7 +171,7 @@ void UpdateTree(const RunContext& run) {
         kept.emplace(run.roots.TargetRoot, stamp->name);
     }
     KeptVersions* versions = kept ? &*kept : nullptr;
-    CopyAhead ahead(run.timeShift, run.verifyCopies);
+    CopyAhead ahead(run.timeShift, run.verifyCopies, run.quietLimit);
     UpdateFolders folders(run, ahead, lock.held(), made, stamp ? &*stamp : nullptr);
     WalkTree(
         run, texts::UpdateCaption, ensureFolder,

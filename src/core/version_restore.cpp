@@ -118,10 +118,7 @@ private:
         const fs::Folder target = fs::Folder::openBelow(root, below, error);
         CopyOutcome outcome = NotCopied;
         // A stop in a turn given while a large file is copied ends its copy there.
-        auto goOn = [this] {
-            run_.prompt.yield();
-            return running();
-        };
+        const fs::CopyGoOn goOn = TurnsWhileCopying(run_.prompt, run_.window);
         if (target.isOpen())
             outcome = CopyOneFile(FileRef{kept, name}, FileRef{target, name}, TargetFile, run_.prompt, {},
                                   KeepPlace{&versions_, below}, false, goOn);

@@ -33,8 +33,8 @@
 //   run's thread goes on only once all have ended; nothing is read or written ahead after that, and what
 //   was made ahead is let go. A copy asks between its pieces (fs::CopyPiece) whether to go on, so a large
 //   file holds a stop up by one piece at most; a copy for a file the walk has passed, or a folder gone from
-//   the queue, ends there too. The run, waiting for a copy under way, gives the user a turn every
-//   TurnWhileWaiting, so a stop click is seen meanwhile.
+//   the queue, ends there too. The run, waiting for a copy under way, gives the user a turn each time its
+//   quiet limit has passed (TurnWhileWaiting at least), so a stop click is seen meanwhile.
 // - Giving up: a thread that cannot be started, or a worker that fails, leaves its work to the run. So does
 //   a shortage of descriptors, memory or space that the run meets while work held ahead may be what took
 //   them: the workers end, what they held is let go, and the run tries once more.

@@ -116,8 +116,8 @@ TEST(CommandLineInterrupt, InTheMiddleOfALargeCopyEndsItThereAndLeavesNothingOfI
     // A worker held goes on once the stop has reached the workers: the others have ended by then, and only
     // the run's thread is left beside it.
     if (held != process.pid()) {
-        ASSERT_GT(faults::threadsOf(process.pid()), 2u) << "one worker alone cannot show the stop";
-        EXPECT_TRUE(faults::awaitThreadsAtMost(process.pid(), 2));
+        ASSERT_GT(faults::threadsNamedAs(process.pid(), held), 2u) << "one worker alone cannot show the stop";
+        EXPECT_TRUE(faults::awaitThreadsNamedAsAtMost(process.pid(), held, 2));
     }
     faults::resume(pause);
 

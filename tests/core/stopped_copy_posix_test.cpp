@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -56,7 +57,7 @@ TEST(StoppedCopy, AStopWhileALargeFileIsCopiedEndsItsCopyWithinAPiece) {
         faults::arm("copy_file_range", trees.tree.path("src/sub/big"), kvl_fault_pause);
 
         const long runThread = static_cast<long>(::syscall(SYS_gettid));
-        const std::size_t threadsBefore = faults::threadsOf(::getpid());
+        const std::size_t threadsBefore = faults::threadsNamedAs(::getpid(), runThread);
         std::atomic<bool> stopWanted{false};
         std::atomic<long long> copiedWhenHeld{-1};
         std::thread stopper([&] {
@@ -66,7 +67,7 @@ TEST(StoppedCopy, AStopWhileALargeFileIsCopiedEndsItsCopyWithinAPiece) {
             // A worker held goes on once the stop has reached the workers: the others have ended by then.
             // Beside it only the run's thread and this one are left.
             if (held != 0 && held != runThread) {
-                EXPECT_TRUE(faults::awaitThreadsAtMost(::getpid(), threadsBefore + 2));
+                EXPECT_TRUE(faults::awaitThreadsNamedAsAtMost(::getpid(), runThread, threadsBefore + 2));
             }
             faults::resume(pause);
         });
@@ -75,7 +76,9 @@ TEST(StoppedCopy, AStopWhileALargeFileIsCopiedEndsItsCopyWithinAPiece) {
                 EXPECT_NE(faults::pausedThread(pause), 0);
             }
         });
-        // The stop is clicked while the run copies the large file, or waits for its copy.
+        // The stop is clicked while the run copies the large file, or waits for its copy, in a turn it gives
+        // whenever it asks.
+        trees.desktop.runQuietLimit = std::chrono::steady_clock::duration::zero();
         bool atBig = false;
         trees.window.onStatus = [&](const std::string& text) { atBig = text.ends_with("big"); };
         trees.desktop.onYield = [&](int) {

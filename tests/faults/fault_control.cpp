@@ -74,18 +74,25 @@ void resume(const std::string& pauseFile) {
     ::unlink(pauseFile.c_str());
 }
 
-std::size_t threadsOf(int pid) {
+std::size_t threadsNamedAs(int pid, long thread) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+    auto nameOf = [&](const std::string& task) {
+        std::string name;
+        std::getline(std::ifstream(tasks + task + "/comm"), name);
+        return name;
+    };
+    const std::string name = nameOf(std::to_string(thread));
     std::size_t threads = 0;
-    if (DIR* tasks = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
-        while (const dirent* entry = ::readdir(tasks))
-            threads += entry->d_name[0] != '.';
-        ::closedir(tasks);
+    if (DIR* folder = ::opendir(tasks.c_str())) {
+        while (const dirent* entry = ::readdir(folder))
+            threads += entry->d_name[0] != '.' && nameOf(entry->d_name) == name;
+        ::closedir(folder);
     }
     return threads;
 }
 
-bool awaitThreadsAtMost(int pid, std::size_t threads) {
-    return awaitState([&] { return threadsOf(pid) <= threads; });
+bool awaitThreadsNamedAsAtMost(int pid, long thread, std::size_t threads) {
+    return awaitState([&] { return threadsNamedAs(pid, thread) <= threads; });
 }
 
 } // namespace kvl::test::faults

@@ -28,8 +28,10 @@ int fired(const std::string& call);
 long pausedThread(const std::string& pauseFile);
 // Lets the thread held go on.
 void resume(const std::string& pauseFile);
-// Waits until the process runs at most that many threads; false when a minute passes first.
-bool awaitThreadsAtMost(int pid, std::size_t threads);
-std::size_t threadsOf(int pid);
+// The threads of the process that bear the name of the one given: a toolkit names the threads it starts, so
+// those are left out.
+std::size_t threadsNamedAs(int pid, long thread);
+// Waits until the process runs at most that many such threads; false when a minute passes first.
+bool awaitThreadsNamedAsAtMost(int pid, long thread, std::size_t threads);
 
 } // namespace kvl::test::faults
