@@ -32,10 +32,12 @@ bool nameLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
+// Through a lambda rather than the function's address, so that the sort can inline the comparison.
 void sortByName(Listing& listing) {
-    std::sort(listing.subfolders.begin(), listing.subfolders.end(), nameLess);
-    std::sort(listing.files.begin(), listing.files.end(), nameLess);
-    std::sort(listing.links.begin(), listing.links.end(), nameLess);
+    const auto less = [](const std::string& a, const std::string& b) { return nameLess(a, b); };
+    std::sort(listing.subfolders.begin(), listing.subfolders.end(), less);
+    std::sort(listing.files.begin(), listing.files.end(), less);
+    std::sort(listing.links.begin(), listing.links.end(), less);
 }
 
 std::vector<std::string> folderNames(std::string_view relative, std::string_view separators) {
