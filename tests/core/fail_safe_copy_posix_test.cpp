@@ -549,7 +549,7 @@ TEST(FailSafeCopy, AStopEndsTheCopyWithinThePieceItWasInAndLeavesNothingOfIt) {
         EXPECT_EQ(asked, row.asks);
         if (row.stopAt == 0) {
             EXPECT_EQ(error, 0);
-            EXPECT_EQ(copy.targetBytes(), copy.source);
+            EXPECT_TRUE(copy.targetBytes() == copy.source) << "the copy differs from its source";
             EXPECT_EQ(copy.targetTime(), SourceTime);
             continue;
         }
