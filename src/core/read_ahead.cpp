@@ -298,8 +298,10 @@ ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries, 
         mostPrepared_ = std::min(ahead::MostPrepared, fs::filesOpenAllowed() / 2);
     }
     // With one reader, one worker still makes the copies ahead, of the folder in the walk's hands.
-    const std::size_t threads =
-        copies_ && verifyCopies_ ? ahead::VerifyingThreads : std::min(readers, ahead::MostReaders);
+    std::size_t threads = std::min(readers, ahead::MostReaders);
+    if (copies_ && verifyCopies_)
+        threads = std::clamp(fs::filesOpenAllowed() / ahead::FilesPerVerifyingThread, threads,
+                             ahead::MostVerifyingThreads);
     if (reads_ || copies_)
         workers_.start(reads_ ? threads - 1 : 1, [this] { work(); });
 }

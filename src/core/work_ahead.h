@@ -57,8 +57,10 @@ namespace kvl::ahead {
 // Threads that read the trees and copy ahead, the run's own included; one does nothing ahead.
 inline constexpr std::size_t MostReaders = 8;
 // The same where each copy is read back: a worker then waits for the device twice a file, once for the
-// writes and once for the read, so more of them keep the device busy.
-inline constexpr std::size_t VerifyingThreads = 16;
+// writes and once for the read, so more of them keep the device busy; one for each so many descriptors the
+// process may open, as the folders read ahead and the copies held take most of them.
+inline constexpr std::size_t MostVerifyingThreads = 32;
+inline constexpr std::size_t FilesPerVerifyingThread = 32;
 // Folders opened and listed ahead of the walk, each holding two descriptors.
 inline constexpr std::size_t FoldersAhead = 64;
 // Folders kept open while the folders below them wait in the queue, each side one descriptor, so that each

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "faults/fault_control.h"
 #include "faults/fuse_images.h"
 #include "faults/real_faults.h"
 #include "support/temp_tree.h"
@@ -340,6 +342,42 @@ TEST(CommandLineVersions, OnTmpfsTheOldFileIsLinkedAndWithoutRoomForTheFolderNot
         EXPECT_EQ(tree.read("dst/sub/doc.txt"), "old bytes");
         EXPECT_EQ(tree.facts("dst/sub/doc.txt").modified, Old);
     }
+}
+
+// Ctrl+C in the middle of putting a large version back: its copy ends within a piece, the target stays.
+TEST(CommandLineVersions, AnInterruptInTheMiddleOfALargeVersionPutBackEndsItsCopyThere) {
+    TempTree tree;
+    tree.file("src/big", "new", New);
+    tree.file("dst/big", std::string(3 * fs::CopyPiece, 'k'), Old);
+    ASSERT_EQ(runCli(update(tree)).status, 0);
+    const std::string run = versionsEntries(tree).front();
+    const std::string pause = tree.path("paused");
+    CliCall call;
+    call.arguments = {"restore", tree.path("dst"), run};
+    call.withFaultShim = true;
+    call.environment = {"KVL_FAULT=copy_file_range:9:0:0:0:" +
+                            tree.path("dst/.korvalinde-versions/" + run + "/big"),
+                        "KVL_FAULT_PAUSE=" + pause, "KVL_FAULT_STRIKES=" + tree.path("strikes")};
+    CliProcess process(call);
+    const long held = faults::pausedThread(pause);
+    ASSERT_EQ(held, process.pid()) << "the copy was not held on the run's own thread";
+    // Its handler runs on the thread held before that thread goes on.
+    ASSERT_EQ(::syscall(SYS_tgkill, process.pid(), held, SIGINT), 0);
+    faults::resume(pause);
+
+    CliResult result = process.finish();
+
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "!!用户中断!!\n");
+    EXPECT_EQ(tree.read("strikes"), "1\n") << "the copy went on after the stop";
+    // Compared whole, as the version is too long to be shown.
+    EXPECT_TRUE(tree.read("dst/big") == "new");
+    EXPECT_EQ(tree.facts("dst/big").modified, New);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.path("dst")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".korvalinde-versions", "big"}));
 }
 
 TEST(CommandLineVersions, RestorePutsARunsVersionsBackAndKeepsWhatItReplaces) {

@@ -474,7 +474,8 @@ TEST(FailSafeCopy, KilledInTheMiddleOfALargeFileLeavesTheOldTarget) {
     }
 }
 
-// A source of one piece and a byte, so that each pass over it (the copy, the read-back) asks once.
+// A source of one piece and a byte, so that each pass over it (the copy, the writing out and the read-back
+// of a verified copy) asks once.
 constexpr std::size_t PieceAndAByte = fs::CopyPiece + 1;
 
 // The same bytes after a hole of two pieces, which the copy passes without asking.
@@ -510,10 +511,13 @@ TEST(FailSafeCopy, AStopEndsTheCopyWithinThePieceItWasInAndLeavesNothingOfIt) {
         {"through a temporary name", false, false, true, false, 1, 1, 1},
         {"a sparse source", false, true, false, false, 1, 1, 1},
         {"read and written to be read back", true, false, false, false, 1, 1, 0},
-        {"in the read-back", true, false, false, false, 2, 2, 0},
-        {"a sparse source read back", true, true, false, false, 3, 3, 0},
+        {"written out to be read back", true, false, false, false, 2, 2, 0},
+        {"in the read-back", true, false, false, false, 3, 3, 0},
+        {"read back, let go on", true, false, false, false, 0, 3, 0},
+        // Its hole passes as zeros hashed and written out: two pieces each.
+        {"a sparse source read back", true, true, false, false, 6, 6, 0},
         {"made ahead", false, false, false, true, 1, 1, 1},
-        {"made ahead, in the read-back", true, false, false, true, 2, 2, 0},
+        {"made ahead, in the read-back", true, false, false, true, 3, 3, 0},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -545,7 +549,7 @@ TEST(FailSafeCopy, AStopEndsTheCopyWithinThePieceItWasInAndLeavesNothingOfIt) {
         EXPECT_EQ(asked, row.asks);
         if (row.stopAt == 0) {
             EXPECT_EQ(error, 0);
-            EXPECT_EQ(copy.targetBytes(), copy.source);
+            EXPECT_TRUE(copy.targetBytes() == copy.source) << "the copy differs from its source";
             EXPECT_EQ(copy.targetTime(), SourceTime);
             continue;
         }

@@ -192,5 +192,34 @@ TEST(WindowsUpdateRun, AFileWithHolesArrivesWithEveryByteAndASparseOneStaysSpars
     }
 }
 
+// The run copies every file itself here and gives the user a turn between the pieces of a large one: a stop
+// in the first ends the copy there, without its line, and leaves the old target as it was. The platform's
+// own copy turns from its progress routine, which wine never calls; the verified copy from its own loop.
+TEST(WindowsUpdateRun, AStopInATurnGivenWithinALargeCopyEndsItThere) {
+    for (bool verify : {true, false}) {
+        SCOPED_TRACE(verify ? "verified" : "the platform's copy");
+        if (!verify && underWine())
+            continue;
+        Trees trees;
+        trees.tree.file("src/big", std::string(3 * fs::CopyPiece, 'b'), T2);
+        trees.tree.file("dst/big", "old", T1);
+        bool copying = false;
+        trees.window.onStatus = [&](const std::string& text) { copying = text.ends_with("big"); };
+        trees.desktop.onYield = [&](int yield) {
+            if (yield != 1)
+                return;
+            EXPECT_TRUE(copying) << "the first turn came before the copy";
+            trees.window.stop();
+        };
+
+        trees.update(verify);
+
+        EXPECT_EQ(trees.window.lines(), Lines{"!!用户中断!!"});
+        EXPECT_EQ(trees.tree.read("dst/big"), "old");
+        EXPECT_EQ(trees.tree.facts("dst/big").modified, T1);
+        EXPECT_EQ(namesIn(trees.tree.path("dst")), Lines{"big"});
+    }
+}
+
 } // namespace
 } // namespace kvl::test

@@ -213,12 +213,27 @@ bool keepsWrittenPages(int fd) {
 
 // The copy's bytes on the device, not yet its durability: the writes are waited for without the journal
 // commit that fdatasync would add to every file. Where that call is refused, fdatasync.
-NativeError writeOut(int out) {
+// A piece at a time, each begun before the one before it is waited for, so that the device always has the
+// next at hand and a stop need not wait for the rest of a large file.
+NativeError writeOut(int out, off_t length, CopyPieces& pieces) {
     constexpr unsigned int WriteAndWait =
         SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+    constexpr off_t Piece = static_cast<off_t>(CopyPiece);
     if (!keepsWrittenPages(out)) {
-        if (::sync_file_range(out, 0, 0, WriteAndWait) == 0)
+        if (::sync_file_range(out, 0, std::min(length, Piece), SYNC_FILE_RANGE_WRITE) == 0) {
+            for (off_t at = 0; at < length; at += Piece) {
+                const off_t size = std::min(Piece, length - at);
+                if (at + size < length &&
+                    ::sync_file_range(out, at + size, std::min(Piece, length - at - size),
+                                      SYNC_FILE_RANGE_WRITE))
+                    return errno;
+                if (::sync_file_range(out, at, size, WriteAndWait) != 0)
+                    return errno;
+                if (!pieces.passed(static_cast<std::uint64_t>(size)))
+                    return CopyStopped;
+            }
             return 0;
+        }
         if (errno != EINVAL && errno != ENOSYS && errno != ESPIPE && errno != EOPNOTSUPP)
             return errno;
     }
@@ -229,7 +244,7 @@ NativeError writeOut(int out) {
 // written, so the advice takes them), then read again. A stick that keeps wrong bytes without an error shows
 // them here.
 NativeError confirmReadBack(int out, off_t length, const ContentHash& read, CopyPieces& pieces) {
-    if (NativeError error = writeOut(out))
+    if (NativeError error = writeOut(out, length, pieces))
         return error;
     ::posix_fadvise(out, 0, 0, POSIX_FADV_DONTNEED);
     ContentHash back;
