@@ -373,7 +373,10 @@ SubfolderBases ReadAhead::pushSubfolders(const FolderVisit& visit, const std::st
         waiting_.push_back(QueuedFolder{folder + name, below(source, name), below(targetBase, name)});
         ++queued;
     }
-    if (workers_.running())
+    // One worker lists each folder queued: where only one was, the others would wake to find nothing.
+    if (workers_.running() && queued == 1)
+        workers_.wakeOneWorker();
+    else if (workers_.running() && queued > 1)
         workers_.wakeAllWorkers();
     return {source, targetBase, queued};
 }
@@ -815,6 +818,9 @@ bool ReadAhead::listAhead(ahead::Workers::Hold& hold) {
     read->listed = true;
     bytes_ += read->bytes;
     wakeRunFor(*read, AwaitedListing, AwaitedListing);
+    // Its files make more than one turn: work for the others too.
+    if (read->listing.files.size() > ahead::FilesPerTurn)
+        workers_.wakeAllWorkers();
     return true;
 }
 
