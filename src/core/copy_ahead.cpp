@@ -7,10 +7,26 @@ namespace kvl {
 CopyAhead::CopyAhead(TimeShift shift, bool verify, std::chrono::steady_clock::duration quietLimit)
     : possible_(fs::canPrepareCopies()), shift_(shift), verify_(verify), quietLimit_(quietLimit) {}
 
+ahead::PreparedFile CopyAhead::takeToPlace(std::size_t index, const fs::CopyGoOn& goOn,
+                                           const fs::CopyGoOn& beforeWaiting) {
+    kept_.reset();
+    ahead::PreparedFile taken =
+        visit_ ? visit_->takePrepared(index, goOn, quietLimit_, beforeWaiting) : ahead::PreparedFile{};
+    if (taken.copy.ready() || taken.error == fs::CopyStopped)
+        return taken;
+    kept_ = Kept{index, std::move(taken)};
+    return {};
+}
+
 fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target,
                                 const fs::Folder* keepIn, const fs::CopyGoOn& goOn) {
-    ahead::PreparedFile taken =
-        visit_ ? visit_->takePrepared(index, goOn, quietLimit_) : ahead::PreparedFile{};
+    ahead::PreparedFile taken;
+    if (kept_ && kept_->index == index) {
+        taken = std::move(kept_->file);
+        kept_.reset();
+    } else if (visit_) {
+        taken = visit_->takePrepared(index, goOn, quietLimit_);
+    }
     if (taken.error == fs::CopyStopped)
         return taken.error;
     const bool metFailure = !taken.copy.ready() && taken.error != 0 && !taken.declined;

@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 
 #include "compare.h"
+#include "read_ahead.h"
 #include "walk.h"
 
 namespace kvl {
@@ -21,7 +23,16 @@ public:
 
     const TimeShift* copiesAhead() const override { return possible_ ? &shift_ : nullptr; }
     void enter(const VisitedFolder& folder) override { visit_ = folder.visit; }
-    void leave() override { visit_ = nullptr; }
+    void leave() override {
+        visit_ = nullptr;
+        kept_.reset();
+    }
+
+    // The copy made ahead for the file at index of the current folder, to be placed apart from the copy step,
+    // once one under way is done; beforeWaiting is asked first where the run would wait for it. goOn as in
+    // copy(). A copy that is not ready is kept for the copy step.
+    ahead::PreparedFile takeToPlace(std::size_t index, const fs::CopyGoOn& goOn,
+                                    const fs::CopyGoOn& beforeWaiting);
 
     // The copy step's first try for the file at index of the current folder: commits its copy made ahead
     // when the source is still the file it was made from, answers the failure met in making it, or copies it
@@ -36,6 +47,12 @@ private:
     const bool verify_;
     const std::chrono::steady_clock::duration quietLimit_;
     FolderVisit* visit_ = nullptr;
+    // What takeToPlace took and left to the copy step of that file.
+    struct Kept {
+        std::size_t index;
+        ahead::PreparedFile file;
+    };
+    std::optional<Kept> kept_;
 };
 
 } // namespace kvl

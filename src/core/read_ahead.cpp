@@ -271,10 +271,11 @@ FolderVisit::Looks FolderVisit::arrive(std::size_t index) {
 }
 
 ahead::PreparedFile FolderVisit::takePrepared(std::size_t index, const fs::CopyGoOn& goOn,
-                                              std::chrono::steady_clock::duration turnEvery) {
+                                              std::chrono::steady_clock::duration turnEvery,
+                                              const fs::CopyGoOn& beforeWaiting) {
     if (!shared_)
         return {};
-    return queue_->takePrepared(*read_, index, goOn, turnEvery);
+    return queue_->takePrepared(*read_, index, goOn, turnEvery, beforeWaiting);
 }
 
 void FolderVisit::letGoLater(fs::PreparedCopy copy) {
@@ -526,11 +527,22 @@ void ReadAhead::letGoBefore(FolderRead& read, std::size_t index) {
 }
 
 ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index, const fs::CopyGoOn& goOn,
-                                            std::chrono::steady_clock::duration turnEvery) {
+                                            std::chrono::steady_clock::duration turnEvery,
+                                            const fs::CopyGoOn& beforeWaiting) {
     using Clock = std::chrono::steady_clock;
     ahead::Workers::Hold hold(workers_);
     Clock::time_point since = Clock::now();
+    bool asked = !beforeWaiting;
     while (std::ranges::find(read.preparing, index) != read.preparing.end()) {
+        if (!std::exchange(asked, true)) {
+            workers_.release(hold);
+            const bool going = beforeWaiting();
+            workers_.reacquire(hold);
+            if (!going)
+                return {.copy = {}, .error = fs::CopyStopped, .declined = false};
+            since = Clock::now();
+            continue;
+        }
         workers_.awaitWorkersFor(hold, ahead::TurnWhileWaiting);
         if (!goOn || Clock::now() - since < turnEvery)
             continue;

@@ -121,10 +121,12 @@ public:
     // The walk has come to the file at index; copies made ahead for the files before it are let go.
     Looks arrive(std::size_t index);
     // The copy made ahead for the file at index, once one under way is done; a declined one where none was.
-    // goOn, where given, is asked each time the run has waited turnEvery (TurnWhileWaiting at least); false
-    // answers fs::CopyStopped.
+    // goOn, where given, is asked each time the run has waited turnEvery (TurnWhileWaiting at least);
+    // beforeWaiting, where given, once before the run waits at all. False from either answers
+    // fs::CopyStopped.
     ahead::PreparedFile takePrepared(std::size_t index, const fs::CopyGoOn& goOn,
-                                     std::chrono::steady_clock::duration turnEvery);
+                                     std::chrono::steady_clock::duration turnEvery,
+                                     const fs::CopyGoOn& beforeWaiting = {});
     // A copy taken and committed, or not, that may still hold the file it replaced: a worker lets it go.
     void letGoLater(fs::PreparedCopy copy);
     // After a shortage the run met: ends the work ahead, letting go of what it held; false when it held
@@ -192,7 +194,8 @@ private:
     void letGo(ahead::FolderRead& read, std::size_t end = SIZE_MAX) REQUIRES(workers_);
     void letGoBefore(ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);
     ahead::PreparedFile takePrepared(ahead::FolderRead& read, std::size_t index, const fs::CopyGoOn& goOn,
-                                     std::chrono::steady_clock::duration turnEvery) EXCLUDES(workers_);
+                                     std::chrono::steady_clock::duration turnEvery,
+                                     const fs::CopyGoOn& beforeWaiting) EXCLUDES(workers_);
     void letGoLater(fs::PreparedCopy copy) EXCLUDES(workers_);
     bool letGoSpent(ahead::Workers::Hold& hold) REQUIRES(workers_);
     void awaitLook(const ahead::FolderRead& read, std::size_t index) EXCLUDES(workers_);

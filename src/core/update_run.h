@@ -6,8 +6,6 @@
 
 namespace kvl {
 
-// versions: where the run keeps the targets it replaces, or null.
-void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead, KeptVersions* versions);
 void UpdateTree(const RunContext& run);
 
 } // namespace kvl

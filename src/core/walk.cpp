@@ -216,7 +216,12 @@ private:
         const Temporaries& temporaries =
             watch_ && watch_->needsTemporaries() && !made ? visit.temporaries() : none;
         Watching watching(watch_, VisitedFolder{source, target, files, temporaries, &visit});
+        FileEnds* const ends = watch_ ? watch_->fileEnds() : nullptr;
+        const std::function<bool()> endEarlier = [this, ends] { return endAll(ends); };
+        stopped_ = false;
         for (std::size_t index = 0; index < files.size(); ++index) {
+            if (!endPlaced(ends))
+                break;
             const std::string& name = files[index];
             sourceFile_.assign(currentFolder_).append(name);
             targetFile_.assign(TargetFolder).append(name);
@@ -225,18 +230,58 @@ private:
             std::optional<LineKind> refused = leftOut.empty() ? std::nullopt : leftOut[index];
             if (!refused)
                 refused = cannotHold(source, traits, name, looks, ownLook);
-            if (refused)
+            const std::uint64_t handed = ends ? ends->handedOver() : 0;
+            if (refused) {
+                if (!endAll(ends))
+                    break;
                 run_.window.report().AddReportLine({*refused, sourceFile_});
-            else
+            } else {
                 action_(WalkFile{sourceFile_, targetFile_, FileRef{source, name, looks.source},
-                                 FileRef{target, name, looks.target}, index});
-            if (run_.tally)
-                ++run_.tally->filesLookedAt;
-            run_.prompt.yield();
-            if (run_.window.runState() == RunState::Idle)
+                                 FileRef{target, name, looks.target}, index, made,
+                                 ends ? &endEarlier : nullptr});
+            }
+            if (stopped_)
+                break;
+            // Handed over: its turn comes with its end.
+            if (ends && ends->handedOver() != handed)
+                continue;
+            if (!endAll(ends) || !fileDone())
                 break;
         }
+        endAll(ends);
         return !files.empty();
+    }
+
+    // The walk's turn after each file: the user may stop the run there.
+    bool fileDone() {
+        if (run_.tally)
+            ++run_.tally->filesLookedAt;
+        run_.prompt.yield();
+        return run_.window.runState() == RunState::Running;
+    }
+
+    // A stop in the turn after a file handed over leaves the ones after it unplaced.
+    bool endOne(FileEnds& ends) {
+        ends.endOldest();
+        if (!fileDone()) {
+            stopped_ = true;
+            return false;
+        }
+        ends.goOn();
+        return true;
+    }
+
+    bool endAll(FileEnds* ends) {
+        while (!stopped_ && ends && ends->pending())
+            endOne(*ends);
+        return !stopped_;
+    }
+
+    // Those placed already, and the oldest where there is no room for one more.
+    bool endPlaced(FileEnds* ends) {
+        while (!stopped_ && ends && ends->pending() && (ends->oldestPlaced() || ends->full()))
+            endOne(*ends);
+        return !stopped_;
     }
 
     // Every folder the walk could not look into is reported, one gone since it was queued (renamed,
@@ -263,6 +308,8 @@ private:
     // Folders made by the run whose subfolders have not all had their turn yet, by their source folder.
     std::unordered_map<std::string, SubfolderBases> filling_;
     std::string currentFolder_;
+    // The run stopped in the turn after a file handed over.
+    bool stopped_ = false;
     std::string sourceFile_;
     std::string targetFile_;
     std::uint64_t value_ = 0;

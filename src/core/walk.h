@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,13 +17,37 @@
 namespace kvl {
 
 // One file handed to a run's action: its full paths, the open folders they lie in, and its place in the
-// folder's files.
+// folder's files. targetFolderMade: the run has just made the target folder, so nothing was there to look
+// at. endEarlier, where files are placed apart (FileEnds): ends the files handed over before this one, with
+// the walk's turn after each; the action calls it before anything it shows, asks or changes, and does
+// nothing more where it answers false (the run stopped meanwhile).
 struct WalkFile {
     const std::string& SourceFile;
     const std::string& TargetFile;
     FileRef source;
     FileRef target;
     std::size_t index;
+    bool targetFolderMade = false;
+    const std::function<bool()>* endEarlier = nullptr;
+};
+
+// Where an update puts its copies in place on a thread of their own (placing.h): a file handed over there
+// ends (its line, the walk's turn after it) only once it is placed or not, in the walk's order, and nothing
+// after it is placed before that end. Ends come on the walk's thread alone.
+class FileEnds {
+public:
+    virtual ~FileEnds() = default;
+    // Files handed over so far, ended or not: the walk tells by it whether the action handed its file over.
+    virtual std::uint64_t handedOver() const = 0;
+    virtual bool pending() const = 0;
+    // No room for one more.
+    virtual bool full() const = 0;
+    virtual bool oldestPlaced() const = 0;
+    // The oldest one's end, once it is placed or not: its line, or where it was not placed, what the run
+    // meets doing it itself.
+    virtual void endOldest() = 0;
+    // After the walk's turn that follows that end, when the run goes on: the next may be placed.
+    virtual void goOn() = 0;
 };
 
 class FolderVisit;
@@ -50,6 +75,8 @@ public:
     virtual const TimeShift* copiesAhead() const { return nullptr; }
     // Told of the folders listed ahead of the walk (read_ahead.h), or null.
     virtual ListedWatch* listedWatch() { return nullptr; }
+    // Where the files of the folder entered are placed apart, or null.
+    virtual FileEnds* fileEnds() { return nullptr; }
     virtual void enter(const VisitedFolder& folder) = 0;
     virtual void leave() = 0;
     // Asked once of each folder the hook let through: whether the run has just made it. Such a folder holds

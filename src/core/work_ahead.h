@@ -35,6 +35,14 @@
 //   file holds a stop up by one piece at most; a copy for a file the walk has passed, or a folder gone from
 //   the queue, ends there too. The run, waiting for a copy under way, gives the user a turn each time its
 //   quiet limit has passed (TurnWhileWaiting at least), so a stop click is seen meanwhile.
+// - Placing: a copy made ahead for a file with nothing at its name is put there on a thread of its own,
+//   handed over by the run after its comparison, in the walk's order, so that the run goes on comparing
+//   meanwhile (placing.h). One at a time, and each only once the run has ended the one before it (its line,
+//   the turn the run gives the user after it): a stop, an abort or a prompt in that turn meets what the run
+//   alone would have left, and nothing after it placed. The link never replaces: a name taken since, or a
+//   source changed since its copy was made, is met by the run's own copy in that file's turn, as are
+//   failures. A hand-over and its end are a few instructions each; the waits between them are short, so
+//   each side first spins a little (PlacingSpin), and only then sleeps until woken.
 // - Giving up: a thread that cannot be started, or a worker that fails, leaves its work to the run. So does
 //   a shortage of descriptors, memory or space that the run meets while work held ahead may be what took
 //   them: the workers end, what they held is let go, and the run tries once more.
@@ -89,6 +97,11 @@ inline constexpr std::chrono::milliseconds TurnWhileWaiting{20};
 // Copies committed over files they keep open, so that freeing those is a worker's work, let go by a worker
 // at this many at a time.
 inline constexpr std::size_t SpentBatch = 16;
+// Copies handed over to be placed and not yet ended by the run.
+inline constexpr std::size_t PlacingAhead = 32;
+// How long the placing thread and the run spin for each other before they sleep: about what one placing or
+// one file's end takes, many times over.
+inline constexpr std::chrono::microseconds PlacingSpin{100};
 // How far ahead of the run the copying starts in the run's own folder, so that the two create different
 // files at the same time rather than the run waiting for the very file a worker is making.
 inline constexpr std::size_t CopyLead = 8;

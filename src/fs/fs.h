@@ -27,7 +27,7 @@
 //   versions.cpp      removeFolderTree, hideFolderBelow: the folders of kept versions
 //   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
-//   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy
+//   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy, commitCopyToFreeName
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, ReplacingFile
 //   contents.cpp      FileReader, a file's bytes in large pieces for comparing two files
 //   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
@@ -393,6 +393,7 @@ private:
     friend NativeError prepareCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&, bool,
                                    const CopyGoOn&);
     friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Folder*);
+    friend NativeError commitCopyToFreeName(PreparedCopy&, const Folder&, std::string_view, bool&);
     friend void holdReplaced(PreparedCopy&, const Folder&, std::string_view);
     std::intptr_t handle_ = -1;
     std::intptr_t replaced_ = -1;
@@ -410,6 +411,10 @@ NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName,
 // Puts a ready copy at the target's name, in the folder it was prepared in; it is used up either way.
 NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,
                        const Folder* keepIn = nullptr);
+// The same where nothing was at the name when last looked, or nothing was looked at: taken, and nothing
+// replaced, where something has come to stand there since.
+NativeError commitCopyToFreeName(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,
+                                 bool& taken);
 // For a ready copy that is to replace the file at name in folder: keeps that file open with the copy, so that
 // the file system frees the replaced file's blocks when the copy is let go rather than inside the commit,
 // and starts writing the copy out, as a file system may do at the replacing rename. Where the file at the

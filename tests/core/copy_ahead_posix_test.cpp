@@ -188,6 +188,66 @@ TEST(CopyAhead, ATargetMadeAfterItsCopyWasMadeAheadIsTreatedAsEver) {
     }
 }
 
+// A link of a copy made ahead that fails is made again by the run's own copy, as ever: a failure once goes
+// unseen, a lasting one brings the copy error prompt for that file, in its turn.
+TEST(CopyAhead, ALinkThatFailsIsMadeAgainByTheRunsOwnCopy) {
+    ASSERT_TRUE(faults::shimLoaded());
+    struct Case {
+        const char* name;
+        int times;
+    };
+    for (const Case row : {Case{"once", 1}, Case{"until answered", 0}}) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        makeFolder(trees);
+        const std::string last = nameOf(Files - 1);
+        trees.desktop.answer(Answer::Ignore, [&] {
+            ASSERT_TRUE(eventually([&] { return heldAhead(trees, LastLength); }));
+            // The links of f02 to f38 first, one each.
+            faults::arm("linkat", "AT_EMPTY_PATH", kvl_fault_fail, EIO, Files - 3, row.times);
+        });
+        if (row.times == 0)
+            trees.desktop.answer(Answer::Retry, [] { faults::disarm(); });
+
+        trees.update();
+        const int fired = faults::fired("linkat");
+        faults::disarm();
+
+        EXPECT_EQ(fired, row.times == 0 ? 2 : 1);
+        ASSERT_EQ(trees.desktop.messages.size(), row.times == 0 ? 2u : 1u);
+        if (row.times == 0) {
+            EXPECT_EQ(trees.desktop.messages[1].text, copyErrorText("错误57#,设备I/O错误"));
+        }
+        EXPECT_EQ(trees.window.lines(), linesWithSecondNotCopied(trees));
+        EXPECT_EQ(trees.tree.read("dst/" + last), bytesOf(Files - 1));
+        EXPECT_TRUE(unnamedFilesIn(trees.tree.path("dst")).empty());
+    }
+}
+
+// A folder the run has made holds nothing of anyone else's, so its names are not looked at before a copy is
+// placed there; a file put there meanwhile is met as ever, never replaced unseen.
+TEST(CopyAhead, AFileMadeInAFolderTheRunMadeIsTreatedAsEver) {
+    Trees trees;
+    for (int i = 0; i < Files; ++i)
+        trees.tree.file("src/sub/" + nameOf(i), bytesOf(i), New);
+    const std::string last = "sub/" + nameOf(Files - 1);
+    trees.desktop.onYield = [&](int yield) {
+        if (yield == 1)
+            trees.tree.file("dst/" + last, "theirs", Newer);
+    };
+
+    trees.update();
+
+    std::vector<std::string> lines;
+    for (int i = 0; i < Files; ++i)
+        lines.push_back(
+            line(i == Files - 1 ? "×旧文件,未更新 " : "√更新正确 ", trees.source("sub/" + nameOf(i))));
+    EXPECT_EQ(trees.window.lines(), lines);
+    EXPECT_EQ(trees.tree.read("dst/" + last), "theirs");
+    EXPECT_EQ(trees.tree.read("dst/sub/" + nameOf(Files - 2)), bytesOf(Files - 2));
+    EXPECT_TRUE(unnamedFilesIn(trees.tree.path("dst")).empty());
+}
+
 // A copy made ahead that fails: the run shows the failure when it comes to that file, as if its own copy had
 // met it, unless the source has changed since; then the run copies it anew. The second file's prompt holds
 // the run until the second thread has met the fault on the last file.

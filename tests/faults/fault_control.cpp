@@ -47,9 +47,11 @@ void preloadShim(int argc, char** argv) {
     std::abort();
 }
 
-void arm(const std::string& call, const std::string& pathPart, int mode, int error, int skip) {
+void arm(const std::string& call, const std::string& pathPart, int mode, int error, int skip, int times) {
     shimFunction<void (*)(const char*, const char*, int, int, int)>("kvl_fault_arm")(
         call.c_str(), pathPart.c_str(), mode, error, skip);
+    if (times > 0)
+        shimFunction<void (*)(int)>("kvl_fault_strike_times")(times);
 }
 
 void setHook(void (*hook)()) {

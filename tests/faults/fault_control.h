@@ -15,8 +15,10 @@ bool shimLoaded();
 // Faults the named call (write, read, pread, copy_file_range, openat, linkat, renameat, futimens,
 // sync_file_range, fdatasync) on paths that hold pathPart ("O_TMPFILE" for an unnamed file's openat,
 // "AT_EMPTY_PATH" for a link from a descriptor; the source's or the target's path for copy_file_range), after
-// letting skip such calls through, until disarmed. Up to four faults may be armed together.
-void arm(const std::string& call, const std::string& pathPart, int mode, int error = 0, int skip = 0);
+// letting skip such calls through, until disarmed, or for times calls where that is not 0. Up to four faults
+// may be armed together.
+void arm(const std::string& call, const std::string& pathPart, int mode, int error = 0, int skip = 0,
+         int times = 0);
 // What a fault in kvl_fault_hook mode calls.
 void setHook(void (*hook)());
 void disarm();

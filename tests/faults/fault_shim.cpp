@@ -141,6 +141,12 @@ __attribute__((visibility("default"))) void kvl_fault_arm(const char* call, cons
     active = true;
 }
 
+// The fault armed last strikes that many calls, then lets them go.
+__attribute__((visibility("default"))) void kvl_fault_strike_times(int times) {
+    if (armedCount > 0)
+        faults[armedCount - 1].strikesLeft = times;
+}
+
 __attribute__((visibility("default"))) void kvl_fault_set_hook(void (*called)()) {
     hook = called;
 }

@@ -493,7 +493,7 @@ int openUnnamed(int folder, const struct stat& source) {
 
 // A link never replaces, so a target that exists is replaced through a temporary name.
 NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, FileTime modified,
-                        TimeResolution resolution, int keepIn) {
+                        TimeResolution resolution, int keepIn, bool replacing) {
     if (NativeError kept = confirmTimeKept(out.get(), modified, resolution))
         return kept;
     NativeError linked = linkUnnamed(out.get(), folder, target);
@@ -502,7 +502,7 @@ NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, 
             return closed;
         return keepTimeAtName(folder, target, modified, resolution);
     }
-    if (linked != EEXIST)
+    if (linked != EEXIST || !replacing)
         return linked;
     std::string name;
     if (NativeError named = linkUnderTemporaryName(out.get(), folder, name))

@@ -185,8 +185,9 @@ NativeError copyThrough(int in, const struct stat& source, int out, bool coarseS
 
 // Puts a complete file without a name at the target's name, replacing whatever is there; out is closed.
 // Where the folder keeps coarse times (resolution), the time is the source's, modified, on the final name.
-// keepIn, when not -1, is the folder the replaced file is kept in (copyReplacing).
+// keepIn, when not -1, is the folder the replaced file is kept in (copyReplacing). Without replacing, a name
+// taken answers EEXIST and leaves what is there.
 NativeError linkInPlace(Descriptor& out, int folder, const std::string& target, FileTime modified,
-                        TimeResolution resolution, int keepIn);
+                        TimeResolution resolution, int keepIn, bool replacing = true);
 
 } // namespace kvl::fs::posix

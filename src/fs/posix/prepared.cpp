@@ -99,6 +99,20 @@ NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::stri
                               keepIn ? descriptor(*keepIn) : -1);
 }
 
+NativeError commitCopyToFreeName(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,
+                                 bool& taken) {
+    taken = false;
+    CountedChange counted;
+    Descriptor out(static_cast<int>(std::exchange(copy.handle_, -1)));
+    if (out.get() < 0 || !targetFolder.isOpen())
+        return EBADF;
+    const NativeError error =
+        posix::linkInPlace(out, descriptor(targetFolder), posix::nameText(targetName), copy.stamp_.modified,
+                           targetFolder.timeResolution(), -1, false);
+    taken = error == EEXIST;
+    return error;
+}
+
 // A rename over a file ends the replaced file's last name: with nothing else holding it, its blocks are freed
 // inside the rename (with a discard each, where the disk is mounted so). And ext4 (auto_da_alloc) writes out
 // the file renamed into place first. A descriptor only names the file (O_PATH), whatever it is.

@@ -36,6 +36,11 @@ NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Fol
     return ERROR_NOT_SUPPORTED;
 }
 
+NativeError commitCopyToFreeName(PreparedCopy&, const Folder&, std::string_view, bool& taken) {
+    taken = false;
+    return ERROR_NOT_SUPPORTED;
+}
+
 void holdReplaced(PreparedCopy&, const Folder&, std::string_view) {}
 
 } // namespace kvl::fs
