@@ -633,21 +633,31 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
                                  ? *read->targetBase.folder
                                  : targetRoot_;
     if (!claim.looked) {
+        // Into the ring, so that the walk takes these looks rather than looking again.
         workers_.release(hold);
-        FactsRead& source = claim.source;
-        FactsRead& target = claim.target;
-        source.error = fs::readFacts(*read->source, name, source.facts);
-        if (targetThere && source.error == 0 && !workers_.stopping())
-            target.error = fs::readTargetFacts(*read->target, name, target.facts, target.absent);
+        if (!workers_.stopping())
+            ahead::look(*read, index);
+        workers_.reacquire(hold);
+        wakeRunFor(*read, index, index + 1);
+        // Read under the lock while the walk has not passed the file, as claimCopy reads the looks; where
+        // another thread's look held the slot, the run copies as ever.
+        const FileLook& look = read->looks[index % read->ring];
+        if (read->gone.load(std::memory_order_acquire) ||
+            index + 1 < read->arrived.load(std::memory_order_acquire) ||
+            look.holds.load(std::memory_order_acquire) != FileLook::taken(index))
+            return true;
+        const FactsRead& source = look.source;
+        const FactsRead& target = look.target;
         const bool wanted =
             source.error == 0 &&
             (!targetThere ||
              ahead::wantsCopy(CompareFacts(source.error, source.facts, target.error, target.facts,
                                            fs::coarser(read->source->timeResolution(), into.timeResolution()),
                                            shift_)));
-        workers_.reacquire(hold);
-        if (!wanted || read->gone.load(std::memory_order_acquire))
+        if (!wanted)
             return true;
+        claim.source = source;
+        claim.target = target;
         if (!roomFor(source.facts.length)) {
             if (read->copyClaimed == index + 1)
                 read->copyClaimed = index;
