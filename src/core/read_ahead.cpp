@@ -22,6 +22,8 @@ struct FileLook {
     std::uint64_t changes = 0;
     FactsRead source;
     FactsRead target;
+    // Whether an update's copy ahead is called for, found with the looks rather than under the lock.
+    bool wanted = false;
 };
 
 struct FolderRead {
@@ -72,6 +74,10 @@ struct FolderRead {
     bool listed = false;
     bool failed = false;
     std::size_t claimed = 0;
+    // Looks that called for a copy ahead, counted before each is held, and those of them claimed (under the
+    // lock), so that a folder whose looks call for none is not gone through file by file.
+    std::atomic<std::size_t> wantedLooks{0};
+    std::size_t wantedClaimed = 0;
     // The copies made ahead for its files by index, those under way, and the next file to copy; gone once
     // the folder has left the queue, so that copies finished after that are let go.
     struct Held {
@@ -138,9 +144,26 @@ void readAhead(FolderRead& read, bool temporaries, const Workers& workers) {
                  bytesOf(read.listing.links) + read.ring * sizeof(FileLook);
 }
 
+bool wantsCopy(CompareResult result) {
+    return result == SourceNewer || result == TargetMissing;
+}
+
+// Whether the looks call for a copy at that shift: where the counterpart is not there, any source that could
+// be read does.
+bool wantsCopy(const FolderRead& read, const FileLook& look, const TimeShift& shift) {
+    if (look.source.error != 0)
+        return false;
+    if (!read.target->isOpen())
+        return true;
+    const fs::TimeResolution resolution =
+        fs::coarser(read.source->timeResolution(), read.target->timeResolution());
+    return wantsCopy(CompareFacts(look.source.error, look.source.facts, look.target.error, look.target.facts,
+                                  resolution, shift));
+}
+
 // A slot of the ring is taken only from an earlier file's looks, so that a reader that fell behind the walk
-// cannot write over a later file's.
-void look(FolderRead& read, std::size_t index) {
+// cannot write over a later file's. copies: the shift of an update whose copies are made ahead, or null.
+void look(FolderRead& read, std::size_t index, const TimeShift* copies) {
     FileLook& look = read.looks[index % read.ring];
     std::size_t held = look.holds.load(std::memory_order_acquire);
     if (held % 2 != 0 || held >= FileLook::taken(index) ||
@@ -159,16 +182,15 @@ void look(FolderRead& read, std::size_t index) {
         look.holds.store(0, std::memory_order_release);
         return;
     }
+    look.wanted = copies != nullptr && wantsCopy(read, look, *copies);
+    if (look.wanted)
+        read.wantedLooks.fetch_add(1, std::memory_order_acq_rel);
     look.holds.store(FileLook::taken(index), std::memory_order_release);
 }
 
 // A look that met a shortage may owe it to the work ahead; the walk's own look is the one that counts.
 const FactsRead* usable(const FactsRead& read) {
     return fs::isShortage(read.error) ? nullptr : &read;
-}
-
-bool wantsCopy(CompareResult result) {
-    return result == SourceNewer || result == TargetMissing;
 }
 
 } // namespace
@@ -215,6 +237,10 @@ const fs::Folder* FolderVisit::targetReadAhead() const {
     if (shared_ && read_->target->isOpen() && !fs::changedSince(read_->changes, *read_->target))
         return read_->target.get();
     return nullptr;
+}
+
+bool FolderVisit::targetListedAhead() const {
+    return read_->temporariesListed && targetReadAhead() != nullptr;
 }
 
 const FolderBase& FolderVisit::targetBase() const {
@@ -570,10 +596,20 @@ bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, Claim& claim) {
     const std::size_t files = read.listing.files.size();
     const std::size_t arrived = read.arrived.load(std::memory_order_acquire);
     const std::size_t limit = files <= read.ring ? files : std::min(files, arrived + read.ring - 1);
-    const bool targetThere = read.target->isOpen();
-    const fs::TimeResolution resolution = fs::coarser(
-        read.source->timeResolution(), (targetThere ? *read.target : targetRoot_).timeResolution());
-    for (std::size_t index = std::max(read.copyClaimed, arrived + lead); index < limit; ++index) {
+    std::size_t index = std::max(read.copyClaimed, arrived + lead);
+    if (reads_ && read.wantedLooks.load(std::memory_order_acquire) == read.wantedClaimed) {
+        // None of the readers' looks calls for a copy not claimed yet: only the files the readers leave to
+        // the walk (lookAhead) are left, and only in the walk's own folder.
+        if (lead == 0)
+            return false;
+        index = std::max(index, read.claimed);
+        if (index >= std::min(limit, arrived + ahead::FilesPerTurn))
+            return false;
+        claim = Claim{index, {}, {}, false};
+        read.copyClaimed = index + 1;
+        return true;
+    }
+    for (; index < limit; ++index) {
         claim = Claim{index, {}, {}, false};
         if (reads_) {
             const FileLook& look = read.looks[index % read.ring];
@@ -585,22 +621,18 @@ bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, Claim& claim) {
                 read.copyClaimed = index + 1;
                 return true;
             }
-            claim.source = look.source;
-            claim.target = look.target;
-            claim.looked = true;
-            const bool wanted =
-                claim.source.error == 0 &&
-                (!targetThere ||
-                 ahead::wantsCopy(CompareFacts(claim.source.error, claim.source.facts, claim.target.error,
-                                               claim.target.facts, resolution, shift_)));
             read.copyClaimed = index + 1;
-            if (!wanted)
+            if (!look.wanted)
                 continue;
-            if (!roomFor(claim.source.facts.length)) {
+            if (!roomFor(look.source.facts.length)) {
                 // Left for later, when the run has taken what is held.
                 read.copyClaimed = index;
                 return false;
             }
+            ++read.wantedClaimed;
+            claim.source = look.source;
+            claim.target = look.target;
+            claim.looked = true;
         }
         read.copyClaimed = index + 1;
         return true;
@@ -636,7 +668,7 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
         // Into the ring, so that the walk takes these looks rather than looking again.
         workers_.release(hold);
         if (!workers_.stopping())
-            ahead::look(*read, index);
+            ahead::look(*read, index, copies_ ? &shift_ : nullptr);
         workers_.reacquire(hold);
         wakeRunFor(*read, index, index + 1);
         // Read under the lock while the walk has not passed the file, as claimCopy reads the looks; where
@@ -646,23 +678,16 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
             index + 1 < read->arrived.load(std::memory_order_acquire) ||
             look.holds.load(std::memory_order_acquire) != FileLook::taken(index))
             return true;
-        const FactsRead& source = look.source;
-        const FactsRead& target = look.target;
-        const bool wanted =
-            source.error == 0 &&
-            (!targetThere ||
-             ahead::wantsCopy(CompareFacts(source.error, source.facts, target.error, target.facts,
-                                           fs::coarser(read->source->timeResolution(), into.timeResolution()),
-                                           shift_)));
-        if (!wanted)
+        if (!look.wanted)
             return true;
-        claim.source = source;
-        claim.target = target;
-        if (!roomFor(source.facts.length)) {
+        if (!roomFor(look.source.facts.length)) {
             if (read->copyClaimed == index + 1)
                 read->copyClaimed = index;
             return false;
         }
+        ++read->wantedClaimed;
+        claim.source = look.source;
+        claim.target = look.target;
     }
     const std::uint64_t length = claim.source.facts.length;
     reserve(length);
@@ -741,7 +766,7 @@ bool ReadAhead::lookAhead(ahead::Workers::Hold& hold) {
     workers_.release(hold);
     for (std::size_t index = begin; index < end && !workers_.stopping(); ++index)
         if (index >= read->arrived.load(std::memory_order_acquire))
-            ahead::look(*read, index);
+            ahead::look(*read, index, copies_ ? &shift_ : nullptr);
     workers_.reacquire(hold);
     wakeRunFor(*read, begin, end);
     return true;
