@@ -36,16 +36,17 @@ struct FolderRead {
     // the root is opened by its path.
     fs::Folder openSource(fs::NativeError& error) const {
         if (sourceBase.folder)
-            return fs::Folder::openBelow(*sourceBase.folder, sourceBase.below, error);
+            return fs::Folder::openBelow(*sourceBase.folder, sourceBase.below, error, true);
         return fs::Folder::open(entry, error);
     }
 
-    // The counterpart, opened as the walk opens it: only real folders below the target root.
-    fs::Folder openTarget(fs::NativeError& error) const {
+    // The counterpart, opened as the walk opens it: only real folders below the target root. toList where
+    // its temporaries are to be listed.
+    fs::Folder openTarget(fs::NativeError& error, bool toList) const {
         if (targetBase.folder)
-            return fs::Folder::openBelow(*targetBase.folder, targetBase.below, error);
+            return fs::Folder::openBelow(*targetBase.folder, targetBase.below, error, toList);
         return fs::Folder::openBelow(targetRoot, std::string_view(targetFolder).substr(targetRoot.size()),
-                                     error);
+                                     error, toList);
     }
 
     QueuedFolder queued() const { return {entry, sourceBase, targetBase}; }
@@ -133,7 +134,7 @@ void readAhead(FolderRead& read, bool temporaries, const Workers& workers) {
     if (read.error != 0 || files == 0 || workers.stopping())
         return;
     fs::NativeError ignored = 0;
-    *read.target = read.openTarget(ignored);
+    *read.target = read.openTarget(ignored, temporaries);
     if (temporaries && read.target->isOpen() && !workers.stopping()) {
         read.temporaries.error = fs::listTemporaries(*read.target, read.temporaries.names);
         read.temporariesListed = read.temporaries.error == 0;
@@ -253,9 +254,9 @@ const fs::Folder& FolderVisit::openTarget(fs::NativeError& error) {
         targetAhead_ = true;
         return *ahead;
     }
-    target_ = std::make_shared<fs::Folder>(read_->openTarget(error));
+    target_ = std::make_shared<fs::Folder>(read_->openTarget(error, queue_->temporaries_));
     if (fs::isShortage(error) && queue_->giveUp())
-        *target_ = read_->openTarget(error);
+        *target_ = read_->openTarget(error, queue_->temporaries_);
     return *target_;
 }
 

@@ -42,6 +42,7 @@
 // folder when opened, and files are reached by that path and their name.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -163,11 +164,14 @@ public:
     // The folder of the last component of path, which name answers; the current folder for a bare name.
     static Folder openParent(const std::string& path, std::string& name, NativeError& error);
     // root & relative where every folder below root is a real one (see folderBelowExists); a link among
-    // them fails with an error that isLinkInTheWay knows.
-    static Folder openBelow(const std::string& root, std::string_view relative, NativeError& error);
+    // them fails with an error that isLinkInTheWay knows. toList: it is about to be listed, so on POSIX it is
+    // opened for reading where it may be, and its first listing needs no open of its own.
+    static Folder openBelow(const std::string& root, std::string_view relative, NativeError& error,
+                            bool toList = false);
     // The same below a folder already open: the names one by one from it, so nothing above it is looked at
     // again and a folder put in the place of another since it was listed is never looked through.
-    static Folder openBelow(const Folder& from, std::string_view relative, NativeError& error);
+    static Folder openBelow(const Folder& from, std::string_view relative, NativeError& error,
+                            bool toList = false);
     bool isOpen() const;
     const std::string& path() const { return path_; }
     // That of the file system the folder lies on, found when it was opened; a folder opened below another
@@ -178,15 +182,21 @@ public:
 
     // Platform handle: a descriptor on POSIX; unused on Windows, where path_ is used.
     std::intptr_t handle() const { return handle_; }
+    // True once, for the first listing of a folder opened for reading (POSIX), which reads the handle itself
+    // from its start; every other listing opens the folder anew.
+    bool takeFirstListing() const { return firstListing_.exchange(false, std::memory_order_acq_rel); }
 
 private:
-    Folder(std::intptr_t handle, std::string path, FileSystemTraits traits, std::uint64_t device = 0)
-        : handle_(handle), path_(std::move(path)), traits_(traits), device_(device) {}
+    Folder(std::intptr_t handle, std::string path, FileSystemTraits traits, std::uint64_t device = 0,
+           bool readable = false)
+        : handle_(handle), path_(std::move(path)), traits_(traits), device_(device), firstListing_(readable) {
+    }
     std::intptr_t handle_ = -1;
     std::string path_;
     FileSystemTraits traits_;
     // The device it lies on (POSIX), for the folders opened below it.
     std::uint64_t device_ = 0;
+    mutable std::atomic<bool> firstListing_{false};
 };
 
 // The name of the file system an open folder lies on, as timeResolutionOf takes it; never empty.
