@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <thread>
@@ -66,6 +67,11 @@ struct FolderRead {
     fs::Listing listing;
     Temporaries temporaries;
     bool temporariesListed = false;
+    // Every name of the target's listing, and when it was taken; a name it lacks needs no look at the target,
+    // where the folder tells names apart byte for byte and its listing lacks some of the source's files.
+    fs::NamesSeen targetNames;
+    bool lacksNames = false;
+    std::uint64_t targetListedAt = 0;
     std::unique_ptr<FileLook[]> looks;
     std::size_t ring = 0;
     std::size_t bytes = 0;
@@ -136,8 +142,12 @@ void readAhead(FolderRead& read, bool temporaries, const Workers& workers) {
     fs::NativeError ignored = 0;
     *read.target = read.openTarget(ignored, temporaries);
     if (temporaries && read.target->isOpen() && !workers.stopping()) {
-        read.temporaries.error = fs::listTemporaries(*read.target, read.temporaries.names);
+        read.targetListedAt = fs::changesMade();
+        read.targetNames.reserve(files);
+        read.temporaries.error = fs::listTemporaries(*read.target, read.temporaries.names, &read.targetNames);
         read.temporariesListed = read.temporaries.error == 0;
+        read.lacksNames =
+            read.temporariesListed && read.targetNames.added() < files && fs::namesExact(*read.target);
     }
     read.ring = std::min(files, FilesAhead);
     read.looks = std::make_unique<FileLook[]>(read.ring);
@@ -174,10 +184,15 @@ void look(FolderRead& read, std::size_t index, const TimeShift* copies) {
     const std::string& name = read.listing.files[index];
     try {
         look.source.error = fs::readFacts(*read.source, name, look.source.facts);
-        // Without its counterpart open ahead, the walk looks at the target itself.
-        if (read.target->isOpen())
+        // Without its counterpart open ahead, the walk looks at the target itself. A name the target's
+        // listing lacks was absent when it was listed, and counts as read then.
+        if (read.lacksNames && !read.targetNames.mayHold(name)) {
+            look.target = FactsRead{.error = ENOENT, .facts = {}, .absent = true};
+            look.changes = std::min(look.changes, read.targetListedAt);
+        } else if (read.target->isOpen()) {
             look.target.error =
                 fs::readTargetFacts(*read.target, name, look.target.facts, look.target.absent);
+        }
     } catch (...) {
         // Of no file, so that the walk, which may be waiting for it, looks itself.
         look.holds.store(0, std::memory_order_release);

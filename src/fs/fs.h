@@ -23,7 +23,7 @@
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
 //                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder),
 //                     finishMadeFolder
-//   temporaries.cpp   listTemporaries, removeTemporary
+//   temporaries.cpp   listTemporaries, removeTemporary, namesExact
 //   versions.cpp      removeFolderTree, hideFolderBelow: the folders of kept versions
 //   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
@@ -433,8 +433,31 @@ bool isShortage(NativeError error);
 // on both platforms. The pattern is reserved: in a target folder a regular file of exactly that name which
 // the source folder lacks can only be what a killed copy left, and the update run removes it.
 bool isTemporaryName(std::string_view name);
-// The regular files of the folder (no links, no folders) whose names are temporary names.
-NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names);
+// Which names a folder held when it was listed, in little room: a name it does not hold was not there then,
+// byte for byte; one it may hold may or may not have been. One never filled may hold every name.
+class NamesSeen {
+public:
+    // Room for about count names; more only make it say "may" more often.
+    void reserve(std::size_t count);
+    void add(std::string_view name);
+    bool mayHold(std::string_view name) const;
+    std::size_t added() const { return added_; }
+
+private:
+    std::vector<std::uint64_t> bits_;
+    std::size_t added_ = 0;
+    bool filled_ = false;
+};
+
+// Whether the folder is known to tell names apart byte for byte, so that a name its listing lacks is not
+// there under another letter case either: not where its file system ignores case, nor where the platform
+// cannot say (a folder marked case-insensitive on Linux, one not opened for reading, every Windows volume).
+bool namesExact(const Folder& folder);
+
+// The regular files of the folder (no links, no folders) whose names are temporary names. seen, where given,
+// is filled with every name of the listing where the platform lists them all to find those (POSIX), and left
+// as it is where it asks for the temporaries alone (Windows).
+NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names, NamesSeen* seen = nullptr);
 // Removes one of them, unless something other than a regular file has come to stand at the name; a link is
 // never followed.
 NativeError removeTemporary(const Folder& folder, std::string_view name);
