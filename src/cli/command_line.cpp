@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/compare.h"
+#include "texts/shown_name.h"
 #include "texts/texts.h"
 
 namespace kvl::cli {
@@ -13,9 +14,10 @@ namespace {
 
 constexpr std::string_view EndOfOptions = "--";
 
+// An argument is shown escaped, as a name is: it may hold a terminal's escape.
 Parsed usageError(std::string_view text, std::string_view argument = {}) {
     Parsed out;
-    out.error = std::string(text) + std::string(argument);
+    out.error = std::string(text) + ShownName(argument);
     return out;
 }
 
@@ -87,14 +89,14 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
     std::string name = argument.substr(0, equals);
     if (name != "--project" && name != "--report" && name != "--on-error" && name != "--protected" &&
         name != "--time-shift" && name != "--keep-versions")
-        return std::string(texts::CliUnknownOption) + argument;
+        return std::string(texts::CliUnknownOption) + ShownName(argument);
     std::string value;
     if (equals != std::string::npos) {
         value = argument.substr(equals + 1);
     } else if (index + 1 < arguments.size()) {
         value = arguments[++index];
     } else {
-        return std::string(texts::CliMissingValue) + argument;
+        return std::string(texts::CliMissingValue) + ShownName(argument);
     }
     bool valid = !value.empty();
     if (valid && name == "--project")
@@ -110,7 +112,7 @@ std::optional<std::string> takeOption(const std::vector<std::string>& arguments,
     else if (valid)
         valid = setProtected(options, value);
     if (!valid)
-        return std::string(texts::CliBadValue) + name + "=" + value;
+        return std::string(texts::CliBadValue) + ShownName(name + "=" + value);
     return std::nullopt;
 }
 

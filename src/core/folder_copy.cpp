@@ -106,8 +106,9 @@ bool EnsureFolder(const std::string& TargetRoot, const std::string& path, Prompt
                   const TargetPlace& place, bool* created) {
     if (created != nullptr)
         *created = false;
-    // Opened already, the folder needs one look at its permission rather than one open per folder above it.
-    if (place.opened != nullptr && fs::folderBelowEnterable(*place.opened))
+    // Opened already, the folder needs one look at its permission rather than one open per folder above it,
+    // and none where it was listed since, which asks for the same permission.
+    if (place.opened != nullptr && (place.listed || fs::folderBelowEnterable(*place.opened)))
         return true;
     std::string_view relative = std::string_view(path).substr(std::min(TargetRoot.size(), path.size()));
     // From the folder above kept open, a deep folder costs no more than one near the root.

@@ -28,6 +28,8 @@ struct TargetPlace {
     const fs::Folder* opened = nullptr;
     const fs::Folder* from = nullptr;
     std::string_view below;
+    // Whether the opened folder was listed, so that it could be entered then.
+    bool listed = false;
 };
 
 // True when the folder exists on return, false when its creation failed and the user chose Cancel; Retry

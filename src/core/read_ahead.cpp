@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <thread>
@@ -22,6 +23,8 @@ struct FileLook {
     std::uint64_t changes = 0;
     FactsRead source;
     FactsRead target;
+    // Whether an update's copy ahead is called for, found with the looks rather than under the lock.
+    bool wanted = false;
 };
 
 struct FolderRead {
@@ -34,16 +37,17 @@ struct FolderRead {
     // the root is opened by its path.
     fs::Folder openSource(fs::NativeError& error) const {
         if (sourceBase.folder)
-            return fs::Folder::openBelow(*sourceBase.folder, sourceBase.below, error);
+            return fs::Folder::openBelow(*sourceBase.folder, sourceBase.below, error, true);
         return fs::Folder::open(entry, error);
     }
 
-    // The counterpart, opened as the walk opens it: only real folders below the target root.
-    fs::Folder openTarget(fs::NativeError& error) const {
+    // The counterpart, opened as the walk opens it: only real folders below the target root. toList where
+    // its temporaries are to be listed.
+    fs::Folder openTarget(fs::NativeError& error, bool toList) const {
         if (targetBase.folder)
-            return fs::Folder::openBelow(*targetBase.folder, targetBase.below, error);
+            return fs::Folder::openBelow(*targetBase.folder, targetBase.below, error, toList);
         return fs::Folder::openBelow(targetRoot, std::string_view(targetFolder).substr(targetRoot.size()),
-                                     error);
+                                     error, toList);
     }
 
     QueuedFolder queued() const { return {entry, sourceBase, targetBase}; }
@@ -63,6 +67,11 @@ struct FolderRead {
     fs::Listing listing;
     Temporaries temporaries;
     bool temporariesListed = false;
+    // Every name of the target's listing, and when it was taken; a name it lacks needs no look at the target,
+    // where the folder tells names apart byte for byte and its listing lacks some of the source's files.
+    fs::NamesSeen targetNames;
+    bool lacksNames = false;
+    std::uint64_t targetListedAt = 0;
     std::unique_ptr<FileLook[]> looks;
     std::size_t ring = 0;
     std::size_t bytes = 0;
@@ -72,6 +81,10 @@ struct FolderRead {
     bool listed = false;
     bool failed = false;
     std::size_t claimed = 0;
+    // Looks that called for a copy ahead, counted before each is held, and those of them claimed (under the
+    // lock), so that a folder whose looks call for none is not gone through file by file.
+    std::atomic<std::size_t> wantedLooks{0};
+    std::size_t wantedClaimed = 0;
     // The copies made ahead for its files by index, those under way, and the next file to copy; gone once
     // the folder has left the queue, so that copies finished after that are let go.
     struct Held {
@@ -129,10 +142,14 @@ void readAhead(FolderRead& read, bool temporaries, const Workers& workers) {
     if (read.error != 0 || files == 0 || workers.stopping())
         return;
     fs::NativeError ignored = 0;
-    *read.target = read.openTarget(ignored);
+    *read.target = read.openTarget(ignored, temporaries);
     if (temporaries && read.target->isOpen() && !workers.stopping()) {
-        read.temporaries.error = fs::listTemporaries(*read.target, read.temporaries.names);
+        read.targetListedAt = fs::changesMade();
+        read.targetNames.reserve(files);
+        read.temporaries.error = fs::listTemporaries(*read.target, read.temporaries.names, &read.targetNames);
         read.temporariesListed = read.temporaries.error == 0;
+        read.lacksNames =
+            read.temporariesListed && read.targetNames.added() < files && fs::namesExact(*read.target);
     }
     read.ring = std::min(files, FilesAhead);
     read.looks = std::make_unique<FileLook[]>(read.ring);
@@ -140,9 +157,26 @@ void readAhead(FolderRead& read, bool temporaries, const Workers& workers) {
                  bytesOf(read.listing.links) + read.ring * sizeof(FileLook);
 }
 
+bool wantsCopy(CompareResult result) {
+    return result == SourceNewer || result == TargetMissing;
+}
+
+// Whether the looks call for a copy at that shift: where the counterpart is not there, any source that could
+// be read does.
+bool wantsCopy(const FolderRead& read, const FileLook& look, const TimeShift& shift) {
+    if (look.source.error != 0)
+        return false;
+    if (!read.target->isOpen())
+        return true;
+    const fs::TimeResolution resolution =
+        fs::coarser(read.source->timeResolution(), read.target->timeResolution());
+    return wantsCopy(CompareFacts(look.source.error, look.source.facts, look.target.error, look.target.facts,
+                                  resolution, shift));
+}
+
 // A slot of the ring is taken only from an earlier file's looks, so that a reader that fell behind the walk
-// cannot write over a later file's.
-void look(FolderRead& read, std::size_t index) {
+// cannot write over a later file's. copies: the shift of an update whose copies are made ahead, or null.
+void look(FolderRead& read, std::size_t index, const TimeShift* copies) {
     FileLook& look = read.looks[index % read.ring];
     std::size_t held = look.holds.load(std::memory_order_acquire);
     if (held % 2 != 0 || held >= FileLook::taken(index) ||
@@ -152,25 +186,29 @@ void look(FolderRead& read, std::size_t index) {
     const std::string& name = read.listing.files[index];
     try {
         look.source.error = fs::readFacts(*read.source, name, look.source.facts);
-        // Without its counterpart open ahead, the walk looks at the target itself.
-        if (read.target->isOpen())
+        // Without its counterpart open ahead, the walk looks at the target itself. A name the target's
+        // listing lacks was absent when it was listed, and counts as read then.
+        if (read.lacksNames && !read.targetNames.mayHold(name)) {
+            look.target = FactsRead{.error = ENOENT, .facts = {}, .absent = true};
+            look.changes = std::min(look.changes, read.targetListedAt);
+        } else if (read.target->isOpen()) {
             look.target.error =
                 fs::readTargetFacts(*read.target, name, look.target.facts, look.target.absent);
+        }
     } catch (...) {
         // Of no file, so that the walk, which may be waiting for it, looks itself.
         look.holds.store(0, std::memory_order_release);
         return;
     }
+    look.wanted = copies != nullptr && wantsCopy(read, look, *copies);
+    if (look.wanted)
+        read.wantedLooks.fetch_add(1, std::memory_order_acq_rel);
     look.holds.store(FileLook::taken(index), std::memory_order_release);
 }
 
 // A look that met a shortage may owe it to the work ahead; the walk's own look is the one that counts.
 const FactsRead* usable(const FactsRead& read) {
     return fs::isShortage(read.error) ? nullptr : &read;
-}
-
-bool wantsCopy(CompareResult result) {
-    return result == SourceNewer || result == TargetMissing;
 }
 
 } // namespace
@@ -219,6 +257,10 @@ const fs::Folder* FolderVisit::targetReadAhead() const {
     return nullptr;
 }
 
+bool FolderVisit::targetListedAhead() const {
+    return read_->temporariesListed && targetReadAhead() != nullptr;
+}
+
 const FolderBase& FolderVisit::targetBase() const {
     return read_->targetBase;
 }
@@ -229,9 +271,9 @@ const fs::Folder& FolderVisit::openTarget(fs::NativeError& error) {
         targetAhead_ = true;
         return *ahead;
     }
-    target_ = std::make_shared<fs::Folder>(read_->openTarget(error));
+    target_ = std::make_shared<fs::Folder>(read_->openTarget(error, queue_->temporaries_));
     if (fs::isShortage(error) && queue_->giveUp())
-        *target_ = read_->openTarget(error);
+        *target_ = read_->openTarget(error, queue_->temporaries_);
     return *target_;
 }
 
@@ -584,10 +626,20 @@ bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, bool own, Claim& c
     const std::size_t files = read.listing.files.size();
     const std::size_t arrived = read.arrived.load(std::memory_order_acquire);
     const std::size_t limit = files <= read.ring ? files : std::min(files, arrived + read.ring - 1);
-    const bool targetThere = read.target->isOpen();
-    const fs::TimeResolution resolution = fs::coarser(
-        read.source->timeResolution(), (targetThere ? *read.target : targetRoot_).timeResolution());
-    for (std::size_t index = std::max(read.copyClaimed, arrived + lead); index < limit; ++index) {
+    std::size_t index = std::max(read.copyClaimed, arrived + lead);
+    if (reads_ && read.wantedLooks.load(std::memory_order_acquire) == read.wantedClaimed) {
+        // None of the readers' looks calls for a copy not claimed yet: only the files the readers leave to
+        // the walk (lookAhead) are left, and only in the walk's own folder.
+        if (!own)
+            return false;
+        index = std::max(index, read.claimed);
+        if (index >= std::min(limit, arrived + ahead::FilesPerTurn))
+            return false;
+        claim = Claim{index, {}, {}, false};
+        read.copyClaimed = index + 1;
+        return true;
+    }
+    for (; index < limit; ++index) {
         claim = Claim{index, {}, {}, false};
         if (reads_) {
             const FileLook& look = read.looks[index % read.ring];
@@ -599,22 +651,18 @@ bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, bool own, Claim& c
                 read.copyClaimed = index + 1;
                 return true;
             }
-            claim.source = look.source;
-            claim.target = look.target;
-            claim.looked = true;
-            const bool wanted =
-                claim.source.error == 0 &&
-                (!targetThere ||
-                 ahead::wantsCopy(CompareFacts(claim.source.error, claim.source.facts, claim.target.error,
-                                               claim.target.facts, resolution, shift_)));
             read.copyClaimed = index + 1;
-            if (!wanted)
+            if (!look.wanted)
                 continue;
-            if (!roomFor(claim.source.facts.length)) {
+            if (!roomFor(look.source.facts.length)) {
                 // Left for later, when the run has taken what is held.
                 read.copyClaimed = index;
                 return false;
             }
+            ++read.wantedClaimed;
+            claim.source = look.source;
+            claim.target = look.target;
+            claim.looked = true;
         }
         read.copyClaimed = index + 1;
         return true;
@@ -647,26 +695,29 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
                                  ? *read->targetBase.folder
                                  : targetRoot_;
     if (!claim.looked) {
+        // Into the ring, so that the walk takes these looks rather than looking again.
         workers_.release(hold);
-        FactsRead& source = claim.source;
-        FactsRead& target = claim.target;
-        source.error = fs::readFacts(*read->source, name, source.facts);
-        if (targetThere && source.error == 0 && !workers_.stopping())
-            target.error = fs::readTargetFacts(*read->target, name, target.facts, target.absent);
-        const bool wanted =
-            source.error == 0 &&
-            (!targetThere ||
-             ahead::wantsCopy(CompareFacts(source.error, source.facts, target.error, target.facts,
-                                           fs::coarser(read->source->timeResolution(), into.timeResolution()),
-                                           shift_)));
+        if (!workers_.stopping())
+            ahead::look(*read, index, copies_ ? &shift_ : nullptr);
         workers_.reacquire(hold);
-        if (!wanted || read->gone.load(std::memory_order_acquire))
+        wakeRunFor(*read, index, index + 1);
+        // Read under the lock while the walk has not passed the file, as claimCopy reads the looks; where
+        // another thread's look held the slot, the run copies as ever.
+        const FileLook& look = read->looks[index % read->ring];
+        if (read->gone.load(std::memory_order_acquire) ||
+            index + 1 < read->arrived.load(std::memory_order_acquire) ||
+            look.holds.load(std::memory_order_acquire) != FileLook::taken(index))
             return true;
-        if (!roomFor(source.facts.length)) {
+        if (!look.wanted)
+            return true;
+        if (!roomFor(look.source.facts.length)) {
             if (read->copyClaimed == index + 1)
                 read->copyClaimed = index;
             return false;
         }
+        ++read->wantedClaimed;
+        claim.source = look.source;
+        claim.target = look.target;
     }
     const std::uint64_t length = claim.source.facts.length;
     reserve(length);
@@ -745,7 +796,7 @@ bool ReadAhead::lookAhead(ahead::Workers::Hold& hold) {
     workers_.release(hold);
     for (std::size_t index = begin; index < end && !workers_.stopping(); ++index)
         if (index >= read->arrived.load(std::memory_order_acquire))
-            ahead::look(*read, index);
+            ahead::look(*read, index, copies_ ? &shift_ : nullptr);
     workers_.reacquire(hold);
     wakeRunFor(*read, begin, end);
     return true;

@@ -114,6 +114,8 @@ public:
     const fs::Folder& openTarget(fs::NativeError& error);
     // The counterpart opened ahead, if nothing has been changed since; otherwise null.
     const fs::Folder* targetReadAhead() const;
+    // Whether that counterpart's temporaries were listed ahead with it.
+    bool targetListedAhead() const;
     // The temporaries in the counterpart that openTarget gave, listed ahead with it or now.
     const Temporaries& temporaries();
     // Where the counterpart is opened from.

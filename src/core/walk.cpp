@@ -193,7 +193,7 @@ private:
 
     static TargetPlace targetPlace(const FolderVisit& visit) {
         const FolderBase& base = visit.targetBase();
-        return TargetPlace{visit.targetReadAhead(), base.folder.get(), base.below};
+        return TargetPlace{visit.targetReadAhead(), base.folder.get(), base.below, visit.targetListedAhead()};
     }
 
     // Below the root only real folders count, in both runs: the update refuses to copy through a link (its

@@ -1,9 +1,12 @@
 #include "fs/changes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace kvl::fs {
 
@@ -15,10 +18,14 @@ std::atomic<std::uint64_t> changes{0};
 thread_local const std::string* changingAt = nullptr;
 
 // The count after the last change at each name, and the count below which any look may be out of date: that
-// of the last change made at no name given, or of the last time the record was cleared to bound it.
+// of the last change made at no name given, or of the newest record let go to bound them. The records are let
+// go oldest first, so a bound reached in a large update leaves what was read since those changes standing.
 constexpr std::size_t MostRecorded = 1 << 16;
 std::mutex recordLock;
-std::unordered_map<std::string, std::uint64_t> lastChangeAt;
+using Records = std::unordered_map<std::string, std::uint64_t>;
+Records lastChangeAt;
+// Every change recorded at a name, in the order of their counts; a name changed again has an entry for each.
+std::deque<std::pair<std::uint64_t, Records::value_type*>> recordOrder;
 std::uint64_t changedEverywhere = 0;
 
 std::string_view withoutTrailingSeparators(std::string_view text) {
@@ -37,14 +44,31 @@ std::string keyOf(const Folder& folder, std::string_view name) {
     return folder.traits().ignoresCase ? caseKey(key) : key;
 }
 
-void record(std::uint64_t count) {
+// A name's record goes with the last entry that set it; entries come before the name's later ones, so the
+// record is still there when each of them goes.
+void letGoOldest() {
+    const auto [count, record] = recordOrder.front();
+    recordOrder.pop_front();
+    changedEverywhere = std::max(changedEverywhere, count);
+    if (record->second == count)
+        lastChangeAt.erase(lastChangeAt.find(record->first));
+}
+
+// The count is taken under the lock, so that the order of the entries is that of the counts.
+void countChange() {
     std::lock_guard<std::mutex> held(recordLock);
-    if (changingAt == nullptr || lastChangeAt.size() >= MostRecorded) {
+    const std::uint64_t count = changes.fetch_add(1, std::memory_order_acq_rel) + 1;
+    if (changingAt == nullptr) {
         changedEverywhere = count;
         lastChangeAt.clear();
+        recordOrder.clear();
         return;
     }
-    lastChangeAt[*changingAt] = count;
+    if (recordOrder.size() >= MostRecorded)
+        letGoOldest();
+    auto [record, added] = lastChangeAt.try_emplace(*changingAt, count);
+    record->second = count;
+    recordOrder.emplace_back(count, &*record);
 }
 
 bool changedAtSince(std::uint64_t since, const std::string& key) {
@@ -58,7 +82,7 @@ bool changedAtSince(std::uint64_t since, const std::string& key) {
 } // namespace
 
 CountedChange::~CountedChange() {
-    record(changes.fetch_add(1, std::memory_order_acq_rel) + 1);
+    countChange();
 }
 
 std::uint64_t changesMade() {

@@ -23,7 +23,7 @@
 //   folders.cpp       findFile, readTargetFacts, the attributes, Folder::openBelow, folderBelowExists,
 //                     folderBelowEnterable, makeFolderBelow (each from a root's path or an open folder),
 //                     finishMadeFolder
-//   temporaries.cpp   listTemporaries, removeTemporary
+//   temporaries.cpp   listTemporaries, removeTemporary, namesExact
 //   versions.cpp      removeFolderTree, hideFolderBelow: the folders of kept versions
 //   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
@@ -42,6 +42,7 @@
 // folder when opened, and files are reached by that path and their name.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -163,11 +164,14 @@ public:
     // The folder of the last component of path, which name answers; the current folder for a bare name.
     static Folder openParent(const std::string& path, std::string& name, NativeError& error);
     // root & relative where every folder below root is a real one (see folderBelowExists); a link among
-    // them fails with an error that isLinkInTheWay knows.
-    static Folder openBelow(const std::string& root, std::string_view relative, NativeError& error);
+    // them fails with an error that isLinkInTheWay knows. toList: it is about to be listed, so on POSIX it is
+    // opened for reading where it may be, and its first listing needs no open of its own.
+    static Folder openBelow(const std::string& root, std::string_view relative, NativeError& error,
+                            bool toList = false);
     // The same below a folder already open: the names one by one from it, so nothing above it is looked at
     // again and a folder put in the place of another since it was listed is never looked through.
-    static Folder openBelow(const Folder& from, std::string_view relative, NativeError& error);
+    static Folder openBelow(const Folder& from, std::string_view relative, NativeError& error,
+                            bool toList = false);
     bool isOpen() const;
     const std::string& path() const { return path_; }
     // That of the file system the folder lies on, found when it was opened; a folder opened below another
@@ -178,15 +182,21 @@ public:
 
     // Platform handle: a descriptor on POSIX; unused on Windows, where path_ is used.
     std::intptr_t handle() const { return handle_; }
+    // True once, for the first listing of a folder opened for reading (POSIX), which reads the handle itself
+    // from its start; every other listing opens the folder anew.
+    bool takeFirstListing() const { return firstListing_.exchange(false, std::memory_order_acq_rel); }
 
 private:
-    Folder(std::intptr_t handle, std::string path, FileSystemTraits traits, std::uint64_t device = 0)
-        : handle_(handle), path_(std::move(path)), traits_(traits), device_(device) {}
+    Folder(std::intptr_t handle, std::string path, FileSystemTraits traits, std::uint64_t device = 0,
+           bool readable = false)
+        : handle_(handle), path_(std::move(path)), traits_(traits), device_(device), firstListing_(readable) {
+    }
     std::intptr_t handle_ = -1;
     std::string path_;
     FileSystemTraits traits_;
     // The device it lies on (POSIX), for the folders opened below it.
     std::uint64_t device_ = 0;
+    mutable std::atomic<bool> firstListing_{false};
 };
 
 // The name of the file system an open folder lies on, as timeResolutionOf takes it; never empty.
@@ -423,8 +433,31 @@ bool isShortage(NativeError error);
 // on both platforms. The pattern is reserved: in a target folder a regular file of exactly that name which
 // the source folder lacks can only be what a killed copy left, and the update run removes it.
 bool isTemporaryName(std::string_view name);
-// The regular files of the folder (no links, no folders) whose names are temporary names.
-NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names);
+// Which names a folder held when it was listed, in little room: a name it does not hold was not there then,
+// byte for byte; one it may hold may or may not have been. One never filled may hold every name.
+class NamesSeen {
+public:
+    // Room for about count names; more only make it say "may" more often.
+    void reserve(std::size_t count);
+    void add(std::string_view name);
+    bool mayHold(std::string_view name) const;
+    std::size_t added() const { return added_; }
+
+private:
+    std::vector<std::uint64_t> bits_;
+    std::size_t added_ = 0;
+    bool filled_ = false;
+};
+
+// Whether the folder is known to tell names apart byte for byte, so that a name its listing lacks is not
+// there under another letter case either: not where its file system ignores case, nor where the platform
+// cannot say (a folder marked case-insensitive on Linux, one not opened for reading, every Windows volume).
+bool namesExact(const Folder& folder);
+
+// The regular files of the folder (no links, no folders) whose names are temporary names. seen, where given,
+// is filled with every name of the listing where the platform lists them all to find those (POSIX), and left
+// as it is where it asks for the temporaries alone (Windows).
+NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names, NamesSeen* seen = nullptr);
 // Removes one of them, unless something other than a regular file has come to stand at the name; a link is
 // never followed.
 NativeError removeTemporary(const Folder& folder, std::string_view name);

@@ -1,6 +1,7 @@
 #include "fs/names.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "fs/fs.h"
 
@@ -14,6 +15,42 @@ unsigned char folded(char c) {
 }
 
 } // namespace
+
+namespace {
+
+// Two bits of the table for each name, taken from one hash.
+std::pair<std::size_t, std::size_t> bitsOf(std::string_view name, std::size_t bits) {
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    return {hash & (bits - 1), (hash >> 32) & (bits - 1)};
+}
+
+} // namespace
+
+// About eight bits a name keeps the chance that an absent name seems held near one in twenty.
+void NamesSeen::reserve(std::size_t count) {
+    std::size_t words = 1;
+    while (words * 64 < count * 8)
+        words *= 2;
+    bits_.assign(words, 0);
+    added_ = 0;
+    filled_ = true;
+}
+
+void NamesSeen::add(std::string_view name) {
+    if (!filled_)
+        reserve(0);
+    const auto [first, second] = bitsOf(name, bits_.size() * 64);
+    bits_[first / 64] |= std::uint64_t{1} << (first % 64);
+    bits_[second / 64] |= std::uint64_t{1} << (second % 64);
+    ++added_;
+}
+
+bool NamesSeen::mayHold(std::string_view name) const {
+    if (!filled_)
+        return true;
+    const auto [first, second] = bitsOf(name, bits_.size() * 64);
+    return (bits_[first / 64] >> (first % 64) & 1) != 0 && (bits_[second / 64] >> (second % 64) & 1) != 0;
+}
 
 bool nameLess(std::string_view a, std::string_view b) {
     std::size_t common = std::min(a.size(), b.size());

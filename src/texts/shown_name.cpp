@@ -49,7 +49,7 @@ void appendByte(std::string& out, unsigned char byte) {
     out += HexDigits[byte & 0x0F];
 }
 
-void appendSurrogate(std::string& out, unsigned unit) {
+void appendUnit(std::string& out, unsigned unit) {
     out += "\\u{";
     for (int shift = 12; shift >= 0; shift -= 4)
         out += HexDigits[(unit >> shift) & 0x0F];
@@ -77,6 +77,22 @@ bool c1Control(std::string_view text, std::size_t at) {
     return static_cast<unsigned char>(text[at]) == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
 }
 
+// The code point of the well-formed character of the given length at text[at].
+unsigned codePoint(std::string_view text, std::size_t at, std::size_t length) {
+    constexpr unsigned LeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    unsigned point = static_cast<unsigned char>(text[at]) & LeadBits[length];
+    for (std::size_t i = 1; i < length; ++i)
+        point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+    return point;
+}
+
+// Characters that are text but break a line in a window (U+2028, U+2029) or reorder what follows them
+// (the bidirectional marks, embeddings, overrides and isolates), so a name could hide what it ends in.
+bool lineOrOrderControl(unsigned point) {
+    return point == 0x061C || point == 0x200E || point == 0x200F || (point >= 0x2028 && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069);
+}
+
 // The end of the run from at that shows as it is, to be appended whole.
 std::size_t plainEnd(std::string_view name, std::size_t at, NameRules rules) {
     // A byte no name holds stands in for the backslash where it is plain.
@@ -91,7 +107,8 @@ std::size_t plainEnd(std::string_view name, std::size_t at, NameRules rules) {
         if (byte < 0x80)
             return at;
         const std::size_t length = characterLength(name, at);
-        if (length == 0 || (length == 2 && c1Control(name, at)))
+        if (length == 0 || (length == 2 && c1Control(name, at)) ||
+            lineOrOrderControl(codePoint(name, at, length)))
             return at;
         at += length;
     }
@@ -109,14 +126,19 @@ std::size_t appendEscaped(std::string& out, std::string_view name, std::size_t a
         appendControl(out, byte);
         return 1;
     }
-    if (characterLength(name, at) == 2) { // a C1 control
+    const std::size_t length = characterLength(name, at);
+    if (length == 2 && c1Control(name, at)) {
         appendByte(out, byte);
         appendByte(out, static_cast<unsigned char>(name[at + 1]));
         return 2;
     }
+    if (length != 0) { // a line or order control
+        appendUnit(out, codePoint(name, at, length));
+        return length;
+    }
     if (rules == NameRules::Windows)
         if (const unsigned unit = surrogateAt(name, at)) {
-            appendSurrogate(out, unit);
+            appendUnit(out, unit);
             return 3;
         }
     appendByte(out, byte);

@@ -24,7 +24,9 @@ constexpr NameRules NativeNameRules = NameRules::Posix;
 // Appends the name with every control character escaped (\n, \t, \r, \x1b for the other C0 ones and DEL,
 // a C1 one as its two bytes, \xc2\x85) and every byte that begins no well-formed UTF-8 character as \xff.
 // Under the POSIX rules a backslash shows as \\, so that no name can pass for the escape of another; under
-// the Windows rules it stays as it is, and a lone surrogate shows as \u{d800}.
+// the Windows rules it stays as it is, and a lone surrogate shows as \u{d800}. A character that breaks a
+// line in a window or reorders the text after it (U+2028, U+2029, the bidirectional controls) shows as
+// \u{202e} under both.
 void AppendShownName(std::string& out, std::string_view name, NameRules rules = NativeNameRules);
 std::string ShownName(std::string_view name, NameRules rules = NativeNameRules);
 

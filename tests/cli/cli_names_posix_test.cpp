@@ -32,6 +32,14 @@ const NameRow Names[] = {
     {"bytes that are not UTF-8", "bad\xff\xfe", "bad\\xff\\xfe"},
     {"a character cut short", "cut\xe7\x94", "cut\\xe7\\x94"},
     {"a backslash that looks like an escape", "back\\x41", "back\\\\x41"},
+    {"a right-to-left override",
+     "bill\xe2\x80\xae"
+     "fdp.exe",
+     "bill\\u{202e}fdp.exe"},
+    {"a line separator",
+     "para\xe2\x80\xa8"
+     "graph",
+     "para\\u{2028}graph"},
     {"Chinese, a blank, kept", "甲 乙", "甲 乙"},
 };
 

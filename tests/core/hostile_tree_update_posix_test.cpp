@@ -62,6 +62,76 @@ TEST(HostileUpdate, NothingIsCopiedThroughALinkedTargetFolder) {
 
 // A source folder swapped for a link to a folder outside after its parent was listed: nothing of what the
 // link leads to is copied, and the folder is one that could not be read.
+// A target folder's permissions decide its prompts and lines as ever, whether or not it was listed ahead: one
+// that cannot be entered is one that could not be made, one that cannot be listed keeps its leftovers, and
+// one that cannot be written says so for its leftover before its copy.
+TEST(HostileUpdate, TargetFoldersTheUserMayNotListEnterOrWriteGiveTheirPromptsAsEver) {
+    static const std::string leftover = ".kvl-00000000000000ab.tmp";
+    // The source file and the target folder give the texts their paths.
+    using Texts = std::function<std::vector<std::string>(const std::string& file, const std::string& folder)>;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        Answer answer; // to the one prompt, if any
+        Texts prompts;
+        Texts lines;
+        bool leftoverKept;
+        bool copied;
+    };
+    const Texts none = [](const std::string&, const std::string&) { return std::vector<std::string>{}; };
+    const Texts copiedLine = [](const std::string& file, const std::string&) {
+        return std::vector<std::string>{line("√更新正确 ", file)};
+    };
+    const std::vector<Case> cases = {
+        {"all allowed", 0700, Answer::Ok, none, copiedLine, false, true},
+        {"entered but not listed", 0300, Answer::Ok, none, copiedLine, true, true},
+        {"listed and entered but not written", 0500, Answer::Ignore,
+         [](const std::string&, const std::string&) {
+             return std::vector<std::string>{copyErrorText("错误70#,没有访问权限")};
+         },
+         [](const std::string& file, const std::string& folder) {
+             return std::vector<std::string>{line("×临时文件无法删除!!! ", folder + leftover),
+                                             line("×更新出错!!! ", file)};
+         },
+         true, false},
+        {"listed but not entered", 0600, Answer::Cancel,
+         [](const std::string&, const std::string& folder) {
+             return std::vector<std::string>{folderErrorText(folder)};
+         },
+         [](const std::string&, const std::string& folder) {
+             return std::vector<std::string>{line("×目录未建立 ", folder)};
+         },
+         true, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Trees trees;
+        trees.tree.file("src/sub/a.txt", "new", New);
+        trees.tree.file("dst/sub/a.txt", "old", Old);
+        trees.tree.file("dst/sub/" + leftover, "left", Old);
+        const std::string file = trees.source("sub/a.txt");
+        const std::string folder = trees.target("sub/");
+        const std::vector<std::string> prompts = row.prompts(file, folder);
+        ASSERT_EQ(::chmod(trees.target("sub").c_str(), row.mode), 0);
+        if (!prompts.empty())
+            trees.desktop.answer(row.answer);
+        {
+            faults::WithoutFileCapabilities dropped;
+            ASSERT_TRUE(dropped.dropped());
+            trees.update();
+        }
+        ASSERT_EQ(::chmod(trees.target("sub").c_str(), 0700), 0);
+
+        std::vector<std::string> shown;
+        for (const MessageBoxRequest& message : trees.desktop.messages)
+            shown.push_back(message.text);
+        EXPECT_EQ(shown, prompts);
+        EXPECT_EQ(trees.window.lines(), row.lines(file, folder));
+        EXPECT_EQ(trees.tree.exists("dst/sub/" + leftover), row.leftoverKept);
+        EXPECT_EQ(trees.tree.read("dst/sub/a.txt"), row.copied ? "new" : "old");
+    }
+}
+
 TEST(HostileUpdate, ASourceFolderSwappedForALinkIsNotWalkedInto) {
     ASSERT_TRUE(faults::shimLoaded());
     Trees trees;

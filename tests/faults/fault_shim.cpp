@@ -227,6 +227,23 @@ int openat(int folder, const char* name, int flags, ...) {
     return real(folder, name, flags, mode);
 }
 
+// openat2 has no libc wrapper here and is called through syscall: it is matched as an openat, by its name.
+long syscall(long number, ...) {
+    static auto real = next<long (*)(long, ...)>("syscall");
+    long arguments[6];
+    va_list list;
+    va_start(list, number);
+    for (long& argument : arguments)
+        argument = va_arg(list, long);
+    va_end(list);
+    if (number == SYS_openat2 && active) {
+        const Armed* fault = strike("openat", std::string(reinterpret_cast<const char*>(arguments[1])));
+        if (fault && fault->mode == kvl_fault_fail)
+            return failWith(fault->error);
+    }
+    return real(number, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5]);
+}
+
 // A link from a descriptor (AT_EMPTY_PATH) is matched by the text "AT_EMPTY_PATH", any other by its new name.
 int linkat(int oldFolder, const char* oldName, int newFolder, const char* newName, int flags) {
     static auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");

@@ -1,7 +1,9 @@
 // Folders and attributes on POSIX: what is at a target's name, its attributes, and the folders below a root.
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,12 +30,34 @@ NativeError folderOpenError(int parent, const std::string& name, NativeError err
     return ELOOP;
 }
 
+// Opens the last of a folder's names for reading where it is to be listed and may be read; readable says
+// whether it was. Through "name/.", so that the folder's own search permission is asked for, as a listing
+// through "." asks for it; no link is followed anywhere on the way.
+int openLast(int at, const std::string& name, bool toList, bool& readable) {
+    readable = false;
+    if (toList) {
+        open_how how{};
+        how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_NO_SYMLINKS;
+        const std::string inside = name + "/.";
+        const int fd = static_cast<int>(::syscall(SYS_openat2, at, inside.c_str(), &how, sizeof how));
+        // Any failure is told apart as ever, by the open that follows.
+        if (fd >= 0) {
+            readable = true;
+            return fd;
+        }
+    }
+    return ::openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 // Opens the first count names below the open folder start one by one, never following a link; start itself
-// stays open and is opened anew where count is 0.
-NativeError openNames(int start, const std::vector<std::string>& names, std::size_t count, int& fd) {
+// stays open and is opened anew where count is 0. The last is opened as openLast opens it.
+NativeError openNames(int start, const std::vector<std::string>& names, std::size_t count, int& fd,
+                      bool toList = false, bool* readable = nullptr) {
     int at = start;
+    bool opened = false;
     for (std::size_t i = 0; i < count; ++i) {
-        int next = ::openat(at, names[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int next = openLast(at, names[i], toList && i + 1 == count, opened);
         NativeError error = next < 0 ? folderOpenError(at, names[i], errno) : 0;
         if (at != start)
             ::close(at);
@@ -42,17 +66,19 @@ NativeError openNames(int start, const std::vector<std::string>& names, std::siz
         at = next;
     }
     fd = at != start ? at : ::openat(start, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (readable != nullptr)
+        *readable = at != start && opened;
     return fd < 0 ? errno : 0;
 }
 
 // Opens root, then the first count names below it as openNames does.
 NativeError openBelow(const std::string& root, const std::vector<std::string>& names, std::size_t count,
-                      int& fd) {
+                      int& fd, bool toList = false, bool* readable = nullptr) {
     fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 || count == 0)
         return fd < 0 ? errno : 0;
     Descriptor top(fd);
-    return openNames(top.get(), names, count, fd);
+    return openNames(top.get(), names, count, fd, toList, readable);
 }
 
 bool enterable(int fd) {
@@ -151,29 +177,32 @@ NativeError clearAttributes(const Folder& folder, std::string_view name) {
     return error;
 }
 
-Folder Folder::openBelow(const std::string& root, std::string_view relative, NativeError& error) {
+Folder Folder::openBelow(const std::string& root, std::string_view relative, NativeError& error,
+                         bool toList) {
     std::vector<std::string> names = folderNames(relative, "/");
     int fd = -1;
-    error = ::kvl::fs::openBelow(root, names, names.size(), fd);
+    bool readable = false;
+    error = ::kvl::fs::openBelow(root, names, names.size(), fd, toList, &readable);
     if (error)
         return Folder();
-    return Folder(fd, root + std::string(relative), posix::traitsAt(fd), posix::deviceOf(fd));
+    return Folder(fd, root + std::string(relative), posix::traitsAt(fd), posix::deviceOf(fd), readable);
 }
 
 // Below an open folder the kind of file system is looked up again only where a mount lies between.
-Folder Folder::openBelow(const Folder& from, std::string_view relative, NativeError& error) {
+Folder Folder::openBelow(const Folder& from, std::string_view relative, NativeError& error, bool toList) {
     if (!from.isOpen()) {
         error = EBADF;
         return Folder();
     }
     std::vector<std::string> names = folderNames(relative, "/");
     int fd = -1;
-    error = openNames(descriptor(from), names, names.size(), fd);
+    bool readable = false;
+    error = openNames(descriptor(from), names, names.size(), fd, toList, &readable);
     if (error)
         return Folder();
     std::uint64_t device = posix::deviceOf(fd);
     FileSystemTraits traits = device != 0 && device == from.device_ ? from.traits_ : posix::traitsAt(fd);
-    return Folder(fd, pathBelow(from.path(), relative), traits, device);
+    return Folder(fd, pathBelow(from.path(), relative), traits, device, readable);
 }
 
 bool folderBelowExists(const std::string& root, std::string_view relative) {

@@ -72,20 +72,24 @@ bool isDotEntry(const char* name) {
 } // namespace
 
 // getdents64 straight into a buffer on the stack: a DIR would cost a look at the descriptor and two fcntl
-// calls a folder.
+// calls a folder. A folder opened for reading is read itself the first time, from its start.
 NativeError forEachEntry(const Folder& folder,
                          const std::function<void(int fd, const dirent& entry)>& visit) {
     if (!folder.isOpen())
         return EBADF;
-    Descriptor listed(::openat(descriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (listed.get() < 0)
+    const bool own = folder.takeFirstListing();
+    const int listed =
+        own ? descriptor(folder) : ::openat(descriptor(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0)
         return errno;
+    // The folder's own descriptor stays open with it.
+    const Descriptor opened(own ? -1 : listed);
     // The entries are the kernel's, each as long as its name; visit reads no more of one than that.
     static_assert(sizeof(dirent) == sizeof(dirent64) &&
                   offsetof(dirent, d_name) == offsetof(dirent64, d_name));
     alignas(dirent64) char buffer[32 * 1024];
     for (;;) {
-        const ssize_t got = ::getdents64(listed.get(), buffer, sizeof buffer);
+        const ssize_t got = ::getdents64(listed, buffer, sizeof buffer);
         if (got < 0)
             return errno;
         if (got == 0)
@@ -94,7 +98,7 @@ NativeError forEachEntry(const Folder& folder,
             const auto* entry = reinterpret_cast<const dirent*>(buffer + at);
             at += entry->d_reclen;
             if (!isDotEntry(entry->d_name))
-                visit(listed.get(), *entry);
+                visit(listed, *entry);
         }
     }
 }

@@ -129,7 +129,8 @@ Kind kindOfEntry(int folder, const dirent& entry) {
 } // namespace
 
 Folder::Folder(Folder&& other) noexcept
-    : handle_(other.handle_), path_(std::move(other.path_)), traits_(other.traits_), device_(other.device_) {
+    : handle_(other.handle_), path_(std::move(other.path_)), traits_(other.traits_), device_(other.device_),
+      firstListing_(other.firstListing_.exchange(false)) {
     other.handle_ = -1;
 }
 
@@ -141,6 +142,7 @@ Folder& Folder::operator=(Folder&& other) noexcept {
         path_ = std::move(other.path_);
         traits_ = other.traits_;
         device_ = other.device_;
+        firstListing_.store(other.firstListing_.exchange(false));
         other.handle_ = -1;
     }
     return *this;
@@ -151,9 +153,16 @@ Folder::~Folder() {
         ::close(static_cast<int>(handle_));
 }
 
-// A folder that may be searched but not read still serves for reaching its files by name.
+// A folder that may be searched but not read still serves for reaching its files by name. Read, it is opened
+// through "." inside it, so that its own search permission is asked for, as a listing through "." asks for
+// it.
 Folder Folder::open(const std::string& path, NativeError& error) {
-    int fd = openPath(path, O_RDONLY | O_DIRECTORY);
+    if (path.empty()) {
+        error = ENOENT;
+        return Folder();
+    }
+    int fd = openPath(path + "/.", O_RDONLY | O_DIRECTORY);
+    const bool readable = fd >= 0;
     if (fd < 0 && errno == EACCES)
         fd = openPath(path, O_PATH | O_DIRECTORY);
     if (fd < 0) {
@@ -161,7 +170,7 @@ Folder Folder::open(const std::string& path, NativeError& error) {
         return Folder();
     }
     error = 0;
-    return Folder(fd, path, posix::traitsAt(fd), posix::deviceOf(fd));
+    return Folder(fd, path, posix::traitsAt(fd), posix::deviceOf(fd), readable);
 }
 
 Folder Folder::openParent(const std::string& path, std::string& name, NativeError& error) {

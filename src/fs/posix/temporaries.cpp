@@ -1,6 +1,8 @@
 // The layer's own temporary files that a killed run left in a folder, found and removed on POSIX.
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,12 +24,23 @@ bool isRegularFile(int folder, const char* name) {
 } // namespace
 
 // Only a name of the pattern costs a look at what it is.
-NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names) {
+NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names, NamesSeen* seen) {
     names.clear();
-    return posix::forEachEntry(folder, [&names](int fd, const dirent& entry) {
+    return posix::forEachEntry(folder, [&names, seen](int fd, const dirent& entry) {
+        if (seen != nullptr)
+            seen->add(entry.d_name);
         if (isTemporaryName(entry.d_name) && isRegularFile(fd, entry.d_name))
             names.emplace_back(entry.d_name);
     });
+}
+
+// The folder's own flags say whether its lookups fold letter case (ext4, f2fs, tmpfs can); a file system that
+// keeps no such flags cannot say.
+bool namesExact(const Folder& folder) {
+    if (!folder.isOpen() || folder.traits().ignoresCase)
+        return false;
+    int flags = 0;
+    return ::ioctl(posix::descriptor(folder), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) == 0;
 }
 
 // Looked at once more right before: something else may have taken the name since the listing. unlinkat

@@ -71,7 +71,8 @@ NativeError clearAttributes(const Folder& folder, std::string_view name) {
     return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) ? 0 : lastError();
 }
 
-Folder Folder::openBelow(const std::string& root, std::string_view relative, NativeError& error) {
+// A folder is listed by its path here: toList changes nothing.
+Folder Folder::openBelow(const std::string& root, std::string_view relative, NativeError& error, bool) {
     std::vector<std::string> names = folderNames(relative, "\\/");
     std::string path;
     error = realFoldersBelow(root, names, names.size(), path);
@@ -81,7 +82,7 @@ Folder Folder::openBelow(const std::string& root, std::string_view relative, Nat
 }
 
 // Reparse points are never walked through, so no other volume lies below a folder: it keeps its traits.
-Folder Folder::openBelow(const Folder& from, std::string_view relative, NativeError& error) {
+Folder Folder::openBelow(const Folder& from, std::string_view relative, NativeError& error, bool) {
     if (!from.isOpen()) {
         error = ERROR_PATH_NOT_FOUND;
         return Folder();

@@ -16,7 +16,13 @@ bool isRegularFile(DWORD attributes) {
 
 } // namespace
 
-NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names) {
+// Every volume ignores letter case here.
+bool namesExact(const Folder&) {
+    return false;
+}
+
+// Asked for by their pattern, the temporaries alone are listed: seen is left as it is.
+NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names, NamesSeen*) {
     names.clear();
     std::wstring pattern;
     if (NativeError error = pathOf(folder, ".kvl-*.tmp", pattern))

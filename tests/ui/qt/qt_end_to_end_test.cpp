@@ -486,9 +486,15 @@ TEST(EndToEnd, NamesThatCouldForgeLinesShowEscapedAndCopyToTheirRealNames) {
         const char* shown;
     };
     const Name names[] = {
-        {"a line\nfeed", "a line\\nfeed"},    {"b esc\x1b[31m", "b esc\\x1b[31m"},
-        {"c bad\xff\xfe", "c bad\\xff\\xfe"}, {"d tab\tcr\r", "d tab\\tcr\\r"},
-        {"e back\\x41", "e back\\\\x41"},     {"f dir\n/in", "f dir\\n/in"},
+        {"a line\nfeed", "a line\\nfeed"},
+        {"b esc\x1b[31m", "b esc\\x1b[31m"},
+        {"c bad\xff\xfe", "c bad\\xff\\xfe"},
+        {"d tab\tcr\r", "d tab\\tcr\\r"},
+        {"e back\\x41", "e back\\\\x41"},
+        {"g sep\xe2\x80\xa8"
+         "line",
+         "g sep\\u{2028}line"}, // a file, listed before the folder's
+        {"f dir\n/in", "f dir\\n/in"},
     };
     Pair pair;
     for (const Name& name : names)
@@ -500,7 +506,7 @@ TEST(EndToEnd, NamesThatCouldForgeLinesShowEscapedAndCopyToTheirRealNames) {
     std::vector<std::string> lines;
     for (const Name& name : names)
         lines.push_back(cat({"√更新正确 ", pair.source(name.shown)}));
-    expectReportShown(h, caption("Korvalinde情况报告..", 6), lines);
+    expectReportShown(h, caption("Korvalinde情况报告..", 7), lines);
     EXPECT_EQ(status(h), cat({"正在COPY:", pair.source("f dir\\n/in")}));
     for (const Name& name : names)
         EXPECT_EQ(pair.tree.read(cat({"dst/", name.given})), name.given);
