@@ -7,8 +7,34 @@ namespace kvl {
 CopyAhead::CopyAhead(TimeShift shift, bool verify, std::chrono::steady_clock::duration quietLimit)
     : possible_(fs::canPrepareCopies()), shift_(shift), verify_(verify), quietLimit_(quietLimit) {}
 
+namespace {
+
+// The run busy with a large file for a scope.
+class BusyWithLarge {
+public:
+    BusyWithLarge(FolderVisit* visit, const FileRef& source)
+        : visit_(source.read && source.read->error == 0 && source.read->facts.length > ahead::LargestPrepared
+                     ? visit
+                     : nullptr) {
+        if (visit_)
+            visit_->busyWithLarge(true);
+    }
+    BusyWithLarge(const BusyWithLarge&) = delete;
+    BusyWithLarge& operator=(const BusyWithLarge&) = delete;
+    ~BusyWithLarge() {
+        if (visit_)
+            visit_->busyWithLarge(false);
+    }
+
+private:
+    FolderVisit* visit_;
+};
+
+} // namespace
+
 fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target,
                                 const fs::Folder* keepIn, const fs::CopyGoOn& goOn) {
+    const BusyWithLarge busy(visit_, source);
     ahead::PreparedFile taken =
         visit_ ? visit_->takePrepared(index, goOn, quietLimit_) : ahead::PreparedFile{};
     if (taken.error == fs::CopyStopped)

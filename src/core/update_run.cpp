@@ -134,10 +134,18 @@ void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ah
     // The compare's look at the target is the copy's existence test: nothing of ours touches the target in
     // between, and a change from outside could as well have come just after a second look.
     bool targetAbsent = false;
-    switch (CompareFile(file.source, file.target, targetAbsent, run.timeShift)) {
+    // The compare's look at the source, taken here where none was taken ahead, tells the copy a large file.
+    FactsRead ownLook;
+    if (file.source.read == nullptr)
+        ownLook.error = fs::readFacts(file.source.folder, file.source.name, ownLook.facts);
+    const WalkFile looked{
+        file.SourceFile, file.TargetFile,
+        FileRef{file.source.folder, file.source.name, file.source.read ? file.source.read : &ownLook},
+        file.target, file.index};
+    switch (CompareFile(looked.source, looked.target, targetAbsent, run.timeShift)) {
     case SourceNewer:
     case TargetMissing:
-        copyFile(run, file, targetAbsent, ahead, versions);
+        copyFile(run, looked, targetAbsent, ahead, versions);
         break;
     case SourceOlder:
         report(run, LineKind::OlderNotUpdated, file.SourceFile);
