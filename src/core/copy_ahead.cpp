@@ -7,9 +7,35 @@ namespace kvl {
 CopyAhead::CopyAhead(TimeShift shift, bool verify, std::chrono::steady_clock::duration quietLimit)
     : possible_(fs::canPrepareCopies()), shift_(shift), verify_(verify), quietLimit_(quietLimit) {}
 
-ahead::PreparedFile CopyAhead::takeToPlace(std::size_t index, const fs::CopyGoOn& goOn,
+namespace {
+
+// The run busy with a large file for a scope.
+class BusyWithLarge {
+public:
+    BusyWithLarge(FolderVisit* visit, const FileRef& source)
+        : visit_(source.read && source.read->error == 0 && source.read->facts.length > ahead::LargestPrepared
+                     ? visit
+                     : nullptr) {
+        if (visit_)
+            visit_->busyWithLarge(true);
+    }
+    BusyWithLarge(const BusyWithLarge&) = delete;
+    BusyWithLarge& operator=(const BusyWithLarge&) = delete;
+    ~BusyWithLarge() {
+        if (visit_)
+            visit_->busyWithLarge(false);
+    }
+
+private:
+    FolderVisit* visit_;
+};
+
+} // namespace
+
+ahead::PreparedFile CopyAhead::takeToPlace(std::size_t index, const FileRef& source, const fs::CopyGoOn& goOn,
                                            const fs::CopyGoOn& beforeWaiting) {
     kept_.reset();
+    const BusyWithLarge busy(visit_, source);
     ahead::PreparedFile taken =
         visit_ ? visit_->takePrepared(index, goOn, quietLimit_, beforeWaiting) : ahead::PreparedFile{};
     if (taken.copy.ready() || taken.error == fs::CopyStopped)
@@ -20,6 +46,7 @@ ahead::PreparedFile CopyAhead::takeToPlace(std::size_t index, const fs::CopyGoOn
 
 fs::NativeError CopyAhead::copy(std::size_t index, const FileRef& source, const FileRef& target,
                                 const fs::Folder* keepIn, const fs::CopyGoOn& goOn) {
+    const BusyWithLarge busy(visit_, source);
     ahead::PreparedFile taken;
     if (kept_ && kept_->index == index) {
         taken = std::move(kept_->file);

@@ -31,7 +31,7 @@ public:
     // The copy made ahead for the file at index of the current folder, to be placed apart from the copy step,
     // once one under way is done; beforeWaiting is asked first where the run would wait for it. goOn as in
     // copy(). A copy that is not ready is kept for the copy step.
-    ahead::PreparedFile takeToPlace(std::size_t index, const fs::CopyGoOn& goOn,
+    ahead::PreparedFile takeToPlace(std::size_t index, const FileRef& source, const fs::CopyGoOn& goOn,
                                     const fs::CopyGoOn& beforeWaiting);
 
     // The copy step's first try for the file at index of the current folder: commits its copy made ahead

@@ -95,6 +95,8 @@ struct FolderRead {
     std::map<std::size_t, Held> prepared;
     std::vector<std::size_t> preparing;
     std::size_t copyClaimed = 0;
+    // The run is busy with a large file of it.
+    bool runOnLarge = false;
     // Tested by a copy under way without the lock too.
     std::atomic<bool> gone{false};
     // The first index prepared holds, or none, for the walk to test without the lock.
@@ -322,6 +324,11 @@ ahead::PreparedFile FolderVisit::takePrepared(std::size_t index, const fs::CopyG
 
 void FolderVisit::letGoLater(fs::PreparedCopy copy) {
     queue_->letGoLater(std::move(copy));
+}
+
+void FolderVisit::busyWithLarge(bool busy) {
+    if (shared_)
+        queue_->busyWithLarge(*read_, busy);
 }
 
 bool FolderVisit::giveUp() {
@@ -563,6 +570,13 @@ bool ReadAhead::letGoSpent(ahead::Workers::Hold& hold) {
     return true;
 }
 
+void ReadAhead::busyWithLarge(FolderRead& read, bool busy) {
+    ahead::Workers::Hold hold(workers_);
+    read.runOnLarge = busy;
+    if (busy && workers_.running())
+        workers_.wakeAllWorkers();
+}
+
 void ReadAhead::letGoBefore(FolderRead& read, std::size_t index) {
     ahead::Workers::Hold hold(workers_);
     letGo(read, index);
@@ -618,7 +632,7 @@ ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index,
 // passed; the files before it whose looks call for none are passed over. The looks are read under the lock
 // while the walk has not passed the file: only then is its slot of the ring safe from a reader's look at a
 // later file. Without readers the worker looks itself, in copyAhead.
-bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, Claim& claim) {
+bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, bool own, Claim& claim) {
     if (!read.listed || read.failed || read.error != 0 || read.looks == nullptr)
         return false;
     const std::size_t files = read.listing.files.size();
@@ -628,7 +642,7 @@ bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, Claim& claim) {
     if (reads_ && read.wantedLooks.load(std::memory_order_acquire) == read.wantedClaimed) {
         // None of the readers' looks calls for a copy not claimed yet: only the files the readers leave to
         // the walk (lookAhead) are left, and only in the walk's own folder.
-        if (lead == 0)
+        if (!own)
             return false;
         index = std::max(index, read.claimed);
         if (index >= std::min(limit, arrived + ahead::FilesPerTurn))
@@ -644,7 +658,7 @@ bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, Claim& claim) {
             if (look.holds.load(std::memory_order_acquire) != FileLook::taken(index)) {
                 // The readers leave the files just ahead of the walk in its own folder to the walk
                 // (lookAhead): a worker looks at those itself. For the others it waits for the readers.
-                if (lead == 0 || index >= arrived + ahead::FilesPerTurn)
+                if (!own || index >= arrived + ahead::FilesPerTurn)
                     return false;
                 read.copyClaimed = index + 1;
                 return true;
@@ -674,11 +688,11 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
         return false;
     Read read;
     Claim claim;
-    if (current_ && claimCopy(*current_, ahead::CopyLead, claim)) {
+    if (current_ && claimCopy(*current_, current_->runOnLarge ? 0 : ahead::CopyLead, true, claim)) {
         read = current_;
     } else {
         for (const Read& ahead : window_)
-            if (claimCopy(*ahead, 0, claim)) {
+            if (claimCopy(*ahead, 0, false, claim)) {
                 read = ahead;
                 break;
             }

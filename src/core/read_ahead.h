@@ -131,6 +131,9 @@ public:
                                      const fs::CopyGoOn& beforeWaiting = {});
     // A copy taken and committed, or not, that may still hold the file it replaced: a worker lets it go.
     void letGoLater(fs::PreparedCopy copy);
+    // While the run is busy with a large file, copying it or waiting for its copy, the files after it in the
+    // folder are copied ahead without the lead (work_ahead.h).
+    void busyWithLarge(bool busy);
     // After a shortage the run met: ends the work ahead, letting go of what it held; false when it held
     // nothing.
     bool giveUp();
@@ -188,7 +191,9 @@ private:
         FactsRead target;
         bool looked = false;
     };
-    bool claimCopy(ahead::FolderRead& read, std::size_t lead, Claim& claim) REQUIRES(workers_);
+    // own: the folder in the walk's hands.
+    bool claimCopy(ahead::FolderRead& read, std::size_t lead, bool own, Claim& claim) REQUIRES(workers_);
+    void busyWithLarge(ahead::FolderRead& read, bool busy) EXCLUDES(workers_);
     bool roomFor(std::uint64_t length) const REQUIRES(workers_);
     void reserve(std::uint64_t length) REQUIRES(workers_);
     void unreserve(std::uint64_t length) REQUIRES(workers_);

@@ -102,7 +102,7 @@ public:
                 showStatus(file.SourceFile);
             return true;
         };
-        ahead::PreparedFile taken = ahead_.takeToPlace(file.index, goOn, beforeWaiting);
+        ahead::PreparedFile taken = ahead_.takeToPlace(file.index, file.source, goOn, beforeWaiting);
         if (taken.error == fs::CopyStopped)
             return HandOver::Stopped;
         if (!taken.copy.ready())
@@ -174,8 +174,20 @@ private:
     std::deque<Waiting> waiting_;
 };
 
-void UpdateFileAction(const RunContext& run, const WalkFile& file, CopyAhead& ahead, KeptVersions* versions,
+void UpdateFileAction(const RunContext& run, const WalkFile& given, CopyAhead& ahead, KeptVersions* versions,
                       PlacedFiles* placed, bool statusShown) {
+    // The compare's look at the source, taken here where none was taken ahead, tells the copy a large file.
+    FactsRead ownLook;
+    if (given.source.read == nullptr)
+        ownLook.error = fs::readFacts(given.source.folder, given.source.name, ownLook.facts);
+    const WalkFile file{
+        given.SourceFile,
+        given.TargetFile,
+        FileRef{given.source.folder, given.source.name, given.source.read ? given.source.read : &ownLook},
+        given.target,
+        given.index,
+        given.targetFolderMade,
+        given.endEarlier};
     const FactsRead nothingThere{.error = ENOENT, .facts = {}, .absent = true};
     const bool unlooked = placed && file.targetFolderMade && file.target.read == nullptr;
     bool targetAbsent = false;

@@ -87,7 +87,8 @@ inline constexpr std::size_t FilesPerTurn = 128;
 // yet: at most this many (fewer where the process may open fewer files), of at most this many bytes.
 inline constexpr std::size_t MostPrepared = 256;
 inline constexpr std::uint64_t MostPreparedBytes = 64 * 1024 * 1024;
-// Larger files are counted apart, so that several go at once without holding more than a few such copies.
+// Larger files are counted apart, so that several go at once without holding more than a few such copies:
+// the run's own and these, each of them one stream of writes.
 inline constexpr std::uint64_t LargestPrepared = 1024 * 1024;
 inline constexpr std::size_t MostLargePrepared = 4;
 // Copies the run takes before a worker is woken to make more, where the count held is what bounds them.
@@ -103,7 +104,10 @@ inline constexpr std::size_t PlacingAhead = 32;
 // one file's end takes, many times over.
 inline constexpr std::chrono::microseconds PlacingSpin{100};
 // How far ahead of the run the copying starts in the run's own folder, so that the two create different
-// files at the same time rather than the run waiting for the very file a worker is making.
+// files at the same time rather than the run waiting for the very file a worker is making. None while the
+// run is busy with a file larger than LargestPrepared, copying it or waiting for its copy: the files after it
+// are copied meanwhile, so that the large files of a folder go at once, each whole by one thread (a file
+// system takes one file's writes one at a time, so one file's pieces on several threads go no faster).
 inline constexpr std::size_t CopyLead = 8;
 
 // The threads of one kind of work ahead, and the lock and the two waits they share with the run's thread: the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -20,13 +21,18 @@ thread_local const std::string* changingAt = nullptr;
 // The count after the last change at each name, and the count below which any look may be out of date: that
 // of the last change made at no name given, or of the newest record let go to bound them. The records are let
 // go oldest first, so a bound reached in a large update leaves what was read since those changes standing.
+// Names are recorded by their hashes, in a few bytes each: two names of one hash only make a look at the
+// one count as out of date where the other changed.
 constexpr std::size_t MostRecorded = 1 << 16;
 std::mutex recordLock;
-using Records = std::unordered_map<std::string, std::uint64_t>;
-Records lastChangeAt;
+std::unordered_map<std::size_t, std::uint64_t> lastChangeAt;
 // Every change recorded at a name, in the order of their counts; a name changed again has an entry for each.
-std::deque<std::pair<std::uint64_t, Records::value_type*>> recordOrder;
+std::deque<std::pair<std::uint64_t, std::size_t>> recordOrder;
 std::uint64_t changedEverywhere = 0;
+
+std::size_t hashOf(const std::string& key) {
+    return std::hash<std::string>{}(key);
+}
 
 std::string_view withoutTrailingSeparators(std::string_view text) {
     while (text.size() > 1 && (text.back() == '/' || text.back() == FolderSeparator))
@@ -44,14 +50,14 @@ std::string keyOf(const Folder& folder, std::string_view name) {
     return folder.traits().ignoresCase ? caseKey(key) : key;
 }
 
-// A name's record goes with the last entry that set it; entries come before the name's later ones, so the
-// record is still there when each of them goes.
+// A name's record goes with the last entry that set it.
 void letGoOldest() {
-    const auto [count, record] = recordOrder.front();
+    const auto [count, name] = recordOrder.front();
     recordOrder.pop_front();
     changedEverywhere = std::max(changedEverywhere, count);
-    if (record->second == count)
-        lastChangeAt.erase(lastChangeAt.find(record->first));
+    auto record = lastChangeAt.find(name);
+    if (record != lastChangeAt.end() && record->second == count)
+        lastChangeAt.erase(record);
 }
 
 // The count is taken under the lock, so that the order of the entries is that of the counts.
@@ -66,16 +72,16 @@ void countChange() {
     }
     if (recordOrder.size() >= MostRecorded)
         letGoOldest();
-    auto [record, added] = lastChangeAt.try_emplace(*changingAt, count);
-    record->second = count;
-    recordOrder.emplace_back(count, &*record);
+    const std::size_t name = hashOf(*changingAt);
+    lastChangeAt[name] = count;
+    recordOrder.emplace_back(count, name);
 }
 
 bool changedAtSince(std::uint64_t since, const std::string& key) {
     std::lock_guard<std::mutex> held(recordLock);
     if (since < changedEverywhere)
         return true;
-    auto found = lastChangeAt.find(key);
+    auto found = lastChangeAt.find(hashOf(key));
     return found != lastChangeAt.end() && found->second > since;
 }
 

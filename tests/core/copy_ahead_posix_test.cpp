@@ -15,6 +15,7 @@
 #include "copy_test_support.h"
 #include "faults/fault_control.h"
 #include "posix_tree_support.h"
+#include "support/scoped_variable_posix.h"
 #include "update_fixture.h"
 
 namespace kvl::test {
@@ -305,6 +306,49 @@ TEST(CopyAhead, AFailureMetAheadIsShownWhenTheRunComesToItsFile) {
         EXPECT_EQ(trees.tree.read("dst/" + nameOf(Files - 2)), bytesOf(Files - 2));
         EXPECT_TRUE(unnamedFilesIn(trees.tree.path("dst")).empty());
     }
+}
+
+// While one large file is copied, the large files after it in its folder are copied at the same time: the
+// copy of the first is held, by the run's thread or a worker's, until the copy of the second has met its
+// fault. The run shows that failure once, at its file, without a copy of its own, and the old target stays.
+TEST(CopyAhead, TheLargeFilesAfterOneBeingCopiedAreCopiedMeanwhile) {
+    Trees trees;
+    const std::string first(3 * 1024 * 1024, 'a');
+    const std::string second(3 * 1024 * 1024 + 1, 'b');
+    const std::string third(3 * 1024 * 1024 + 2, 'c');
+    trees.tree.file("src/big0", first, New);
+    trees.tree.file("src/big1", second, New);
+    trees.tree.file("dst/big1", "old", Old);
+    trees.tree.file("src/big2", third, New);
+    const std::string pause = trees.tree.path("paused");
+    ScopedVariable pauseFile("KVL_FAULT_PAUSE", pause);
+    faults::arm("copy_file_range", trees.source("big0"), kvl_fault_pause);
+    faults::arm("copy_file_range", trees.source("big1"), kvl_fault_fail, EIO);
+    bool metMeanwhile = false;
+    std::thread releaser([&] {
+        EXPECT_NE(faults::pausedThread(pause), 0);
+        metMeanwhile = eventually([] { return faults::fired("copy_file_range") >= 2; });
+        faults::resume(pause);
+    });
+    trees.desktop.answer(Answer::Ignore);
+
+    trees.update();
+    releaser.join();
+    const int fired = faults::fired("copy_file_range");
+    faults::disarm();
+
+    EXPECT_TRUE(metMeanwhile) << "the second large file was not copied while the first was";
+    EXPECT_EQ(fired, 2) << "the run copied the failed file again";
+    ASSERT_EQ(trees.desktop.messages.size(), 1u);
+    expectCopyErrorPrompt(trees.desktop.messages[0], "错误57#,设备I/O错误");
+    EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{line("√更新正确 ", trees.source("big0")),
+                                                              line("×更新出错!!! ", trees.source("big1")),
+                                                              line("√更新正确 ", trees.source("big2"))}));
+    EXPECT_EQ(trees.tree.read("dst/big0"), first);
+    EXPECT_EQ(trees.tree.read("dst/big1"), "old");
+    EXPECT_EQ(trees.tree.facts("dst/big1").modified, Old);
+    EXPECT_EQ(trees.tree.read("dst/big2"), third);
+    EXPECT_TRUE(unnamedFilesIn(trees.tree.path("dst")).empty());
 }
 
 // The two steps of copyReplacing, as the run's second thread and the run use them.

@@ -25,6 +25,7 @@ struct Shape {
     bool deep;
     int filesEach;
     std::size_t length; // of each file
+    int largeEvery = 0; // where not 0, every so many files is one of 2 MiB instead
 };
 
 void makeShape(const Shape& shape, const TempTree& tree) {
@@ -36,7 +37,9 @@ void makeShape(const Shape& shape, const TempTree& tree) {
         folder = shape.deep ? folder + name + "/" : name + "/";
         for (int i = 0; i < shape.filesEach; ++i) {
             const std::string path = folder + "f" + std::to_string(i);
-            const std::string bytes(shape.length + static_cast<std::size_t>(i % 7),
+            const bool large = shape.largeEvery != 0 && i % shape.largeEvery == 0;
+            const std::string bytes((large ? 2 * 1024 * 1024 : shape.length) +
+                                        static_cast<std::size_t>(i % 7),
                                     static_cast<char>('a' + i % 26));
             tree.file("src/" + path, bytes, New);
             if (i % 3 == 1)
@@ -101,6 +104,7 @@ TEST(CopyPool, OneWorkerAndManyShowAskAndLeaveTheSame) {
         {"deep", 40, true, 6, 50},
         {"many small", 30, false, 40, 10},
         {"a few big", 1, false, 5, 3 * 1024 * 1024},
+        {"big among small", 3, false, 30, 100, 4},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);

@@ -21,8 +21,9 @@ namespace {
 const fs::FileTime Old = timeAt(1'600'000'000, 1);
 const fs::FileTime New = timeAt(1'700'000'000, 2);
 
-// The length of the file without a name that this process writes below folder, or -1.
-long long unnamedLengthBelow(const std::string& folder) {
+// The lengths of the files without a name that this process writes below folder.
+std::vector<long long> unnamedLengthsBelow(const std::string& folder) {
+    std::vector<long long> lengths;
     std::error_code error;
     for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
          it.increment(error)) {
@@ -31,9 +32,15 @@ long long unnamedLengthBelow(const std::string& folder) {
         struct stat facts {};
         if (!unreadable && target.starts_with(folder + "/") && target.ends_with(" (deleted)") &&
             ::stat(it->path().c_str(), &facts) == 0)
-            return facts.st_size;
+            lengths.push_back(facts.st_size);
     }
-    return -1;
+    return lengths;
+}
+
+// The length of the one such file, or -1.
+long long unnamedLengthBelow(const std::string& folder) {
+    const std::vector<long long> lengths = unnamedLengthsBelow(folder);
+    return lengths.empty() ? -1 : lengths.front();
 }
 
 TEST(StoppedCopy, AStopWhileALargeFileIsCopiedEndsItsCopyWithinAPiece) {
@@ -98,6 +105,46 @@ TEST(StoppedCopy, AStopWhileALargeFileIsCopiedEndsItsCopyWithinAPiece) {
         EXPECT_TRUE(namesIn(trees.tree.path("dst/sub")).empty());
         EXPECT_EQ(unnamedLengthBelow(trees.tree.path("dst")), -1);
     }
+}
+
+// A stop while one large file is copied and the large files after it are copied beside it: every one of
+// those copies ends, and nothing of any is left.
+TEST(StoppedCopy, AStopEndsTheLargeCopiesMadeBesideTheOneHeld) {
+    ASSERT_TRUE(faults::shimLoaded());
+    Trees trees;
+    const std::string big(3 * fs::CopyPiece, 'b');
+    for (const char* name : {"src/big0", "src/big1", "src/big2"})
+        trees.tree.file(name, big, New);
+    const std::string pause = trees.tree.path("paused");
+    ScopedVariable pauseFile("KVL_FAULT_PAUSE", pause);
+    faults::arm("copy_file_range", trees.source("big0"), kvl_fault_pause);
+
+    std::atomic<bool> stopWanted{false};
+    std::atomic<bool> copiedBeside{false};
+    std::thread stopper([&] {
+        EXPECT_NE(faults::pausedThread(pause), 0);
+        // Waits for the state, not for a time: a copy beside the one held has begun.
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+             !copiedBeside && std::chrono::steady_clock::now() < until;
+             std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+            copiedBeside = unnamedLengthsBelow(trees.tree.path("dst")).size() >= 2;
+        stopWanted = true;
+        faults::resume(pause);
+    });
+    trees.desktop.runQuietLimit = std::chrono::steady_clock::duration::zero();
+    trees.desktop.onYield = [&](int) {
+        if (stopWanted && trees.window.runState() == RunState::Running)
+            trees.window.stop();
+    };
+
+    trees.update();
+    stopper.join();
+    faults::disarm();
+
+    EXPECT_TRUE(copiedBeside) << "no large file was copied beside the one held";
+    EXPECT_EQ(trees.window.lines(), (std::vector<std::string>{"!!用户中断!!"}));
+    EXPECT_TRUE(namesIn(trees.tree.path("dst")).empty());
+    EXPECT_TRUE(unnamedLengthsBelow(trees.tree.path("dst")).empty());
 }
 
 } // namespace

@@ -27,10 +27,11 @@ bool isRegularFile(int folder, const char* name) {
 NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names, NamesSeen* seen) {
     names.clear();
     return posix::forEachEntry(folder, [&names, seen](int fd, const dirent& entry) {
+        const std::string_view name(entry.d_name);
         if (seen != nullptr)
-            seen->add(entry.d_name);
-        if (isTemporaryName(entry.d_name) && isRegularFile(fd, entry.d_name))
-            names.emplace_back(entry.d_name);
+            seen->add(name);
+        if (isTemporaryName(name) && isRegularFile(fd, entry.d_name))
+            names.emplace_back(name);
     });
 }
 
