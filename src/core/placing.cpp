@@ -23,15 +23,26 @@ bool Placing::handOver(Handed&& copy) {
     Slot& slot = slots_[handed % ahead::PlacingAhead];
     slot.copy = std::move(copy);
     slot.sourceStands = false;
+    slot.state.store(state(handed, Waiting));
     handed_.store(handed + 1);
     work_.ring();
     return true;
 }
 
+bool Placing::oldestPlaced() const {
+    const std::uint64_t oldest = ended_.load();
+    return slots_[oldest % ahead::PlacingAhead].state.load() == state(oldest, Done);
+}
+
 Placing::Ended Placing::awaitOldest() {
     const std::uint64_t oldest = ended_.load();
-    placed_.await([this, oldest] { return done_.load() > oldest; }, ahead::PlacingSpin);
-    return slots_[oldest % ahead::PlacingAhead].ended;
+    Slot& slot = slots_[oldest % ahead::PlacingAhead];
+    if (take(slot, oldest, Waiting, Taken))
+        place(slot, oldest, false);
+    else if (take(slot, oldest, Checked, Taken))
+        place(slot, oldest, true);
+    placed_.await([&] { return slot.state.load() == state(oldest, Done); }, ahead::PlacingSpin);
+    return slot.ended;
 }
 
 void Placing::next() {
@@ -48,17 +59,27 @@ void Placing::stop() {
     for (std::uint64_t left = ended_.load(); left < handed_.load(); ++left)
         slots_[left % ahead::PlacingAhead].copy = Handed{};
     ended_.store(handed_.load());
-    done_.store(handed_.load());
-    checked_ = UINT64_MAX;
 }
 
-// The next copy is placed once the one before it has ended; until then its source is looked at, so that the
-// look is not between the end and the placing.
+bool Placing::take(Slot& slot, std::uint64_t copy, Phase from, Phase to) const {
+    std::uint64_t expected = state(copy, from);
+    return slot.state.compare_exchange_strong(expected, state(copy, to));
+}
+
+// The oldest copy is placed once the one before it has ended; the next one's source is looked at meanwhile,
+// so that the look is not between the end and the placing.
 bool Placing::workReady() const {
     if (stopping_.load())
         return true;
-    const std::uint64_t next = done_.load();
-    return next < handed_.load() && (ended_.load() == next || checked_ != next);
+    const std::uint64_t oldest = ended_.load();
+    const std::uint64_t handed = handed_.load();
+    if (oldest >= handed)
+        return false;
+    const std::uint64_t now = slots_[oldest % ahead::PlacingAhead].state.load();
+    if (now == state(oldest, Waiting) || now == state(oldest, Checked))
+        return true;
+    return oldest + 1 < handed &&
+           slots_[(oldest + 1) % ahead::PlacingAhead].state.load() == state(oldest + 1, Waiting);
 }
 
 void Placing::work() {
@@ -66,45 +87,52 @@ void Placing::work() {
         work_.await([this] { return workReady(); }, ahead::PlacingSpin);
         if (stopping_.load())
             return;
-        const std::uint64_t next = done_.load();
-        Slot& slot = slots_[next % ahead::PlacingAhead];
-        if (ended_.load() != next) {
-            check(slot.copy, slot.sourceStands);
-            checked_ = next;
+        const std::uint64_t oldest = ended_.load();
+        Slot& slot = slots_[oldest % ahead::PlacingAhead];
+        if (take(slot, oldest, Waiting, Taken)) {
+            place(slot, oldest, false);
             continue;
         }
-        if (checked_ != next)
-            check(slot.copy, slot.sourceStands);
-        slot.ended = place(slot.copy, slot.sourceStands);
-        done_.store(next + 1);
-        placed_.ring();
+        if (take(slot, oldest, Checked, Taken)) {
+            place(slot, oldest, true);
+            continue;
+        }
+        Slot& following = slots_[(oldest + 1) % ahead::PlacingAhead];
+        if (oldest + 1 < handed_.load() && take(following, oldest + 1, Waiting, Checking)) {
+            check(following);
+            following.state.store(state(oldest + 1, Checked));
+        }
     }
 }
 
-void Placing::check(Handed& copy, bool& sourceStands) const {
-    sourceStands = copy.copy.madeFrom(*copy.source, copy.sourceName);
+void Placing::check(Slot& slot) const {
+    slot.sourceStands = slot.copy.copy.madeFrom(*slot.copy.source, slot.copy.sourceName);
 }
 
-// A copy not placed is let go here too, so that the run's thread never waits for the freeing.
-Placing::Ended Placing::place(Handed& copy, bool sourceStands) const {
+// A copy not placed is let go here too, so that the run's thread does not wait for the freeing.
+void Placing::place(Slot& slot, std::uint64_t copy, bool checked) {
+    if (!checked)
+        check(slot);
     Ended ended;
-    ended.length = copy.copy.length();
-    if (!sourceStands) {
+    Handed& handed = slot.copy;
+    ended.length = handed.copy.length();
+    if (!slot.sourceStands) {
         ended.outcome = Outcome::SourceChanged;
-        copy.copy = fs::PreparedCopy();
-        return ended;
+    } else {
+        try {
+            fs::ChangesAt at(*handed.target, handed.targetName);
+            bool taken = false;
+            ended.error = fs::commitCopyToFreeName(handed.copy, *handed.target, handed.targetName, taken);
+            ended.outcome = ended.error == 0 ? Outcome::Placed : taken ? Outcome::NameTaken : Outcome::Failed;
+        } catch (const std::exception&) {
+            ended.error = ENOMEM;
+            ended.outcome = Outcome::Failed;
+        }
     }
-    try {
-        fs::ChangesAt at(*copy.target, copy.targetName);
-        bool taken = false;
-        ended.error = fs::commitCopyToFreeName(copy.copy, *copy.target, copy.targetName, taken);
-        ended.outcome = ended.error == 0 ? Outcome::Placed : taken ? Outcome::NameTaken : Outcome::Failed;
-    } catch (const std::exception&) {
-        ended.error = ENOMEM;
-        ended.outcome = Outcome::Failed;
-    }
-    copy.copy = fs::PreparedCopy();
-    return ended;
+    handed.copy = fs::PreparedCopy();
+    slot.ended = ended;
+    slot.state.store(state(copy, Done));
+    placed_.ring();
 }
 
 } // namespace kvl

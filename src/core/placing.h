@@ -58,6 +58,9 @@ private:
     std::atomic<bool> sleeping_{false};
 };
 
+// Whichever of the two threads comes to the oldest copy first places it: the placing thread as a rule, the
+// run's thread where the other is not running just then (a loaded machine), so that the run never waits for
+// a thread that is not there.
 class Placing {
 public:
     enum class Outcome : std::uint8_t {
@@ -95,8 +98,8 @@ public:
     std::uint64_t handedOver() const { return handed_; }
     // False where no thread could be started: the copy is then left to the run.
     bool handOver(Handed&& copy);
-    bool oldestPlaced() const { return done_.load() > ended_; }
-    // Waits until the oldest not ended has been placed or not.
+    bool oldestPlaced() const;
+    // The oldest not ended, placed or not: by the placing thread, or here where it has not begun on it.
     Ended awaitOldest();
     // The oldest has ended: the next may be placed.
     void next();
@@ -104,26 +107,32 @@ public:
     void stop();
 
 private:
-    void work();
-    bool workReady() const;
-    void check(Handed& copy, bool& sourceStands) const;
-    Ended place(Handed& copy, bool sourceStands) const;
+    // What is done with a slot's copy, with the number of the copy in the higher bits, so that a thread that
+    // read an old count cannot take a later copy in the same slot for the one it means.
+    enum Phase : std::uint64_t { Waiting, Checking, Checked, Taken, Done };
+    static std::uint64_t state(std::uint64_t copy, Phase phase) { return copy * 8 + phase; }
 
     struct Slot {
         Handed copy;
         bool sourceStands = false;
         Ended ended;
+        std::atomic<std::uint64_t> state{0};
     };
+
+    void work();
+    bool workReady() const;
+    // Takes the copy in the phase given for the next step; false where the other thread has.
+    bool take(Slot& slot, std::uint64_t copy, Phase from, Phase to) const;
+    void check(Slot& slot) const;
+    // Looks at the source where no look was taken yet, places, and says so.
+    void place(Slot& slot, std::uint64_t copy, bool checked);
+
     std::array<Slot, ahead::PlacingAhead> slots_;
-    // Counts of copies handed over and ended, written by the run's thread alone, and of those the thread is
-    // done with, written by it alone. A slot belongs to the run's thread until its copy is handed over, and
-    // again once it is done.
+    // Counts of copies handed over and ended, written by the run's thread alone. A slot belongs to the run's
+    // thread until its copy is handed over, and again once it is done.
     std::atomic<std::uint64_t> handed_{0};
     std::atomic<std::uint64_t> ended_{0};
-    std::atomic<std::uint64_t> done_{0};
     std::atomic<bool> stopping_{false};
-    // The placing thread's own: the copy whose source it has looked at ahead of its turn.
-    std::uint64_t checked_ = UINT64_MAX;
     Bell work_;
     Bell placed_;
     std::thread thread_;

@@ -42,7 +42,9 @@
 //   alone would have left, and nothing after it placed. The link never replaces: a name taken since, or a
 //   source changed since its copy was made, is met by the run's own copy in that file's turn, as are
 //   failures. A hand-over and its end are a few instructions each; the waits between them are short, so
-//   each side first spins a little (PlacingSpin), and only then sleeps until woken.
+//   each side first spins a little (PlacingSpin), and only then sleeps until woken. Where the run comes to a
+//   copy the placing thread has not begun on (a loaded machine has not given it a processor), the run
+//   places it itself rather than wait for that thread.
 // - Giving up: a thread that cannot be started, or a worker that fails, leaves its work to the run. So does
 //   a shortage of descriptors, memory or space that the run meets while work held ahead may be what took
 //   them: the workers end, what they held is let go, and the run tries once more.
@@ -102,7 +104,7 @@ inline constexpr std::size_t SpentBatch = 16;
 inline constexpr std::size_t PlacingAhead = 32;
 // How long the placing thread and the run spin for each other before they sleep: about what one placing or
 // one file's end takes, many times over.
-inline constexpr std::chrono::microseconds PlacingSpin{100};
+inline constexpr std::chrono::microseconds PlacingSpin{50};
 // How far ahead of the run the copying starts in the run's own folder, so that the two create different
 // files at the same time rather than the run waiting for the very file a worker is making. None while the
 // run is busy with a file larger than LargestPrepared, copying it or waiting for its copy: the files after it
