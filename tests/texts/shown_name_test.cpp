@@ -40,9 +40,13 @@ const NameRow Rows[] = {
     {"a lone surrogate: bytes on POSIX, a UTF-16 unit on Windows", "a\xed\xa0\x80.txt",
      "a\\xed\\xa0\\x80.txt", "a\\u{d800}.txt"},
     {"a low one", "\xed\xbf\xbf", "\\xed\\xbf\\xbf", "\\u{dfff}"},
-    {"a line separator cannot break a window's line", "a\xe2\x80\xa8" "b\xe2\x80\xa9", "a\\u{2028}b\\u{2029}",
-     "a\\u{2028}b\\u{2029}"},
-    {"a right-to-left override cannot hide an ending", "invoice\xe2\x80\xae" "fdp.exe",
+    {"a line separator cannot break a window's line",
+     "a\xe2\x80\xa8"
+     "b\xe2\x80\xa9",
+     "a\\u{2028}b\\u{2029}", "a\\u{2028}b\\u{2029}"},
+    {"a right-to-left override cannot hide an ending",
+     "invoice\xe2\x80\xae"
+     "fdp.exe",
      "invoice\\u{202e}fdp.exe", "invoice\\u{202e}fdp.exe"},
     {"the other order controls", "\xd8\x9c\xe2\x80\x8e\xe2\x80\x8f\xe2\x80\xaa\xe2\x81\xa6\xe2\x81\xa9",
      "\\u{061c}\\u{200e}\\u{200f}\\u{202a}\\u{2066}\\u{2069}",
