@@ -384,23 +384,39 @@ TEST(FailSafeCopy, TransfersThatComeUpShortStillCopyEveryByte) {
     }
 }
 
-// Kernels before 6.10 refuse a link from a descriptor without CAP_DAC_READ_SEARCH, with ENOENT.
+// Kernels before 6.10 refuse a link from a descriptor without CAP_DAC_READ_SEARCH, with ENOENT, later ones
+// to a process other than the opener; a sandbox may refuse the flag with EPERM or EINVAL.
 TEST(FailSafeCopy, WhereALinkFromTheDescriptorIsRefusedItsProcEntryServes) {
     ASSERT_TRUE(faults::shimLoaded());
-    for (bool targetExists : {false, true}) {
-        SCOPED_TRACE(targetExists ? "replacing a target" : "missing target");
-        Copy copy(1000);
-        if (targetExists)
-            copy.writeOldTarget();
-        faults::arm("linkat", "AT_EMPTY_PATH", kvl_fault_fail, ENOENT);
+    for (int refusal : {ENOENT, EPERM, EINVAL}) {
+        for (bool targetExists : {false, true}) {
+            SCOPED_TRACE(std::string(targetExists ? "replacing a target" : "missing target") + ", errno " +
+                         std::to_string(refusal));
+            Copy copy(1000);
+            if (targetExists)
+                copy.writeOldTarget();
+            faults::arm("linkat", "AT_EMPTY_PATH", kvl_fault_fail, refusal);
 
-        EXPECT_EQ(copy.replace(), 0);
-        EXPECT_GE(faults::fired("linkat"), 1);
-        faults::disarm();
-        EXPECT_EQ(copy.targetBytes(), copy.source);
-        EXPECT_EQ(copy.targetTime(), SourceTime);
-        EXPECT_EQ(namesIn(copy.targetFolder), std::vector<std::string>{"f"});
+            EXPECT_EQ(copy.replace(), 0);
+            EXPECT_GE(faults::fired("linkat"), 1);
+            faults::disarm();
+            EXPECT_EQ(copy.targetBytes(), copy.source);
+            EXPECT_EQ(copy.targetTime(), SourceTime);
+            EXPECT_EQ(namesIn(copy.targetFolder), std::vector<std::string>{"f"});
+        }
     }
+}
+
+// Any other refusal of the link is the copy's failure, not a cue to try another way.
+TEST(FailSafeCopy, AnOtherRefusalOfTheLinkFailsTheCopyAndLeavesNoName) {
+    ASSERT_TRUE(faults::shimLoaded());
+    Copy copy(1000);
+    faults::arm("linkat", "AT_EMPTY_PATH", kvl_fault_fail, EIO);
+
+    EXPECT_EQ(copy.replace(), EIO);
+    EXPECT_EQ(faults::fired("linkat"), 1);
+    faults::disarm();
+    EXPECT_TRUE(namesIn(copy.targetFolder).empty());
 }
 
 TEST(FailSafeCopy, TheLongestNameLeavesRoomForTheTemporaryOne) {

@@ -350,12 +350,13 @@ NativeError keepTimeAtName(int folder, const std::string& name, FileTime modifie
     return confirmTimeKept(copy, modified, resolution);
 }
 
+// The empty path costs no lookup of /proc. Kernels before 6.10 refuse it without CAP_DAC_READ_SEARCH, later
+// ones to all but the opener, and sandboxes may refuse the flag itself: the descriptor's /proc entry serves.
 NativeError linkUnnamed(int fd, int folder, const std::string& name) {
     if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
         return 0;
-    if (errno != ENOENT)
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL)
         return errno;
-    // Without CAP_DAC_READ_SEARCH the kernel refuses an empty path; the descriptor's /proc entry serves.
     char self[64];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     return ::linkat(AT_FDCWD, self, folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
