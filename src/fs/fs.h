@@ -125,12 +125,15 @@ enum class NameRule : std::uint8_t {
 };
 
 // What a file system can hold besides its times: whether it takes names that differ only in letter case for
-// one name, its largest file, and the names it refuses.
+// one name, its largest file, and the names it refuses. And how its listings end: where a read of a listing
+// that comes back with room for one more entry is known to have reached the end (the kernel's own local
+// drivers), no read is made to find that out; elsewhere (FUSE, network shares) only an empty read ends it.
 struct FileSystemTraits {
     TimeResolution resolution;
     bool ignoresCase = false;
     std::uint64_t largestFile = std::numeric_limits<std::uint64_t>::max();
     NameRule names = NameRule::Any;
+    bool shortReadEndsListing = false;
     friend bool operator==(const FileSystemTraits&, const FileSystemTraits&) = default;
 };
 inline constexpr std::uint64_t FatLargestFile = 0xFFFF'FFFFu; // 4 GiB - 1
