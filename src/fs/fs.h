@@ -466,8 +466,9 @@ bool namesExact(const Folder& folder);
 // is filled with every name of the listing where the platform lists them all to find those (POSIX), and left
 // as it is where it asks for the temporaries alone (Windows).
 NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names, NamesSeen* seen = nullptr);
-// Removes one of them, unless something other than a regular file has come to stand at the name; a link is
-// never followed.
+// Removes one of them, unless something other than a regular file has come to stand at the name, or the
+// process that made it still runs on this machine (another update, into a folder inside this target or
+// around it); a link is never followed.
 NativeError removeTemporary(const Folder& folder, std::string_view name);
 
 // The one removal of a whole folder the program makes: the run folders of kept versions, past their days.
