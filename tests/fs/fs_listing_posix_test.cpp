@@ -99,6 +99,54 @@ TEST(ListFolder, EveryNameComesWhereverAReadOfTheListingEnds) {
     expectAllListed(tree, "tmpfs");
 }
 
+// Names that agree in their first 8 or 16 bytes but for letter case, or are prefixes of each other, or differ
+// only beyond them: the listing's order is nameLess's, whatever they have in common and for how long.
+TEST(ListFolder, OrdersNamesAsNameLessDoesWhereverTheyDiffer) {
+    const Names names = {
+        "aaaaaaaaaaaaaaaaX1",
+        "aaaaaaaaaaaaaaaax2",
+        "AAAAAAAAAAAAAAAAx0",
+        "prefix",
+        "prefi",
+        "prefixes",
+        "PREFIX",
+        "1234567",
+        "12345678",
+        "123456789",
+        "abcdefghijklmnop",
+        "abcdefghijklmnopq",
+        "ABCDEFGHIJKLMNOP",
+        "0123456789abcdefB",
+        "0123456789abcdefb",
+        "0123456789ABCDEFa",
+        "\xe4\xb8\xad",
+        "z",
+        "_x",
+        "Ax",
+        "\x80",
+        "\xff",
+        "file9.dat",
+        "file10.dat",
+        "File1.dat",
+        "a",
+        "A",
+        "B",
+        "abcdefgBz",
+        "abcdefgCa",
+        "abcdefghijklmnoBz",
+        "abcdefghijklmnoca",
+    };
+    TempTree tree;
+    for (const std::string& name : names)
+        tree.file(name, "", timeAt(1));
+    fs::NativeError error = -1;
+    fs::Listing listing = listed(tree.root(), error);
+    ASSERT_EQ(error, 0);
+    Names expected = names;
+    std::ranges::sort(expected, fs::nameLess);
+    EXPECT_EQ(listing.files, expected);
+}
+
 TEST(ReadFacts, FollowsALinkToAFileAndRefusesAFifo) {
     TempTree tree;
     tree.file("file", "12345", timeAt(1'700'000'000, 123'456'789));
