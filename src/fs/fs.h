@@ -130,12 +130,15 @@ enum class NameRule : std::uint8_t {
 };
 
 // What a file system can hold besides its times: whether it takes names that differ only in letter case for
-// one name, its largest file, and the names it refuses.
+// one name, its largest file, and the names it refuses. And how its listings end: where a read of a listing
+// that comes back with room for one more entry is known to have reached the end (the kernel's own local
+// drivers), no read is made to find that out; elsewhere (FUSE, network shares) only an empty read ends it.
 struct FileSystemTraits {
     TimeResolution resolution;
     bool ignoresCase = false;
     std::uint64_t largestFile = std::numeric_limits<std::uint64_t>::max();
     NameRule names = NameRule::Any;
+    bool shortReadEndsListing = false;
     friend bool operator==(const FileSystemTraits&, const FileSystemTraits&) = default;
 };
 inline constexpr std::uint64_t FatLargestFile = 0xFFFF'FFFFu; // 4 GiB - 1
@@ -487,8 +490,9 @@ bool namesExact(const Folder& folder);
 // is filled with every name of the listing where the platform lists them all to find those (POSIX), and left
 // as it is where it asks for the temporaries alone (Windows).
 NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names, NamesSeen* seen = nullptr);
-// Removes one of them, unless something other than a regular file has come to stand at the name; a link is
-// never followed.
+// Removes one of them, unless something other than a regular file has come to stand at the name, or the
+// process that made it still runs on this machine (another update, into a folder inside this target or
+// around it); a link is never followed.
 NativeError removeTemporary(const Folder& folder, std::string_view name);
 
 // The one removal of a whole folder the program makes: the run folders of kept versions, past their days.
