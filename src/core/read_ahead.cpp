@@ -345,7 +345,8 @@ ReadAhead::ReadAhead(const Roots& roots, std::size_t readers, bool temporaries, 
         targetRoot_ = fs::Folder::open(roots_.TargetRoot, ignored);
         // Each copy held ahead is a descriptor, and one more where it holds the file it replaces (or once
         // committed, that one only), beside the folders the walk keeps open.
-        mostPrepared_ = std::min(ahead::MostPrepared, fs::filesOpenAllowed() / 2);
+        mostPrepared_ = std::min(verifyCopies_ ? ahead::MostPreparedVerified : ahead::MostPrepared,
+                                 fs::filesOpenAllowed() / 2);
     }
     // With one reader, one worker still makes the copies ahead, of the folder in the walk's hands.
     std::size_t threads = std::min(readers, ahead::MostReaders);
@@ -589,6 +590,12 @@ ahead::PreparedFile ReadAhead::takePrepared(FolderRead& read, std::size_t index,
     ahead::Workers::Hold hold(workers_);
     Clock::time_point since = Clock::now();
     bool asked = !beforeWaiting;
+    awaitedCopyRead_ = &read;
+    awaitedCopyIndex_ = index;
+    struct Unmark {
+        ReadAhead& queue;
+        ~Unmark() NO_THREAD_SAFETY_ANALYSIS { queue.awaitedCopyRead_ = nullptr; }
+    } unmark{*this};
     while (std::ranges::find(read.preparing, index) != read.preparing.end()) {
         if (!std::exchange(asked, true)) {
             workers_.release(hold);
@@ -682,8 +689,18 @@ bool ReadAhead::claimCopy(FolderRead& read, std::size_t lead, bool own, Claim& c
     return false;
 }
 
+struct ReadAhead::Unconfirmed {
+    Read read;
+    std::size_t index = 0;
+    ahead::PreparedFile file;
+    std::uint64_t length = 0;
+    // Where it was made, and whether the file it replaces is to be held with it.
+    const fs::Folder* into = nullptr;
+    bool holdTarget = false;
+};
+
 // One file's copy made ahead, when the looks at it call for one and the bounds leave room.
-bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
+bool ReadAhead::copyAhead(ahead::Workers::Hold& hold, VerifyBatch& batch) {
     if (!copies_ || prepared_ + spent_.size() >= mostPrepared_)
         return false;
     Read read;
@@ -734,6 +751,24 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
     const std::uint64_t length = claim.source.facts.length;
     reserve(length);
     read->preparing.push_back(index);
+    const bool holdTarget = targetThere && claim.target.error == 0 && !claim.target.absent;
+    // Verified copies small enough go a batch at a time, so that each worker has many on the device at once.
+    if (verifyCopies_ && length <= fs::MostConfirmedBytes) {
+        if (batch.bytes + length > fs::MostConfirmedBytes)
+            confirmBatch(hold, batch);
+        workers_.release(hold);
+        Unconfirmed begun{read, index, {}, length, &into, holdTarget};
+        auto goOn = [&] { return !workers_.stopping() && !read->gone.load(std::memory_order_acquire); };
+        if (!workers_.stopping())
+            begun.file.error =
+                fs::beginVerifiedCopy(*read->source, name, into, begun.file.copy, begun.file.declined, goOn);
+        workers_.reacquire(hold);
+        batch.bytes += length;
+        batch.copies.push_back(std::move(begun));
+        if (batch.copies.size() >= fs::MostConfirmedAtOnce)
+            confirmBatch(hold, batch);
+        return true;
+    }
     workers_.release(hold);
     FolderRead::Held made;
     // Of no use once the walk has passed the file or the folder has left the queue.
@@ -744,33 +779,88 @@ bool ReadAhead::copyAhead(ahead::Workers::Hold& hold) {
     if (!workers_.stopping()) {
         made.file.error = fs::prepareCopy(*read->source, name, into, made.file.copy, made.file.declined,
                                           verifyCopies_, goOn);
-        if (targetThere && claim.target.error == 0 && !claim.target.absent)
+        if (holdTarget)
             fs::holdReplaced(made.file.copy, into, name);
     }
     workers_.reacquire(hold);
-    std::erase(read->preparing, index);
-    // A copy for a folder gone from the queue, or a file the walk has passed, is let go: it vanishes.
-    const bool ready = made.file.copy.ready();
-    const bool useless = read->gone.load(std::memory_order_acquire) || workers_.stopping() ||
-                         index + 1 < read->arrived.load(std::memory_order_acquire);
-    made.length = length;
-    made.counted = ready && !useless;
-    if (!made.counted)
-        unreserve(made.length);
-    if (!useless && (ready || !made.file.declined))
-        read->prepared.emplace(index, std::move(made));
-    read->heldChanged();
+    publish(*read, index, std::move(made.file), length);
     workers_.wakeRun();
     return true;
 }
 
+// A copy for a folder gone from the queue, or a file the walk has passed, is let go: it vanishes.
+void ReadAhead::publish(FolderRead& read, std::size_t index, ahead::PreparedFile file, std::uint64_t length) {
+    FolderRead::Held made{std::move(file), length, false};
+    std::erase(read.preparing, index);
+    const bool ready = made.file.copy.ready();
+    const bool useless = read.gone.load(std::memory_order_acquire) || workers_.stopping() ||
+                         index + 1 < read.arrived.load(std::memory_order_acquire);
+    made.counted = ready && !useless;
+    if (!made.counted)
+        unreserve(made.length);
+    if (!useless && (ready || !made.file.declined))
+        read.prepared.emplace(index, std::move(made));
+    read.heldChanged();
+}
+
+// Reads back the batch's copies together, then hands each to the run.
+bool ReadAhead::confirmBatch(ahead::Workers::Hold& hold, VerifyBatch& batch) {
+    if (batch.copies.empty())
+        return false;
+    std::vector<Unconfirmed> copies;
+    copies.swap(batch.copies);
+    batch.copies.reserve(fs::MostConfirmedAtOnce);
+    batch.bytes = 0;
+    workers_.release(hold);
+    std::vector<fs::PreparedCopy*> begun;
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        if (copies[i].file.copy.holdsUnconfirmed()) {
+            begun.push_back(&copies[i].file.copy);
+            at.push_back(i);
+        }
+    std::vector<fs::NativeError> errors(begun.size(), 0);
+    if (!workers_.stopping())
+        fs::confirmCopies(begun, errors);
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        Unconfirmed& copy = copies[at[i]];
+        copy.file.error = errors[i];
+        copy.file.declined = fs::isShortage(errors[i]);
+        if (errors[i] == 0 && copy.holdTarget)
+            fs::holdReplaced(copy.file.copy, *copy.into, copy.read->listing.files[copy.index]);
+    }
+    workers_.reacquire(hold);
+    for (Unconfirmed& copy : copies)
+        publish(*copy.read, copy.index, std::move(copy.file), copy.length);
+    workers_.wakeRun();
+    return true;
+}
+
+// Whether the run waits for a copy of the batch, which then goes before anything else.
+bool ReadAhead::batchAwaited(const VerifyBatch& batch) const {
+    const ahead::FolderRead* const read = awaitedCopyRead_;
+    const std::size_t index = awaitedCopyIndex_;
+    return read != nullptr && std::ranges::any_of(batch.copies, [&](const Unconfirmed& copy) {
+               return copy.read.get() == read && copy.index == index;
+           });
+}
+
 void ReadAhead::work() {
     ahead::Workers::Hold hold(workers_);
+    VerifyBatch batch;
+    batch.copies.reserve(fs::MostConfirmedAtOnce);
     while (!workers_.stopping()) {
-        if (letGoSpent(hold) || copyAhead(hold) || (reads_ && (lookAhead(hold) || listAhead(hold))))
+        if (batchAwaited(batch) && confirmBatch(hold, batch))
+            continue;
+        if (letGoSpent(hold) || copyAhead(hold, batch) || (reads_ && (lookAhead(hold) || listAhead(hold))) ||
+            confirmBatch(hold, batch))
             continue;
         workers_.awaitWork(hold);
     }
+    // Stopped: what was begun is let go unread.
+    for (Unconfirmed& copy : batch.copies)
+        publish(*copy.read, copy.index, std::move(copy.file), copy.length);
+    workers_.wakeRun();
 }
 
 // Takes a turn of files to look at, nearest the walk first: the walk's own folder, then those read ahead.

@@ -183,7 +183,19 @@ private:
 
     void work() EXCLUDES(workers_);
     bool lookAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
-    bool copyAhead(ahead::Workers::Hold& hold) REQUIRES(workers_);
+    // Verified copies a worker has begun and not yet read back, at most fs::MostConfirmedAtOnce, each still
+    // counted as preparing.
+    struct Unconfirmed;
+    struct VerifyBatch {
+        std::vector<Unconfirmed> copies;
+        std::uint64_t bytes = 0;
+    };
+    bool copyAhead(ahead::Workers::Hold& hold, VerifyBatch& batch) REQUIRES(workers_);
+    bool confirmBatch(ahead::Workers::Hold& hold, VerifyBatch& batch) REQUIRES(workers_);
+    bool batchAwaited(const VerifyBatch& batch) const REQUIRES(workers_);
+    // Hands a copy made ahead to the run, or lets it go where it is of no use now.
+    void publish(ahead::FolderRead& read, std::size_t index, ahead::PreparedFile file, std::uint64_t length)
+        REQUIRES(workers_);
     // A file to copy ahead, with the looks at it when the readers took them.
     struct Claim {
         std::size_t index = 0;
@@ -255,6 +267,10 @@ private:
     static constexpr std::size_t AwaitedListing = SIZE_MAX;
     const ahead::FolderRead* awaitedRead_ GUARDED_BY(workers_) = nullptr;
     std::size_t awaitedIndex_ GUARDED_BY(workers_) = 0;
+    // The copy the run waits for, if any, so that a worker holding it in a batch reads the batch back at
+    // once.
+    const ahead::FolderRead* awaitedCopyRead_ GUARDED_BY(workers_) = nullptr;
+    std::size_t awaitedCopyIndex_ GUARDED_BY(workers_) = 0;
     // The turns of the folders listed ahead so far.
     std::uint64_t turns_ GUARDED_BY(workers_) = 0;
     // Folders kept open for the folders queued below them, counted up to ahead::FoldersKept.

@@ -16,10 +16,12 @@
 // - Bounded: as many workers as the processors the process may run on allow (twice that, for readers spend
 //   most of their time waiting), a window of work ahead counted in entries (each may hold descriptors) and
 //   in bytes, copies made ahead counted in descriptors and bytes, all below.
-// - Read back: where copies are verified, each one is written out to the device and waited for, its pages
-//   dropped from the cache and its bytes read again, before it is held; only then is it as good as the
-//   run's own. The wait is for the device, not for durability (no flush of the journal per file), so the
-//   workers are more, each with one such file in flight.
+// - Read back: where copies are verified, each one is written out to the device and waited for, and its
+//   bytes read again from the device, before it is held; only then is it as good as the run's own. The wait
+//   is for the device, not for durability (no flush of the journal per file), so the workers are more, and
+//   each begins a batch of small copies before it reads them back together (fs::beginVerifiedCopy), so that
+//   the device takes the reads of copies that lie side by side as one request. A batch goes back at once
+//   where the run waits for one of its copies, and before its worker sleeps.
 // - Waking: whoever changes what a waiting thread waits for, be it a member under the lock or an atomic it
 //   tests under the lock, wakes it while holding the lock. A waiter tests and begins to wait under the lock,
 //   so a wake-up cannot fall between the two and be lost. Workers' wake-ups require the lock held, and Clang
@@ -88,6 +90,9 @@ inline constexpr std::size_t FilesPerTurn = 128;
 // Copies made ahead wait to be committed, each holding a descriptor and disk space the tree does not show
 // yet: at most this many (fewer where the process may open fewer files), of at most this many bytes.
 inline constexpr std::size_t MostPrepared = 256;
+// More where each is read back: the copies of a batch count from their beginning, and while the run waits for
+// the device with the large files of a folder, the small ones of the folders after it go on.
+inline constexpr std::size_t MostPreparedVerified = 1024;
 inline constexpr std::uint64_t MostPreparedBytes = 64 * 1024 * 1024;
 // Larger files are counted apart, so that several go at once without holding more than a few such copies:
 // the run's own and these, each of them one stream of writes.

@@ -24,7 +24,9 @@ struct TraitsRow {
     FileSystemTraits traits;
 };
 
-constexpr std::array<TraitsRow, 11> Table{{
+constexpr FileSystemTraits LocalLinux{ExactTimes, false, NoLimit, NameRule::Any, true};
+
+constexpr std::array<TraitsRow, 15> Table{{
     // Windows' names
     {"FAT", Fat},
     {"FAT32", Fat},
@@ -42,6 +44,11 @@ constexpr std::array<TraitsRow, 11> Table{{
     // ntfs-3g keeps letter case as written, but a stick is for Windows too, which takes such names for one.
     {"fuseblk.ntfs", Ntfs},
     {"ntfs3", Ntfs},
+    // Linux's local drivers by their statfs magic: ext2, ext3 and ext4 share one; xfs, btrfs, tmpfs.
+    {"0xef53", LocalLinux},
+    {"0x58465342", LocalLinux},
+    {"0x9123683e", LocalLinux},
+    {"0x1021994", LocalLinux},
 }};
 
 } // namespace

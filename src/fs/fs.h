@@ -27,7 +27,9 @@
 //   versions.cpp      removeFolderTree, hideFolderBelow: the folders of kept versions
 //   target_lock.cpp   TargetLock, the one update at a time into a target root
 //   copy.cpp          copyReplacing
-//   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, commitCopy, commitCopyToFreeName
+//   prepared.cpp      PreparedCopy, canPrepareCopies, prepareCopy, beginVerifiedCopy, confirmCopies,
+//                     commitCopy, commitCopyToFreeName
+//   read_back.cpp     (POSIX only) a verified copy read back from the device, alone or a batch at once
 //   whole_files.cpp   readFile, ordinaryFileExists, writeFileReplacing, ReplacingFile
 //   contents.cpp      FileReader, a file's bytes in large pieces for comparing two files
 //   errors.cpp        isNotFound, isShortage, systemMessage, the table of file error numbers
@@ -48,12 +50,15 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kvl::fs {
+
+class ContentHash;
 
 #ifdef _WIN32
 inline constexpr char FolderSeparator = '\\';
@@ -125,12 +130,15 @@ enum class NameRule : std::uint8_t {
 };
 
 // What a file system can hold besides its times: whether it takes names that differ only in letter case for
-// one name, its largest file, and the names it refuses.
+// one name, its largest file, and the names it refuses. And how its listings end: where a read of a listing
+// that comes back with room for one more entry is known to have reached the end (the kernel's own local
+// drivers), no read is made to find that out; elsewhere (FUSE, network shares) only an empty read ends it.
 struct FileSystemTraits {
     TimeResolution resolution;
     bool ignoresCase = false;
     std::uint64_t largestFile = std::numeric_limits<std::uint64_t>::max();
     NameRule names = NameRule::Any;
+    bool shortReadEndsListing = false;
     friend bool operator==(const FileSystemTraits&, const FileSystemTraits&) = default;
 };
 inline constexpr std::uint64_t FatLargestFile = 0xFFFF'FFFFu; // 4 GiB - 1
@@ -382,7 +390,9 @@ public:
     PreparedCopy& operator=(const PreparedCopy&) = delete;
     ~PreparedCopy();
 
-    bool ready() const { return handle_ >= 0; }
+    // Not before a verified copy begun has been confirmed.
+    bool ready() const { return handle_ >= 0 && !unconfirmed_; }
+    bool holdsUnconfirmed() const { return handle_ >= 0 && unconfirmed_; }
     // Whether it still keeps the file it replaces (holdReplaced), committed or not.
     bool holdsReplaced() const { return replaced_ >= 0; }
     std::uint64_t length() const { return stamp_.length; }
@@ -405,9 +415,14 @@ private:
     friend NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Folder*);
     friend NativeError commitCopyToFreeName(PreparedCopy&, const Folder&, std::string_view, bool&);
     friend void holdReplaced(PreparedCopy&, const Folder&, std::string_view);
+    friend NativeError beginVerifiedCopy(const Folder&, std::string_view, const Folder&, PreparedCopy&, bool&,
+                                         const CopyGoOn&);
+    friend void confirmCopies(std::span<PreparedCopy* const>, std::span<NativeError>);
     std::intptr_t handle_ = -1;
     std::intptr_t replaced_ = -1;
     Stamp stamp_;
+    // What was read of the source, while the copy waits to be read back.
+    std::shared_ptr<ContentHash> unconfirmed_;
 };
 
 // Whether this platform can prepare copies at all; where it cannot, prepareCopy always declines.
@@ -418,6 +433,18 @@ bool canPrepareCopies();
 // goOn stopped it. verify and goOn as copyReplacing's: the copy is read back before it is ready.
 NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                         PreparedCopy& out, bool& declined, bool verify = false, const CopyGoOn& goOn = {});
+// A verified prepareCopy in two steps, so that one thread has many copies on their way to the device at once
+// and their reads sent together: begun, a copy is written and its write-out started, but not ready; the
+// copies begun are then confirmed a batch at a time (at most MostConfirmedAtOnce, of MostConfirmedBytes),
+// each read back from the device and compared. errors: one for each copy, 0 where it is now ready; one that
+// fails is let go, still telling the source it was made from (madeFrom), as one that fails in prepareCopy
+// does. Answers and declined of the first as prepareCopy's.
+inline constexpr std::size_t MostConfirmedAtOnce = 32;
+inline constexpr std::uint64_t MostConfirmedBytes = 1024 * 1024;
+NativeError beginVerifiedCopy(const Folder& sourceFolder, std::string_view sourceName,
+                              const Folder& targetFolder, PreparedCopy& out, bool& declined,
+                              const CopyGoOn& goOn = {});
+void confirmCopies(std::span<PreparedCopy* const> copies, std::span<NativeError> errors);
 // Puts a ready copy at the target's name, in the folder it was prepared in; it is used up either way.
 NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,
                        const Folder* keepIn = nullptr);
@@ -463,8 +490,9 @@ bool namesExact(const Folder& folder);
 // is filled with every name of the listing where the platform lists them all to find those (POSIX), and left
 // as it is where it asks for the temporaries alone (Windows).
 NativeError listTemporaries(const Folder& folder, std::vector<std::string>& names, NamesSeen* seen = nullptr);
-// Removes one of them, unless something other than a regular file has come to stand at the name; a link is
-// never followed.
+// Removes one of them, unless something other than a regular file has come to stand at the name, or the
+// process that made it still runs on this machine (another update, into a folder inside this target or
+// around it); a link is never followed.
 NativeError removeTemporary(const Folder& folder, std::string_view name);
 
 // The one removal of a whole folder the program makes: the run folders of kept versions, past their days.

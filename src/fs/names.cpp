@@ -1,6 +1,7 @@
 #include "fs/names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "fs/fs.h"
@@ -69,12 +70,52 @@ bool nameLess(std::string_view a, std::string_view b) {
     return a < b;
 }
 
-// Through a lambda rather than the function's address, so that the sort can inline the comparison.
+namespace {
+
+// A name's first 16 bytes folded as nameLess folds them, big-endian, a missing byte as 0 (so that a prefix
+// comes first): two names whose keys differ are in the order of their keys; only those whose keys are equal
+// need nameLess itself.
+struct SortKey {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::uint32_t index = 0;
+};
+
+std::uint64_t foldedBytes(std::string_view name, std::size_t from) {
+    std::uint64_t word = 0;
+    for (std::size_t i = from; i < from + 8; ++i)
+        word = word << 8 | (i < name.size() ? folded(name[i]) : 0);
+    return word;
+}
+
+// Keys rather than the names are sorted: comparing a pair is then mostly two integer comparisons, and no
+// string moves until each takes its place once.
+void sortNames(std::vector<std::string>& names) {
+    if (names.size() < 2)
+        return;
+    std::vector<SortKey> keys(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        keys[i] = {foldedBytes(names[i], 0), foldedBytes(names[i], 8), static_cast<std::uint32_t>(i)};
+    std::sort(keys.begin(), keys.end(), [&names](const SortKey& a, const SortKey& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second != b.second)
+            return a.second < b.second;
+        return nameLess(names[a.index], names[b.index]);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const SortKey& key : keys)
+        sorted.push_back(std::move(names[key.index]));
+    names.swap(sorted);
+}
+
+} // namespace
+
 void sortByName(Listing& listing) {
-    const auto less = [](const std::string& a, const std::string& b) { return nameLess(a, b); };
-    std::sort(listing.subfolders.begin(), listing.subfolders.end(), less);
-    std::sort(listing.files.begin(), listing.files.end(), less);
-    std::sort(listing.links.begin(), listing.links.end(), less);
+    sortNames(listing.subfolders);
+    sortNames(listing.files);
+    sortNames(listing.links);
 }
 
 std::vector<std::string> folderNames(std::string_view relative, std::string_view separators) {

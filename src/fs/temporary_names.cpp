@@ -50,6 +50,13 @@ std::string temporaryName(std::uint32_t process, std::uint32_t count) {
     return std::string(Prefix) + digits + std::string(Suffix);
 }
 
+std::uint32_t temporaryNameProcess(std::string_view name) {
+    std::uint32_t process = 0;
+    for (char c : name.substr(Prefix.size(), Digits / 2))
+        process = process * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    return process;
+}
+
 bool isTemporaryName(std::string_view name) {
     if (name.size() != Prefix.size() + Digits + Suffix.size() || !name.starts_with(Prefix) ||
         !name.ends_with(Suffix))

@@ -71,7 +71,7 @@ void linkedFolderTree(const TempTree& tree) {
 // What a killed earlier run left, made immutable below so that it cannot be removed.
 void leftoverTree(const TempTree& tree) {
     tree.file("src/a.txt", "a", New);
-    tree.file("dst/.kvl-0000325500000001.tmp", "half a copy", Old);
+    tree.file("dst/.kvl-7fff325500000001.tmp", "half a copy", Old);
 }
 
 // The mixed tree, and a pair whose time and length agree while one byte does not.
@@ -408,7 +408,7 @@ const Row Rows[] = {
     {"update, a leftover that cannot be removed",
      leftoverTree,
      {"update", "{S}", "{T}"},
-     "×临时文件无法删除!!! {T}/.kvl-0000325500000001.tmp\n√更新正确 {S}/a.txt\n",
+     "×临时文件无法删除!!! {T}/.kvl-7fff325500000001.tmp\n√更新正确 {S}/a.txt\n",
      "",
      2,
      {},
@@ -417,7 +417,7 @@ const Row Rows[] = {
      false,
      {},
      false,
-     "dst/.kvl-0000325500000001.tmp"},
+     "dst/.kvl-7fff325500000001.tmp"},
     {"folder cannot be created, ignored",
      blockedFolderTree,
      {"update", "{S}", "{T}"},

@@ -137,6 +137,53 @@ TEST(CommandLineVerify, EveryCopyOfABigFolderIsReadBack) {
     EXPECT_EQ(left, std::vector<std::string>{});
 }
 
+// Copies made ahead are read back several at a time: one of them handed back changed fails alone, keeping its
+// old target, while the others are placed.
+TEST(CommandLineVerify, OneCopyReadBackChangedAmongManyFailsAlone) {
+    TempTree tree;
+    constexpr int Files = 60;
+    auto name = [](int i) { return "f" + std::to_string(100 + i); };
+    for (int i = 0; i < Files; ++i) {
+        tree.file("src/" + name(i), "new bytes " + std::to_string(i), New);
+        tree.file("dst/" + name(i), "old " + std::to_string(i), Old);
+    }
+    CliCall call;
+    call.arguments = {"update", "--verify", tree.path("src"), tree.path("dst")};
+    call.withFaultShim = true;
+    const std::string strikes = tree.path("strikes");
+    // Each small copy is read back once: the twentieth read-back comes back flipped.
+    call.environment = {"KVL_FAULT=pread:8:0:19:1:" + tree.path("dst/"), "KVL_FAULT_STRIKES=" + strikes};
+
+    CliResult result = runCli(call);
+
+    EXPECT_EQ(strikesIn(strikes), 1);
+    EXPECT_EQ(result.status, 2);
+    std::string lines;
+    std::vector<int> failed;
+    for (int i = 0; i < Files; ++i) {
+        const std::string source = tree.path("src/" + name(i));
+        if (tree.read("dst/" + name(i)) == "old " + std::to_string(i)) {
+            failed.push_back(i);
+            lines += "×更新出错!!! " + source + "\n";
+            EXPECT_EQ(tree.facts("dst/" + name(i)).modified, Old);
+        } else {
+            lines += "√更新正确 " + source + "\n";
+            EXPECT_EQ(tree.read("dst/" + name(i)), "new bytes " + std::to_string(i));
+            EXPECT_EQ(tree.facts("dst/" + name(i)).modified, New);
+        }
+    }
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(result.out, lines);
+    EXPECT_EQ(result.err,
+              tree.path("dst/" + name(failed[0])) + ": 错误1001#,复制后校验不一致 请选择是否重试?\n");
+    std::size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.path("dst"))) {
+        EXPECT_EQ(entry.path().filename().string().rfind('f', 0), 0u) << entry.path();
+        ++left;
+    }
+    EXPECT_EQ(left, static_cast<std::size_t>(Files));
+}
+
 // A project's setting verifies where the command line does not ask; --verify verifies whatever it says.
 TEST(CommandLineVerify, AProjectThatVerifiesIsHonouredWithoutTheOption) {
     struct Row {

@@ -289,6 +289,7 @@ TEST(FailSafeCopy, EveryFailureOfTheCopyLeavesTheOldTargetAndRetryCopies) {
 std::string readBackFolder;
 int pagesCached = -1;
 int pagesInCopy = -1;
+bool readsDirect = false;
 
 // The copy is the one file of the target folder open other than its old target.
 void countCachedPagesOfTheCopy() {
@@ -304,6 +305,7 @@ void countCachedPagesOfTheCopy() {
         struct stat facts {};
         if (::fstat(fd, &facts) != 0 || facts.st_size == 0)
             continue;
+        readsDirect = (::fcntl(fd, F_GETFL) & O_DIRECT) != 0;
         const auto length = static_cast<std::size_t>(facts.st_size);
         void* mapped = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
         if (mapped == MAP_FAILED)
@@ -320,7 +322,8 @@ void countCachedPagesOfTheCopy() {
     }
 }
 
-// A read-back from the cache would prove nothing about the device: when it begins, the copy's pages are gone.
+// A read-back from the cache would prove nothing about the device: when it begins, the copy's reads pass the
+// cache by, or its pages are gone.
 TEST(FailSafeCopy, AVerifiedCopyIsReadBackWithNoneOfItsPagesCached) {
     ASSERT_TRUE(faults::shimLoaded());
     for (bool named : {false, true}) {
@@ -336,6 +339,7 @@ TEST(FailSafeCopy, AVerifiedCopyIsReadBackWithNoneOfItsPagesCached) {
         readBackFolder = copy.targetFolder;
         pagesCached = -1;
         pagesInCopy = -1;
+        readsDirect = false;
         faults::setHook(countCachedPagesOfTheCopy);
         faults::arm("pread", inTarget(copy), kvl_fault_hook);
         ScriptedDesktop desktop;
@@ -345,7 +349,7 @@ TEST(FailSafeCopy, AVerifiedCopyIsReadBackWithNoneOfItsPagesCached) {
 
         EXPECT_TRUE(desktop.messages.empty());
         EXPECT_EQ(pagesInCopy, 256) << "the copy was not found at its read-back";
-        EXPECT_EQ(pagesCached, 0);
+        EXPECT_TRUE(readsDirect || pagesCached == 0) << pagesCached << " pages read from the cache";
         EXPECT_EQ(copy.targetBytes(), copy.source);
     }
 }

@@ -84,6 +84,49 @@ TEST(Leftovers, AKillAtTheRenameLeavesANameTheNextUpdateRemoves) {
     }
 }
 
+// An update into dst stopped (SIGSTOP) in the middle of copying sub/big under a temporary name, while an
+// update into dst/sub begins: the inner one must pass the outer one's temporary by.
+TEST(Leftovers, TheTemporaryOfAnUpdateStillGoingInAnotherProcessIsLeftToIt) {
+    ASSERT_TRUE(faults::shimLoaded());
+    Trees trees;
+    const std::string big(1024 * 1024, 'b');
+    trees.tree.file("src/sub/big", big, New);
+    pid_t outer = ::fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+        faults::arm("openat", "O_TMPFILE", kvl_fault_fail, EOPNOTSUPP);
+        faults::arm("copy_file_range", "dst/sub/.kvl-", kvl_fault_stop, 0, 0, 1);
+        trees.update();
+        ::_exit(trees.window.lines() == std::vector<std::string>{line("√更新正确 ", trees.source("sub/big"))}
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(outer, &status, WUNTRACED), outer);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the outer update did not reach its copy";
+    const std::vector<std::string> outersOwn = leftoversIn(trees.tree.path("dst/sub"));
+    ASSERT_EQ(outersOwn.size(), 1u);
+
+    trees.roots = {NormalizeFolder(trees.tree.path("src/sub")), NormalizeFolder(trees.tree.path("dst/sub"))};
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(), std::vector<std::string>{line("√更新正确 ", trees.source("big"))});
+    EXPECT_EQ(leftoversIn(trees.tree.path("dst/sub")), outersOwn);
+    ASSERT_EQ(::kill(outer, SIGCONT), 0);
+    ASSERT_EQ(::waitpid(outer, &status, 0), outer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the outer update's copy failed: " << status;
+    EXPECT_EQ(namesIn(trees.tree.path("dst/sub")), std::vector<std::string>{"big"});
+    EXPECT_EQ(trees.tree.read("dst/sub/big"), big);
+
+    // Once its process is gone, what it left is a leftover like any other.
+    const std::string leftover = outersOwn[0];
+    trees.tree.file("dst/sub/" + leftover, "cut short", New);
+    trees.desktop.answer(Answer::Ok);
+    trees.update();
+    EXPECT_EQ(namesIn(trees.tree.path("dst/sub")), std::vector<std::string>{"big"});
+}
+
 TEST(Leftovers, ALinkIsNeverRemovedNorFollowed) {
     Trees trees;
     const std::string name = ".kvl-0123456789abcdef.tmp";

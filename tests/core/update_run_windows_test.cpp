@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "update_fixture.h"
 #include "windows_test_support.h"
 
-// After windows.h, whose types it takes.
+// After windows.h, whose types they take.
+#include <tlhelp32.h>
 #include <winioctl.h>
 
 namespace kvl::test {
@@ -219,6 +221,44 @@ TEST(WindowsUpdateRun, AStopInATurnGivenWithinALargeCopyEndsItThere) {
         EXPECT_EQ(trees.tree.facts("dst/big").modified, T1);
         EXPECT_EQ(namesIn(trees.tree.path("dst")), Lines{"big"});
     }
+}
+
+// Any process running now other than this one: there are always some, under wine too.
+DWORD anotherRunningProcess() {
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    DWORD found = 0;
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more && found == 0;
+         more = ::Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID != 0 && entry.th32ProcessID != ::GetCurrentProcessId())
+            found = entry.th32ProcessID;
+    ::CloseHandle(snapshot);
+    return found;
+}
+
+std::string temporaryOf(DWORD process) {
+    char name[32];
+    std::snprintf(name, sizeof name, ".kvl-%08lx00000001.tmp", static_cast<unsigned long>(process));
+    return name;
+}
+
+// Another update (into a folder inside this target, say) still writes under its name; a gone one left it.
+TEST(WindowsUpdateRun, ATemporaryOfAProcessStillRunningIsLeftAndOneOfAProcessGoneIsRemoved) {
+    const DWORD running = anotherRunningProcess();
+    ASSERT_NE(running, 0u);
+    const std::string stillWritten = temporaryOf(running);
+    const std::string leftover = temporaryOf(0x7fff3255);
+    Trees trees;
+    trees.tree.file("src/f", "new", T2);
+    trees.tree.file("dst/" + stillWritten, "being written", T2);
+    trees.tree.file("dst/" + leftover, "cut short", T2);
+
+    trees.update();
+
+    EXPECT_EQ(trees.window.lines(), Lines{"√更新正确 " + trees.source("f")});
+    EXPECT_EQ(trees.tree.read("dst/" + stillWritten), "being written");
+    EXPECT_FALSE(trees.tree.exists("dst/" + leftover));
 }
 
 } // namespace

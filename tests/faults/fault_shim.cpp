@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/aio_abi.h>
 #include <pthread.h>
 #include <string>
 #include <sys/stat.h>
@@ -126,6 +128,45 @@ ssize_t preadStruck(int fd, void* bytes, size_t length, off_t offset) {
     if (fault && fault->mode == kvl_fault_flip)
         return flipped(real(fd, bytes, length, offset), bytes);
     return real(fd, bytes, length, offset);
+}
+
+// The kernel's asynchronous reads count as preads: each is struck when it is sent, a hook running before it
+// goes to the device, and what a flip or a failure does is done to its event when it is answered.
+struct SentRead {
+    const iocb* read = nullptr;
+    const Armed* fault = nullptr;
+};
+constexpr int MostSentReads = 256;
+SentRead sentReads[MostSentReads];
+
+void strikeSent(long count, iocb** reads) {
+    for (long i = 0; i < count; ++i) {
+        if (reads[i]->aio_lio_opcode != IOCB_CMD_PREAD)
+            continue;
+        const Armed* fault = strike("pread", pathOf(static_cast<int>(reads[i]->aio_fildes)));
+        if (!fault || (fault->mode != kvl_fault_fail && fault->mode != kvl_fault_flip))
+            continue;
+        Held held;
+        for (SentRead& sent : sentReads)
+            if (sent.read == nullptr) {
+                sent = {reads[i], fault};
+                break;
+            }
+    }
+}
+
+void strikeAnswered(long count, io_event* events) {
+    Held held;
+    for (long i = 0; i < count; ++i)
+        for (SentRead& sent : sentReads) {
+            if (sent.read == nullptr || reinterpret_cast<std::uint64_t>(sent.read) != events[i].obj)
+                continue;
+            if (sent.fault->mode == kvl_fault_fail)
+                events[i].res = -sent.fault->error;
+            else if (events[i].res > 0)
+                *reinterpret_cast<unsigned char*>(sent.read->aio_buf) ^= 0xFF;
+            sent = {};
+        }
 }
 
 } // namespace
@@ -247,7 +288,13 @@ long syscall(long number, ...) {
         if (fault && fault->mode == kvl_fault_fail)
             return failWith(fault->error);
     }
-    return real(number, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5]);
+    if (active && number == SYS_io_submit && arguments[1] > 0)
+        strikeSent(arguments[1], reinterpret_cast<iocb**>(arguments[2]));
+    long result =
+        real(number, arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5]);
+    if (active && number == SYS_io_getevents && result > 0)
+        strikeAnswered(result, reinterpret_cast<io_event*>(arguments[3]));
+    return result;
 }
 
 // A link from a descriptor (AT_EMPTY_PATH) is matched by the text "AT_EMPTY_PATH", any other by its new name.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,116 @@ TEST(ListFolder, SortsFilesAndRealSubfoldersHiddenIncludedSpecialsLeftOut) {
     ASSERT_EQ(error, 0);
     EXPECT_EQ(listing.files, (Names{".hidden", "A.txt", "a.txt", "b.txt", "link to file", "Z"}));
     EXPECT_EQ(listing.subfolders, (Names{".dot", "Beta", "sub"}));
+}
+
+// A folder's listing is read 32 KiB at a time, each entry taking its name's length and 20 bytes, rounded up
+// to 8, the dot entries 48 in all. Names of 236 bytes take 256: 127 of them leave 208 bytes of a read, too
+// few for one more, and one of 188 after them fills the read to the byte. tmpfs lists the names in the order
+// they were made, or its reverse: 115 names of 255 bytes and one of 228 among them leave 272 bytes, the most
+// a read can leave that is too few for a longest name. Every name comes, on the disk's file system and on
+// tmpfs, wherever a read ends.
+TEST(ListFolder, EveryNameComesWhereverAReadOfTheListingEnds) {
+    struct Names {
+        int count;
+        std::size_t length;
+    };
+    struct Row {
+        const char* name;
+        std::vector<Names> made;
+    };
+    const Row rows[] = {
+        {"a read with room for less than one more", {{127, 236}}},
+        {"a read filled to the byte", {{127, 236}, {1, 188}}},
+        {"one past a read", {{128, 236}}},
+        {"a read and a half", {{200, 236}}},
+        {"a few bytes too few for a longest name", {{60, 255}, {1, 228}, {60, 255}}},
+        {"many reads", {{3000, 12}}},
+        {"one name", {{1, 12}}},
+    };
+    auto expectAllListed = [&rows](const TempTree& tree, const std::string& under) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const std::string folder = under + "/" + row.name;
+            test::Names names;
+            for (std::size_t group = 0; group < row.made.size(); ++group)
+                for (int i = 0; i < row.made[group].count; ++i) {
+                    std::string name = std::to_string(group) + "-" + std::to_string(1000 + i) + "-";
+                    name.resize(row.made[group].length, 'x');
+                    names.push_back(name);
+                    tree.file(folder + "/" + name, "", timeAt(1));
+                }
+            fs::NativeError error = -1;
+            fs::Folder opened = fs::Folder::open(tree.path(folder), error);
+            ASSERT_EQ(error, 0);
+            EXPECT_TRUE(opened.traits().shortReadEndsListing) << fs::fileSystemName(opened);
+            fs::Listing listing = listed(tree.path(folder), error);
+            ASSERT_EQ(error, 0);
+            std::ranges::sort(names);
+            std::ranges::sort(listing.files);
+            test::Names missing;
+            std::ranges::set_difference(names, listing.files, std::back_inserter(missing));
+            EXPECT_EQ(listing.files.size(), names.size());
+            EXPECT_TRUE(missing.empty()) << missing.size() << " not listed, among them " << missing.front();
+        }
+    };
+    TempTree tree;
+    {
+        SCOPED_TRACE("disk");
+        expectAllListed(tree, "disk");
+    }
+    ASSERT_TRUE(faults::enterPrivateMountNamespace());
+    faults::TinyTmpfs tmpfs(tree.folder("tmpfs"), "32m");
+    ASSERT_TRUE(tmpfs.mounted());
+    SCOPED_TRACE("tmpfs");
+    expectAllListed(tree, "tmpfs");
+}
+
+// Names that agree in their first 8 or 16 bytes but for letter case, or are prefixes of each other, or differ
+// only beyond them: the listing's order is nameLess's, whatever they have in common and for how long.
+TEST(ListFolder, OrdersNamesAsNameLessDoesWhereverTheyDiffer) {
+    const Names names = {
+        "aaaaaaaaaaaaaaaaX1",
+        "aaaaaaaaaaaaaaaax2",
+        "AAAAAAAAAAAAAAAAx0",
+        "prefix",
+        "prefi",
+        "prefixes",
+        "PREFIX",
+        "1234567",
+        "12345678",
+        "123456789",
+        "abcdefghijklmnop",
+        "abcdefghijklmnopq",
+        "ABCDEFGHIJKLMNOP",
+        "0123456789abcdefB",
+        "0123456789abcdefb",
+        "0123456789ABCDEFa",
+        "\xe4\xb8\xad",
+        "z",
+        "_x",
+        "Ax",
+        "\x80",
+        "\xff",
+        "file9.dat",
+        "file10.dat",
+        "File1.dat",
+        "a",
+        "A",
+        "B",
+        "abcdefgBz",
+        "abcdefgCa",
+        "abcdefghijklmnoBz",
+        "abcdefghijklmnoca",
+    };
+    TempTree tree;
+    for (const std::string& name : names)
+        tree.file(name, "", timeAt(1));
+    fs::NativeError error = -1;
+    fs::Listing listing = listed(tree.root(), error);
+    ASSERT_EQ(error, 0);
+    Names expected = names;
+    std::ranges::sort(expected, fs::nameLess);
+    EXPECT_EQ(listing.files, expected);
 }
 
 TEST(ReadFacts, FollowsALinkToAFileAndRefusesAFifo) {

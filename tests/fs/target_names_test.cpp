@@ -22,23 +22,29 @@ TEST(TargetNames, EachFileSystemNameHasItsTraits) {
         bool ignoresCase;
         std::uint64_t largestFile;
         fs::NameRule names;
+        bool shortReadEndsListing;
     };
     constexpr std::uint64_t None = UINT64_MAX;
     const Row rows[] = {
-        {"FAT", true, 0xFFFFFFFF, fs::NameRule::Windows},
-        {"FAT32", true, 0xFFFFFFFF, fs::NameRule::Windows},
-        {"exFAT", true, None, fs::NameRule::Windows},
-        {"NTFS", true, None, fs::NameRule::Any},
-        {"msdos", true, 0xFFFFFFFF, fs::NameRule::Windows},
-        {"exfat", true, None, fs::NameRule::Windows},
-        {"fuse.fusefat", true, 0xFFFFFFFF, fs::NameRule::WindowsAscii},
-        {"fuseblk.vfat", true, 0xFFFFFFFF, fs::NameRule::Windows},
-        {"fuseblk.exfat", true, None, fs::NameRule::Windows},
-        {"fuseblk.ntfs", true, None, fs::NameRule::Any},
-        {"ntfs3", true, None, fs::NameRule::Any},
-        {"ext4", false, None, fs::NameRule::Any},
-        {"0x1021994", false, None, fs::NameRule::Any},
-        {"fat", false, None, fs::NameRule::Any},
+        {"FAT", true, 0xFFFFFFFF, fs::NameRule::Windows, false},
+        {"FAT32", true, 0xFFFFFFFF, fs::NameRule::Windows, false},
+        {"exFAT", true, None, fs::NameRule::Windows, false},
+        {"NTFS", true, None, fs::NameRule::Any, false},
+        {"msdos", true, 0xFFFFFFFF, fs::NameRule::Windows, false},
+        {"exfat", true, None, fs::NameRule::Windows, false},
+        {"fuse.fusefat", true, 0xFFFFFFFF, fs::NameRule::WindowsAscii, false},
+        {"fuseblk.vfat", true, 0xFFFFFFFF, fs::NameRule::Windows, false},
+        {"fuseblk.exfat", true, None, fs::NameRule::Windows, false},
+        {"fuseblk.ntfs", true, None, fs::NameRule::Any, false},
+        {"ntfs3", true, None, fs::NameRule::Any, false},
+        {"ext4", false, None, fs::NameRule::Any, false},
+        {"0x1021994", false, None, fs::NameRule::Any, true},
+        {"fat", false, None, fs::NameRule::Any, false},
+        {"0xef53", false, None, fs::NameRule::Any, true},
+        {"0x58465342", false, None, fs::NameRule::Any, true},
+        {"0x9123683e", false, None, fs::NameRule::Any, true},
+        {"0x6969", false, None, fs::NameRule::Any, false},
+        {"fuse.sshfs", false, None, fs::NameRule::Any, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -46,6 +52,7 @@ TEST(TargetNames, EachFileSystemNameHasItsTraits) {
         EXPECT_EQ(traits.ignoresCase, row.ignoresCase);
         EXPECT_EQ(traits.largestFile, row.largestFile);
         EXPECT_EQ(traits.names, row.names);
+        EXPECT_EQ(traits.shortReadEndsListing, row.shortReadEndsListing);
         EXPECT_EQ(traits.resolution, fs::timeResolutionOf(row.name));
     }
 }

@@ -58,17 +58,24 @@ driver::ShownNumberDialog answerNumberDialog(const RunningProgram& program, cons
 }
 
 // Saves the project as a new file through Ctrl+S; answers whether it and the default project came to hold
-// the bytes.
-bool savedAs(const RunningProgram& program, const TempTree& pair, const std::string& bytes) {
+// the bytes, and what they held when not.
+testing::AssertionResult savedAs(const RunningProgram& program, const TempTree& pair,
+                                 const std::string& bytes) {
     program.key('S', driver::Modifier::Control);
     HWND save = driver::waitForFileDialog(program.processId());
     if (!save)
-        return false;
+        return testing::AssertionFailure() << "no file dialog";
     driver::confirmFileDialog(save, pair.path("pair.KVL"));
-    return driver::waitUntil([&] {
-        return !::IsWindow(save) && pair.exists("pair.KVL") && pair.read("pair.KVL") == bytes &&
-               program.temporary().read("Korvalinde 程序/Korvalinde.KVL") == bytes;
-    });
+    const std::string defaultProject = "Korvalinde 程序/Korvalinde.KVL";
+    if (driver::waitUntil([&] {
+            return !::IsWindow(save) && pair.exists("pair.KVL") && pair.read("pair.KVL") == bytes &&
+                   program.temporary().read(defaultProject) == bytes;
+        }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "dialog open: " << ::IsWindow(save)
+           << "; saved: " << (pair.exists("pair.KVL") ? pair.read("pair.KVL") : "(none)")
+           << "; default: " << program.temporary().read(defaultProject);
 }
 
 TEST(OptionsMenu, TheItemsChosenFromTheKeyboardSetTheSettingsTheProjectSaves) {

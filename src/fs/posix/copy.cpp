@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include "fs/changes.h"
@@ -147,110 +146,6 @@ NativeError copyBytes(int in, int out, const struct stat& source, std::uint64_t&
     std::uint64_t length = static_cast<std::uint64_t>(source.st_size);
     return hasHoles(source) ? copySparse(in, out, length, copied, hash, pieces)
                             : copyRange(in, out, length, copied, hash, pieces);
-}
-
-// The bytes of [from, to) of fd added to hash.
-NativeError hashStretch(int fd, off_t from, off_t to, ContentHash& hash, CopyPieces& pieces) {
-    IoBuffer& buffer = ioBuffer();
-    while (from < to) {
-        std::size_t wanted = static_cast<std::size_t>(std::min<off_t>(to - from, buffer.size()));
-        ssize_t got = ::pread(fd, buffer.data(), wanted, from);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return CopyNotVerified;
-        hash.add(buffer.data(), static_cast<std::size_t>(got));
-        from += got;
-        if (!pieces.passed(static_cast<std::uint64_t>(got)))
-            return CopyStopped;
-    }
-    return 0;
-}
-
-// The whole of fd as a hash takes it, holes as zeros that need no read.
-NativeError hashFile(int fd, off_t length, ContentHash& hash, CopyPieces& pieces) {
-    off_t at = 0;
-    while (at < length) {
-        off_t data = ::lseek(fd, at, SEEK_DATA);
-        if (data < 0 && errno != ENXIO)
-            return hashStretch(fd, at, length, hash, pieces);
-        data = data < 0 ? length : std::min(data, length);
-        hash.addZeros(static_cast<std::uint64_t>(data - at));
-        if (!pieces.passed(static_cast<std::uint64_t>(data - at)))
-            return CopyStopped;
-        off_t hole = data < length ? ::lseek(fd, data, SEEK_HOLE) : length;
-        hole = hole < 0 ? length : std::min(hole, length);
-        if (NativeError error = hashStretch(fd, data, hole, hash, pieces))
-            return error;
-        at = hole;
-    }
-    return 0;
-}
-
-// Network file systems keep pages written back until the server commits them, so that the advice below
-// would leave the read-back to the cache: there the commit comes first.
-bool keepsWrittenPages(int fd) {
-    constexpr unsigned long Nfs = 0x6969, Smb = 0x517b, Cifs = 0xff534d42, Smb2 = 0xfe534d42,
-                            Ceph = 0x00c36400, Plan9 = 0x01021997, Afs = 0x6b414653;
-    struct statfs facts {};
-    if (::fstatfs(fd, &facts) != 0)
-        return true;
-    switch (static_cast<unsigned long>(facts.f_type)) {
-    case Nfs:
-    case Smb:
-    case Cifs:
-    case Smb2:
-    case Ceph:
-    case Plan9:
-    case Afs:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The copy's bytes on the device, not yet its durability: the writes are waited for without the journal
-// commit that fdatasync would add to every file. Where that call is refused, fdatasync.
-// A piece at a time, each begun before the one before it is waited for, so that the device always has the
-// next at hand and a stop need not wait for the rest of a large file.
-NativeError writeOut(int out, off_t length, CopyPieces& pieces) {
-    constexpr unsigned int WriteAndWait =
-        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    constexpr off_t Piece = static_cast<off_t>(CopyPiece);
-    if (!keepsWrittenPages(out)) {
-        if (::sync_file_range(out, 0, std::min(length, Piece), SYNC_FILE_RANGE_WRITE) == 0) {
-            for (off_t at = 0; at < length; at += Piece) {
-                const off_t size = std::min(Piece, length - at);
-                if (at + size < length &&
-                    ::sync_file_range(out, at + size, std::min(Piece, length - at - size),
-                                      SYNC_FILE_RANGE_WRITE))
-                    return errno;
-                if (::sync_file_range(out, at, size, WriteAndWait) != 0)
-                    return errno;
-                if (!pieces.passed(static_cast<std::uint64_t>(size)))
-                    return CopyStopped;
-            }
-            return 0;
-        }
-        if (errno != EINVAL && errno != ENOSYS && errno != ESPIPE && errno != EOPNOTSUPP)
-            return errno;
-    }
-    return ::fdatasync(out) == 0 ? 0 : errno;
-}
-
-// The copy as the device holds it: written out, dropped from the page cache (its pages are clean once
-// written, so the advice takes them), then read again. A stick that keeps wrong bytes without an error shows
-// them here.
-NativeError confirmReadBack(int out, off_t length, const ContentHash& read, CopyPieces& pieces) {
-    if (NativeError error = writeOut(out, length, pieces))
-        return error;
-    ::posix_fadvise(out, 0, 0, POSIX_FADV_DONTNEED);
-    ContentHash back;
-    if (NativeError error = hashFile(out, length, back, pieces))
-        return error;
-    return back == read ? 0 : CopyNotVerified;
 }
 
 bool sameInstant(const struct timespec& a, const struct timespec& b) {
@@ -470,18 +365,23 @@ NativeError openSource(int folder, std::string_view name, int& fd, struct stat& 
     return 0;
 }
 
-NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource, bool verify,
-                        const CopyGoOn& goOn) {
+NativeError writeThrough(int in, const struct stat& source, int out, bool coarseSource, ContentHash* read,
+                         CopyPieces& pieces) {
     std::uint64_t copied = 0;
-    std::unique_ptr<ContentHash> read = verify ? std::make_unique<ContentHash>() : nullptr;
-    CopyPieces pieces(goOn);
-    if (NativeError error = copyBytes(in, out, source, copied, read.get(), pieces))
+    if (NativeError error = copyBytes(in, out, source, copied, read, pieces))
         return error;
     if (copied != static_cast<std::uint64_t>(source.st_size))
         return SourceChanged;
     if (NativeError error = confirmUnchanged(in, out, source, coarseSource))
         return error;
-    if (NativeError error = giveFacts(in, out, source))
+    return giveFacts(in, out, source);
+}
+
+NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource, bool verify,
+                        const CopyGoOn& goOn) {
+    std::unique_ptr<ContentHash> read = verify ? std::make_unique<ContentHash>() : nullptr;
+    CopyPieces pieces(goOn);
+    if (NativeError error = writeThrough(in, source, out, coarseSource, read.get(), pieces))
         return error;
     return read ? confirmReadBack(out, source.st_size, *read, pieces) : 0;
 }

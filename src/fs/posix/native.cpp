@@ -69,6 +69,9 @@ bool isDotEntry(const char* name) {
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
+// The room the kernel takes for an entry with the longest name a folder holds.
+constexpr std::size_t LargestEntry = (offsetof(dirent64, d_name) + NAME_MAX + 1 + 7) / 8 * 8;
+
 } // namespace
 
 // getdents64 straight into a buffer on the stack: a DIR would cost a look at the descriptor and two fcntl
@@ -88,6 +91,8 @@ NativeError forEachEntry(const Folder& folder,
     static_assert(sizeof(dirent) == sizeof(dirent64) &&
                   offsetof(dirent, d_name) == offsetof(dirent64, d_name));
     alignas(dirent64) char buffer[32 * 1024];
+    // Most folders fit one read, so the read that would come back empty is a second call for each.
+    const bool shortReadEnds = folder.traits().shortReadEndsListing;
     for (;;) {
         const ssize_t got = ::getdents64(listed, buffer, sizeof buffer);
         if (got < 0)
@@ -100,6 +105,8 @@ NativeError forEachEntry(const Folder& folder,
             if (!isDotEntry(entry->d_name))
                 visit(listed, *entry);
         }
+        if (shortReadEnds && static_cast<std::size_t>(got) + LargestEntry <= sizeof buffer)
+            return 0;
     }
 }
 

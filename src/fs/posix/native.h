@@ -1,6 +1,7 @@
 // What the POSIX files of the file-system layer share, for them only: descriptors and the names handed to the
 // kernel, temporary files beside the file they are to replace (native.cpp), and the steps of the fail-safe
-// copy that copyReplacing and the prepared copies both take (copy.cpp).
+// copy that copyReplacing and the prepared copies both take (copy.cpp), and the read-back of verified copies
+// (read_back.cpp).
 #pragma once
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <dirent.h>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -16,6 +18,11 @@
 #include <utility>
 
 #include "fs/fs.h"
+
+namespace kvl::fs {
+class ContentHash;
+class CopyPieces;
+} // namespace kvl::fs
 
 namespace kvl::fs::posix {
 
@@ -182,6 +189,26 @@ int openUnnamed(int folder, const struct stat& source);
 // with what was read of the source (copyReplacing); goOn as copyReplacing's.
 NativeError copyThrough(int in, const struct stat& source, int out, bool coarseSource, bool verify,
                         const CopyGoOn& goOn);
+
+// copyThrough but for the read-back: read, where given, takes the source's bytes as they are read.
+NativeError writeThrough(int in, const struct stat& source, int out, bool coarseSource, ContentHash* read,
+                         CopyPieces& pieces);
+
+// A verified copy as the device holds it: written out (where that is refused, or on a network file system,
+// synced), dropped from the page cache, read again and compared with read; CopyNotVerified where it differs.
+NativeError confirmReadBack(int out, off_t length, const ContentHash& read, CopyPieces& pieces);
+// Begins writing a copy out, so that the device has it while the thread goes on to the next.
+void startWriteOut(int out);
+// One copy of a batch confirmed at once, and what its confirmation met.
+struct ReadBack {
+    int out = -1;
+    off_t length = 0;
+    const ContentHash* read = nullptr;
+    NativeError error = 0;
+};
+// confirmReadBack for each copy of a batch of at most MostConfirmedAtOnce copies and MostConfirmedBytes,
+// their reads sent together.
+void confirmReadBacks(std::span<ReadBack> batch);
 
 // Puts a complete file without a name at the target's name, replacing whatever is there; out is closed.
 // Where the folder keeps coarse times (resolution), the time is the source's, modified, on the final name.

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "fs/changes.h"
+#include "fs/content_hash.h"
+#include "fs/copy_pieces.h"
 #include "fs/fs.h"
 #include "fs/posix/native.h"
 
@@ -28,7 +31,7 @@ PreparedCopy::Stamp stampOf(const struct stat& facts) {
 
 PreparedCopy::PreparedCopy(PreparedCopy&& other) noexcept
     : handle_(std::exchange(other.handle_, -1)), replaced_(std::exchange(other.replaced_, -1)),
-      stamp_(other.stamp_) {}
+      stamp_(other.stamp_), unconfirmed_(std::move(other.unconfirmed_)) {}
 
 PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
     if (this != &other) {
@@ -39,6 +42,7 @@ PreparedCopy& PreparedCopy::operator=(PreparedCopy&& other) noexcept {
         handle_ = std::exchange(other.handle_, -1);
         replaced_ = std::exchange(other.replaced_, -1);
         stamp_ = other.stamp_;
+        unconfirmed_ = std::move(other.unconfirmed_);
     }
     return *this;
 }
@@ -86,6 +90,52 @@ NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName,
         return error;
     out.handle_ = unnamed.release();
     return 0;
+}
+
+NativeError beginVerifiedCopy(const Folder& sourceFolder, std::string_view sourceName,
+                              const Folder& targetFolder, PreparedCopy& out, bool& declined,
+                              const CopyGoOn& goOn) {
+    out = PreparedCopy();
+    declined = true;
+    if (!sourceFolder.isOpen() || !targetFolder.isOpen())
+        return ENOENT;
+    int sourceFd = -1;
+    struct stat source {};
+    NativeError error = posix::openSource(descriptor(sourceFolder), sourceName, sourceFd, source);
+    Descriptor in(sourceFd);
+    if (error)
+        return error;
+    out.stamp_ = stampOf(source);
+    Descriptor unnamed(posix::openUnnamed(descriptor(targetFolder), source));
+    if (unnamed.get() < 0)
+        return errno;
+    auto read = std::make_shared<ContentHash>();
+    CopyPieces pieces(goOn);
+    error = posix::writeThrough(in.get(), source, unnamed.get(), sourceFolder.timeResolution() != ExactTimes,
+                                read.get(), pieces);
+    declined = isShortage(error) || error == CopyStopped;
+    if (error)
+        return error;
+    posix::startWriteOut(unnamed.get());
+    out.handle_ = unnamed.release();
+    out.unconfirmed_ = std::move(read);
+    return 0;
+}
+
+void confirmCopies(std::span<PreparedCopy* const> copies, std::span<NativeError> errors) {
+    std::vector<posix::ReadBack> batch;
+    for (PreparedCopy* copy : copies)
+        batch.push_back({static_cast<int>(copy->handle_), static_cast<off_t>(copy->stamp_.length),
+                         copy->unconfirmed_.get(), copy->unconfirmed_ ? 0 : EBADF});
+    posix::confirmReadBacks(batch);
+    for (std::size_t at = 0; at < copies.size(); ++at) {
+        PreparedCopy& copy = *copies[at];
+        errors[at] = batch[at].error;
+        copy.unconfirmed_.reset();
+        // Let go, but still telling the source it was made from, as a copy that failed in prepareCopy does.
+        if (errors[at] != 0)
+            ::close(static_cast<int>(std::exchange(copy.handle_, -1)));
+    }
 }
 
 NativeError commitCopy(PreparedCopy& copy, const Folder& targetFolder, std::string_view targetName,

@@ -1,6 +1,8 @@
 // The layer's own temporary files that a killed run left in a folder, found and removed on POSIX.
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -19,6 +21,16 @@ namespace {
 bool isRegularFile(int folder, const char* name) {
     struct stat facts {};
     return ::fstatat(folder, name, &facts, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(facts.st_mode);
+}
+
+// A run of another process still going (one into a folder inside this target, say) writes under it; a killed
+// run's process is gone. 0 (the caller's group to kill) and ids beyond pid_t name no process.
+bool anotherRunWrites(std::string_view name) {
+    const std::uint32_t process = temporaryNameProcess(name);
+    if (process == 0 || process > static_cast<std::uint32_t>(std::numeric_limits<pid_t>::max()) ||
+        process == static_cast<std::uint32_t>(::getpid()))
+        return false;
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
@@ -51,7 +63,7 @@ NativeError removeTemporary(const Folder& folder, std::string_view name) {
     if (!folder.isOpen())
         return EBADF;
     std::string text = posix::nameText(name);
-    if (!isTemporaryName(text) || temporaryNameHeld(text) ||
+    if (!isTemporaryName(text) || temporaryNameHeld(text) || anotherRunWrites(text) ||
         !isRegularFile(posix::descriptor(folder), text.c_str()))
         return 0;
     return ::unlinkat(posix::descriptor(folder), text.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;

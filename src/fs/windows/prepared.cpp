@@ -2,6 +2,7 @@
 // last byte, which a copy made ahead of its turn could not keep up.
 #include <utility>
 
+#include "fs/content_hash.h"
 #include "fs/windows/native.h"
 
 namespace kvl::fs {
@@ -39,6 +40,18 @@ NativeError commitCopy(PreparedCopy&, const Folder&, std::string_view, const Fol
 NativeError commitCopyToFreeName(PreparedCopy&, const Folder&, std::string_view, bool& taken) {
     taken = false;
     return ERROR_NOT_SUPPORTED;
+}
+
+NativeError beginVerifiedCopy(const Folder&, std::string_view, const Folder&, PreparedCopy& out,
+                              bool& declined, const CopyGoOn&) {
+    out = PreparedCopy();
+    declined = true;
+    return ERROR_NOT_SUPPORTED;
+}
+
+void confirmCopies(std::span<PreparedCopy* const>, std::span<NativeError> errors) {
+    for (NativeError& error : errors)
+        error = ERROR_NOT_SUPPORTED;
 }
 
 void holdReplaced(PreparedCopy&, const Folder&, std::string_view) {}

@@ -14,6 +14,21 @@ bool isRegularFile(DWORD attributes) {
     return !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
 }
 
+// A run of another process still going (one into a folder inside this target, say) writes under it; a killed
+// run's process is gone. A process we may not open is still one.
+bool anotherRunWrites(std::string_view name) {
+    const DWORD process = temporaryNameProcess(name);
+    if (process == 0 || process == ::GetCurrentProcessId())
+        return false;
+    HANDLE handle = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+    if (handle == nullptr)
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(handle, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(handle);
+    return running;
+}
+
 } // namespace
 
 // Every volume ignores letter case here.
@@ -54,7 +69,8 @@ NativeError removeTemporary(const Folder& folder, std::string_view name) {
     DWORD attributes = attributesOf(path, error);
     if (error)
         return error == ERROR_FILE_NOT_FOUND ? 0 : error;
-    if (!isTemporaryName(name) || temporaryNameHeld(name) || !isRegularFile(attributes))
+    if (!isTemporaryName(name) || temporaryNameHeld(name) || anotherRunWrites(name) ||
+        !isRegularFile(attributes))
         return 0;
     if ((attributes & FILE_ATTRIBUTE_READONLY) && !::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL))
         return lastError();

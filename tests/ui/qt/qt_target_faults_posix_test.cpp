@@ -50,16 +50,16 @@ TEST(TargetFaultsThroughTheWindow, AnUpdateRemovesWhatAKilledRunLeftAndNothingEl
     Pair pair;
     pair.tree.file("src/f", "new", In2300);
     pair.tree.file("dst/f", "old", In2000);
-    pair.tree.file("dst/.kvl-00003255000000a1.tmp", "the copy a kill cut off at its rename", In2300);
-    pair.tree.file("dst/.kvl-00003255000000a1.tmp.mine", "the user's", In2000);
+    pair.tree.file("dst/.kvl-7fff3255000000a1.tmp", "the copy a kill cut off at its rename", In2300);
+    pair.tree.file("dst/.kvl-7fff3255000000a1.tmp.mine", "the user's", In2000);
     MainWindowHarness h;
     chooseFolders(h, pair.source(), pair.target());
     h.click("updateButton");
 
     EXPECT_EQ(h.reportLines(), std::vector<std::string>{"√更新正确 " + pair.source("f")});
     EXPECT_TRUE(h.desktop.messages.empty());
-    EXPECT_FALSE(pair.tree.exists("dst/.kvl-00003255000000a1.tmp"));
-    EXPECT_EQ(pair.tree.read("dst/.kvl-00003255000000a1.tmp.mine"), "the user's");
+    EXPECT_FALSE(pair.tree.exists("dst/.kvl-7fff3255000000a1.tmp"));
+    EXPECT_EQ(pair.tree.read("dst/.kvl-7fff3255000000a1.tmp.mine"), "the user's");
     expectIdle(h);
 }
 
