@@ -35,8 +35,7 @@ bool refusesFileRange(int error) {
 using IoBuffer = std::array<char, 256 * 1024>;
 
 IoBuffer& ioBuffer() {
-    static thread_local IoBuffer buffer;
-    return buffer;
+    return posix::threadBuffer<IoBuffer, struct CopyBufferSite>();
 }
 
 // Up to length bytes from both files' offsets on, each added to hash where there is one.
@@ -154,8 +153,9 @@ bool sameInstant(const struct timespec& a, const struct timespec& b) {
 
 // The bytes at offset in both files, as far as the shorter length; whether they agree.
 NativeError sameBytes(int in, int out, off_t offset, std::size_t length, bool& same) {
-    static thread_local std::array<char, 64 * 1024> source;
-    static thread_local std::array<char, 64 * 1024> copy;
+    using Bytes = std::array<char, 64 * 1024>;
+    Bytes& source = posix::threadBuffer<Bytes, struct SourceBytesSite>();
+    Bytes& copy = posix::threadBuffer<Bytes, struct CopyBytesSite>();
     ssize_t a = ::pread(in, source.data(), length, offset);
     if (a < 0)
         return errno;

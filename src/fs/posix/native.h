@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <dirent.h>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,6 +55,14 @@ private:
 
 inline int descriptor(const Folder& folder) {
     return static_cast<int>(folder.handle());
+}
+
+// A buffer of the calling thread's own for one place in the code (Site), made at its first use there. Not a
+// thread_local object itself: that would lie in every thread's static storage, zeroed (so resident) as each
+// thread starts, whether or not the thread ever uses it.
+template <typename Buffer, typename Site> Buffer& threadBuffer() {
+    static thread_local const std::unique_ptr<Buffer> buffer = std::make_unique_for_overwrite<Buffer>();
+    return *buffer;
 }
 
 // The kernel wants names NUL-terminated, which a string_view does not promise.

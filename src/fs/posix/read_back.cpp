@@ -35,7 +35,7 @@ enum class Reads { Direct, Cached };
 
 // The bytes of [from, to) of fd added to hash; a direct read begins on the block that holds from.
 NativeError hashStretch(int fd, off_t from, off_t to, ContentHash& hash, CopyPieces& pieces, Reads reads) {
-    static thread_local StretchBuffer buffer;
+    StretchBuffer& buffer = threadBuffer<StretchBuffer, struct StretchSite>();
     constexpr off_t Block = static_cast<off_t>(DirectBlock);
     const off_t size = static_cast<off_t>(buffer.bytes.size());
     const bool direct = reads == Reads::Direct;
