@@ -58,7 +58,9 @@ driver::ShownNumberDialog answerNumberDialog(const RunningProgram& program, cons
 }
 
 // Saves the project as a new file through Ctrl+S; answers whether it and the default project came to hold
-// the bytes, and what they held when not.
+// the bytes, and what they held when not. The default project is read only once the program is done with the
+// save (it writes it right after the chosen file, on the same thread): a read while it replaces the file
+// would make its replace fail.
 testing::AssertionResult savedAs(const RunningProgram& program, const TempTree& pair,
                                  const std::string& bytes) {
     program.key('S', driver::Modifier::Control);
@@ -66,16 +68,18 @@ testing::AssertionResult savedAs(const RunningProgram& program, const TempTree& 
     if (!save)
         return testing::AssertionFailure() << "no file dialog";
     driver::confirmFileDialog(save, pair.path("pair.KVL"));
-    const std::string defaultProject = "Korvalinde 程序/Korvalinde.KVL";
-    if (driver::waitUntil([&] {
-            return !::IsWindow(save) && pair.exists("pair.KVL") && pair.read("pair.KVL") == bytes &&
-                   program.temporary().read(defaultProject) == bytes;
-        }))
+    const bool chosenSaved = driver::waitUntil(
+        [&] { return !::IsWindow(save) && pair.exists("pair.KVL") && pair.read("pair.KVL") == bytes; });
+    DWORD_PTR ignored = 0;
+    const bool saveDone = ::SendMessageTimeoutW(program.mainWindow(), WM_NULL, 0, 0, SMTO_NORMAL,
+                                                static_cast<UINT>(driver::WindowWait.count()), &ignored) != 0;
+    const std::string defaultProject = program.temporary().read("Korvalinde 程序/Korvalinde.KVL");
+    if (chosenSaved && saveDone && defaultProject == bytes)
         return testing::AssertionSuccess();
     return testing::AssertionFailure()
-           << "dialog open: " << ::IsWindow(save)
+           << "dialog open: " << ::IsWindow(save) << "; save done: " << saveDone
            << "; saved: " << (pair.exists("pair.KVL") ? pair.read("pair.KVL") : "(none)")
-           << "; default: " << program.temporary().read(defaultProject);
+           << "; default: " << defaultProject;
 }
 
 TEST(OptionsMenu, TheItemsChosenFromTheKeyboardSetTheSettingsTheProjectSaves) {
