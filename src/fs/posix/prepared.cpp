@@ -67,22 +67,35 @@ bool canPrepareCopies() {
     return true;
 }
 
+namespace {
+
+// The source opened (its stamp taken) and an unnamed file made in the target folder for its bytes.
+NativeError openCopyEnds(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
+                         PreparedCopy::Stamp& stamp, int& in, int& unnamed, struct stat& source) {
+    if (!sourceFolder.isOpen() || !targetFolder.isOpen())
+        return ENOENT;
+    if (NativeError error = posix::openSource(descriptor(sourceFolder), sourceName, in, source))
+        return error;
+    stamp = stampOf(source);
+    unnamed = posix::openUnnamed(descriptor(targetFolder), source);
+    return unnamed < 0 ? errno : 0;
+}
+
+} // namespace
+
 NativeError prepareCopy(const Folder& sourceFolder, std::string_view sourceName, const Folder& targetFolder,
                         PreparedCopy& out, bool& declined, bool verify, const CopyGoOn& goOn) {
     out = PreparedCopy();
     declined = true;
-    if (!sourceFolder.isOpen() || !targetFolder.isOpen())
-        return ENOENT;
-    int sourceFd = -1;
+    int inFd = -1;
+    int unnamedFd = -1;
     struct stat source {};
-    NativeError error = posix::openSource(descriptor(sourceFolder), sourceName, sourceFd, source);
-    Descriptor in(sourceFd);
+    NativeError error =
+        openCopyEnds(sourceFolder, sourceName, targetFolder, out.stamp_, inFd, unnamedFd, source);
+    Descriptor in(inFd);
+    Descriptor unnamed(unnamedFd);
     if (error)
         return error;
-    out.stamp_ = stampOf(source);
-    Descriptor unnamed(posix::openUnnamed(descriptor(targetFolder), source));
-    if (unnamed.get() < 0)
-        return errno;
     error = posix::copyThrough(in.get(), source, unnamed.get(), sourceFolder.timeResolution() != ExactTimes,
                                verify, goOn);
     declined = isShortage(error) || error == CopyStopped;
@@ -97,18 +110,15 @@ NativeError beginVerifiedCopy(const Folder& sourceFolder, std::string_view sourc
                               const CopyGoOn& goOn) {
     out = PreparedCopy();
     declined = true;
-    if (!sourceFolder.isOpen() || !targetFolder.isOpen())
-        return ENOENT;
-    int sourceFd = -1;
+    int inFd = -1;
+    int unnamedFd = -1;
     struct stat source {};
-    NativeError error = posix::openSource(descriptor(sourceFolder), sourceName, sourceFd, source);
-    Descriptor in(sourceFd);
+    NativeError error =
+        openCopyEnds(sourceFolder, sourceName, targetFolder, out.stamp_, inFd, unnamedFd, source);
+    Descriptor in(inFd);
+    Descriptor unnamed(unnamedFd);
     if (error)
         return error;
-    out.stamp_ = stampOf(source);
-    Descriptor unnamed(posix::openUnnamed(descriptor(targetFolder), source));
-    if (unnamed.get() < 0)
-        return errno;
     auto read = std::make_shared<ContentHash>();
     CopyPieces pieces(goOn);
     error = posix::writeThrough(in.get(), source, unnamed.get(), sourceFolder.timeResolution() != ExactTimes,
